@@ -10,6 +10,8 @@
 //                 thread and the rest of the program's own threads,
 //   cpu_gl        the software OpenGL driver's threads,
 //   rss_mb        resident memory at the end, rss_peak_mb its peak,
+//   play_share    the share of the frames spent in the stage's play (the
+//                 rest: starting, results, the pause menu),
 //   fps           frames handed to the window per second,
 //   interval_p50_ms, interval_p99_ms, interval_max_ms   the intervals
 //                 between frames handed to the window (16.7 ms is the
@@ -75,6 +77,8 @@ struct Probe {
     std::mutex lock;
     std::vector<Clock::time_point> presents;
     test::DemoBot bot;
+    std::atomic<long> frames{0}, playFrames{0}; // while timing
+    bool tap = false;
 };
 
 Probe* g_Probe = nullptr;
@@ -101,6 +105,10 @@ public:
                 plat::presentToGameWindow(xrgb, w, h);
             });
         }
+        if (probe.timing) {
+            ++probe.frames;
+            if (m_Phase == PHASE_PLAY) ++probe.playFrames;
+        }
         if (probe.pause) {
             Hold(plat::VK_SPACE, m_Phase == PHASE_PLAY);
         } else if (m_Phase == PHASE_PLAY) {
@@ -109,6 +117,14 @@ public:
             Hold(plat::VK_LEFT, keys.m_Dir & kDirLeft);
             Hold('Z', keys.m_Buttons & 1);
             Hold('X', keys.m_Buttons & 2);
+        } else {
+            // Past the results, a stage started directly is played again:
+            // the run stays a played game instead of a still results screen.
+            probe.tap = !probe.tap;
+            Hold(plat::VK_RIGHT, false);
+            Hold(plat::VK_LEFT, false);
+            Hold('X', false);
+            Hold('Z', probe.tap && m_Phase == PHASE_CLEAR);
         }
         cGamePlay::Run();
     }
@@ -241,6 +257,8 @@ void BM_RunningGame(benchmark::State& state)
             intervals.push_back(
                 std::chrono::duration<double, std::milli>(probe.presents[i] - probe.presents[i - 1])
                     .count());
+        state.counters["play_share"] =
+            probe.frames > 0 ? static_cast<double>(probe.playFrames) / probe.frames : 0;
         state.counters["fps"] = static_cast<double>(probe.presents.size()) / wall;
         state.counters["interval_p50_ms"] = Percentile(intervals, 0.50);
         state.counters["interval_p99_ms"] = Percentile(intervals, 0.99);
