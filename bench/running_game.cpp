@@ -97,12 +97,12 @@ public:
         Probe& probe = *g_Probe;
         if (probe.gameThread == 0) {
             probe.gameThread = ThreadId();
-            DDSetFrameSink([](const std::uint32_t* xrgb, int w, int h) {
+            DDSetFrameSink([](const plat::FrameSource& frame) {
                 if (g_Probe->timing) {
                     const std::lock_guard lock(g_Probe->lock);
                     g_Probe->presents.push_back(Clock::now());
                 }
-                plat::presentToGameWindow(xrgb, w, h);
+                plat::presentToGameWindow(frame);
             });
         }
         if (probe.timing) {

@@ -368,7 +368,7 @@ void closeGameWindow()
     if (presenter) presenter->close();
 }
 
-bool presentToGameWindow(const std::uint32_t* xrgb, int width, int height)
+bool presentToGameWindow(const FrameSource& frame)
 {
     Presenter* presenter;
     {
@@ -377,7 +377,7 @@ bool presentToGameWindow(const std::uint32_t* xrgb, int width, int height)
     }
     // The presenter lives until closeGameWindow on the main thread, which
     // runs only after the frame loop's threads have ended.
-    return presenter && presenter->present(xrgb, width, height);
+    return presenter && presenter->present(frame);
 }
 
 bool gameWindowVsync()

@@ -58,10 +58,10 @@ void minimizeGameWindow();
 // destroyWindow). Harmless when there is none.
 void closeGameWindow();
 
-// Any thread: hands a finished 0x00RRGGBB frame to the window without
-// waiting for it to be shown (see Presenter::present). False while the
-// window is not shown.
-bool presentToGameWindow(const std::uint32_t* xrgb, int width, int height);
+// Any thread: hands a finished frame to the window without waiting for it
+// to be shown (see Presenter::present). False while the window is not
+// shown.
+bool presentToGameWindow(const FrameSource& frame);
 // Whether the window's presents are synchronised with the display's refresh.
 bool gameWindowVsync();
 // Main thread: the window's presenter, or null while it is not shown.

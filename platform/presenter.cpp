@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
+#include "platform/frame_copy.h"
 #include "platform/message_loop.h"
 
 namespace plat {
@@ -28,30 +28,6 @@ void serveAll()
     }
     for (Presenter* p : presenters)
         p->service();
-}
-
-// Copies a frame into `target` in the texture's pixel order; whether it
-// differs from `newest` (a frame in that order, or none). The comparison
-// runs a block behind the copy, while the block is still in the cache, and
-// stops at the first difference.
-bool copyFrame(const std::uint32_t* xrgb, std::vector<std::uint32_t>& target,
-               const std::uint32_t* newest, bool swapRedBlue)
-{
-    constexpr std::size_t kBlock = 4096;
-    bool changed = newest == nullptr;
-    for (std::size_t at = 0; at < target.size(); at += kBlock) {
-        const std::size_t n = std::min(kBlock, target.size() - at);
-        std::uint32_t* out = target.data() + at;
-        if (swapRedBlue) {
-            std::transform(xrgb + at, xrgb + at + n, out, [](std::uint32_t p) {
-                return (p & 0x00FF00) | (p >> 16 & 0xFF) | (p & 0xFF) << 16;
-            });
-        } else {
-            std::memcpy(out, xrgb + at, n * sizeof(std::uint32_t));
-        }
-        if (!changed) changed = std::memcmp(out, newest + at, n * sizeof(std::uint32_t)) != 0;
-    }
-    return changed;
 }
 
 void enroll(Presenter* p)
@@ -139,7 +115,7 @@ bool Presenter::makeTexture()
     const auto make = [&](Uint32 format) {
         return SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
     };
-    swapRedBlue_ = false;
+    order_ = ChannelOrder::Xrgb;
     texture_ = make(SDL_PIXELFORMAT_RGB888);
     if (!texture_ || !takes(SDL_PIXELFORMAT_RGB888) || !takes(SDL_PIXELFORMAT_BGR888))
         return texture_ != nullptr;
@@ -165,7 +141,7 @@ bool Presenter::makeTexture()
     if (flipped * 2 < plain) {
         SDL_DestroyTexture(texture_);
         texture_ = swapped;
-        swapRedBlue_ = true;
+        order_ = ChannelOrder::Xbgr;
     } else {
         SDL_DestroyTexture(swapped);
     }
@@ -198,17 +174,22 @@ bool Presenter::isOpen() const
 
 bool Presenter::present(const std::uint32_t* xrgb, int width, int height)
 {
+    return xrgb && present(XrgbFrame(xrgb, width, height));
+}
+
+bool Presenter::present(const FrameSource& frame)
+{
     {
         std::unique_lock guard(lock_);
-        if (!open_ || width != width_ || height != height_ || !xrgb) return false;
+        if (!open_ || frame.width() != width_ || frame.height() != height_) return false;
         // Only this caller writes into a buffer, so the newest frame handed
         // over stays as it is while it is read here, wherever the main
         // thread's swaps move it meanwhile.
         std::vector<std::uint32_t>& target = buffers_[writing_];
         const std::uint32_t* newest = haveFrame_ ? buffers_[fresh_ ? ready_ : reading_].data() : nullptr;
-        const bool swap = swapRedBlue_;
+        const ChannelOrder order = order_;
         guard.unlock();
-        const bool changed = copyFrame(xrgb, target, newest, swap);
+        const bool changed = copyFrame(frame, order, target.data(), newest);
         guard.lock();
         ++handedOver_;
         if (!changed) {

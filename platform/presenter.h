@@ -1,7 +1,7 @@
 #pragma once
 // Showing finished frames in a window. The thread that owns the frame loop
-// hands each 0x00RRGGBB frame to present(), from any thread; the frame is
-// copied into one of three buffers, in the byte order the texture takes
+// hands each frame to present(), from any thread; the frame writes itself
+// into one of three buffers, in the channel order the texture takes
 // fastest, and the main thread is woken, which uploads the newest frame
 // into a streaming texture and shows it. The
 // picture keeps its proportions: scaled with nearest pixels to the largest
@@ -20,6 +20,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/frame_source.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -55,6 +57,8 @@ public:
     // counts as shown without waking the main thread (a paused game draws
     // the same picture sixty times a second). False for a frame of the
     // wrong size or when the presenter is closed.
+    bool present(const FrameSource& frame);
+    // The same for a frame held as 0x00RRGGBB pixels.
     bool present(const std::uint32_t* xrgb, int width, int height);
 
     // Main thread: shows the newest frame handed over, if any; true when one
@@ -90,7 +94,7 @@ private:
     bool ownsWindow_ = false;
     bool ownsVideo_ = false;
     bool vsync_ = false;
-    bool swapRedBlue_ = false; // the texture holds 0x00BBGGRR
+    ChannelOrder order_ = ChannelOrder::Xrgb; // what the texture holds
     int width_ = 0, height_ = 0;
 
     // Three buffers: the producer's, the newest complete one, the consumer's.

@@ -6,6 +6,7 @@
 
 #include "core/sjis_text.h"
 #include "media/dd_output.h"
+#include "support/frame_pixels.h"
 
 using namespace gfxtest;
 
@@ -233,9 +234,7 @@ TEST_F(GraphicsInit, ErrorNames)
 TEST_F(GraphicsInit, FullScreenSurfacesFlipToTheScreen)
 {
     std::vector<std::uint32_t> shown;
-    DDSetFrameSink([&](const std::uint32_t* xrgb, int w, int h) {
-        shown.assign(xrgb, xrgb + static_cast<std::size_t>(w) * h);
-    });
+    DDSetFrameSink([&](const plat::FrameSource& frame) { shown = test::FramePixels(frame); });
     ASSERT_EQ(InitSurface(32, 0), 1);
     BackBuffer.pixels()->fill(0x00123456);
     const DDPixels* before = BackBuffer.pixels();

@@ -9,6 +9,7 @@
 #include "media/dd_blit.h"
 #include "media/dd_output.h"
 #include "media/dd_present.h"
+#include "support/frame_pixels.h"
 
 using namespace gfxtest;
 
@@ -18,11 +19,11 @@ class FrameRecorder {
 public:
     FrameRecorder()
     {
-        DDSetFrameSink([this](const std::uint32_t* xrgb, int w, int h) {
+        DDSetFrameSink([this](const plat::FrameSource& frame) {
             ++frames;
-            width = w;
-            height = h;
-            last.assign(xrgb, xrgb + static_cast<std::size_t>(w) * h);
+            width = frame.width();
+            height = frame.height();
+            last = test::FramePixels(frame);
         });
     }
     ~FrameRecorder() { DDSetFrameSink(nullptr); }

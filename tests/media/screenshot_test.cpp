@@ -33,8 +33,7 @@ protected:
         options.titleUtf8 = "screenshot";
         ASSERT_TRUE(presenter.open(options)) << SDL_GetError();
         ASSERT_TRUE(SetUpMode(GetParam(), 640, 480));
-        DDSetFrameSink(
-            [this](const std::uint32_t* xrgb, int w, int h) { presenter.present(xrgb, w, h); });
+        DDSetFrameSink([this](const plat::FrameSource& frame) { presenter.present(frame); });
         if (!g_D3DState && g_DDBpp == 8) lpDDPalette->SetEntries(0, 256, g_Palette.data());
     }
     void TearDown() override

@@ -35,6 +35,7 @@
 #include "shell/running_game.h"
 #include "shell/system_ini.h"
 #include "support/close_bound.h"
+#include "support/frame_pixels.h"
 #include "support/played_game.h"
 #include "support/x_display.h"
 #include "world/input_state.h"
@@ -491,11 +492,11 @@ TEST_F(Run, TheWindowShowsExactlyTheFrameTheRendererProducedUnderX)
     std::vector<std::uint32_t> shown;
     int width = 0, height = 0;
     const auto run = test::RunGame({"data\\stg4\\Stage1.stg4"}, [&] {
-        DDSetFrameSink([&](const std::uint32_t* xrgb, int w, int h) {
+        DDSetFrameSink([&](const plat::FrameSource& frame) {
             std::lock_guard guard(lock);
             if (frozen) return;
-            produced.assign(xrgb, xrgb + static_cast<std::size_t>(w) * h);
-            plat::presentToGameWindow(xrgb, w, h);
+            produced = test::FramePixels(frame);
+            plat::presentToGameWindow(frame);
         });
         const int start = g_PlayFrames;
         ASSERT_TRUE(test::WaitFor([&] { return g_PlayFrames > start + 20; }));
