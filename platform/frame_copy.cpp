@@ -17,9 +17,9 @@ bool copyFrame(const FrameSource& frame, ChannelOrder order, std::uint32_t* targ
         const std::size_t at = static_cast<std::size_t>(first) * width;
         frame.writeRows(first, count, order, target + at);
         if (!changed)
-            changed = std::memcmp(target + at, newest + at,
-                                  static_cast<std::size_t>(count) * width *
-                                      sizeof(std::uint32_t)) != 0;
+            changed =
+                std::memcmp(target + at, newest + at,
+                            static_cast<std::size_t>(count) * width * sizeof(std::uint32_t)) != 0;
     }
     return changed;
 }
