@@ -7,7 +7,7 @@ namespace {
 
 using plat::ChannelOrder;
 
-// The red and blue channels of a 0x00RRGGBB colour in the given order.
+// A 0x00RRGGBB colour in the given channel order.
 template <ChannelOrder Order> std::uint32_t Ordered(std::uint32_t xrgb)
 {
     if constexpr (Order == ChannelOrder::Xbgr)
