@@ -60,7 +60,10 @@ void sleepUntilMs(std::uint32_t due)
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch());
     const std::int32_t left = msUntil(static_cast<std::uint32_t>(ms.count()), due);
     if (left <= 0) return;
-    std::this_thread::sleep_until(steady_clock::time_point(ms + milliseconds(left)));
+    auto queue = detail::currentQueue();
+    if (queue->quitRequested()) return; // already unwinding: do not hold it up
+    queue->sleepUntil(steady_clock::time_point(ms + milliseconds(left)));
+    checkQuit();
 }
 
 } // namespace plat

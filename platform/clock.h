@@ -37,9 +37,10 @@ void setTimeSource(std::function<std::uint32_t()> source);
 void sleepMs(std::uint32_t ms);
 
 // Sleeps until timeMs() reads `due`, waking within tens of microseconds of
-// the start of that millisecond instead of polling for it; meant for the
-// last millisecond of a wait (it is not cut short by a quit). With a test
-// time source set it only gives up the time slice, as sleepMs(0) does.
+// the start of that millisecond, in one wait however far off it is: a
+// frame's wait costs the thread one wake. A quit cuts it short as it does
+// sleepMs. With a test time source set it only gives up the time slice, as
+// sleepMs(0) does.
 void sleepUntilMs(std::uint32_t due);
 
 } // namespace plat

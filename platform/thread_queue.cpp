@@ -207,6 +207,12 @@ void ThreadQueue::sleep(std::uint32_t ms)
     cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return quit_.load(); });
 }
 
+void ThreadQueue::sleepUntil(std::chrono::steady_clock::time_point when)
+{
+    std::unique_lock lock(mutex_);
+    cv_.wait_until(lock, when, [&] { return quit_.load(); });
+}
+
 void ThreadQueue::idle(std::uint32_t ms)
 {
     std::unique_lock lock(mutex_);

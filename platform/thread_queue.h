@@ -5,6 +5,7 @@
 #include "platform/message_loop.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -64,6 +65,8 @@ public:
     bool waitForReply(const std::shared_ptr<SendRecord>& record);
     // Sleeps for up to `ms`, woken early only by a quit request.
     void sleep(std::uint32_t ms);
+    // Sleeps until `when`, woken early only by a quit request.
+    void sleepUntil(std::chrono::steady_clock::time_point when);
     // Waits up to `ms` for anything to serve; used by the polling joins.
     void idle(std::uint32_t ms);
 

@@ -77,6 +77,25 @@ TEST(ThreadQuit, AThreadThatNeverReadsItsQueueEndsAtItsNextSleep)
     EXPECT_FALSE(afterLoop.load()); // it left through ThreadQuit
 }
 
+// A frame's wait is one sleep to its due millisecond, however far off:
+// the quit must reach it there, not a minute later.
+TEST(ThreadQuit, AThreadSleepingUntilAFarMillisecondEndsOnTheQuitRequest)
+{
+    std::atomic<bool> asleep{false}, afterSleep{false};
+    plat::Thread thread;
+    ASSERT_TRUE(thread.start([&] {
+        asleep = true;
+        plat::sleepUntilMs(plat::timeMs() + 600'000);
+        afterSleep = true;
+    }));
+    while (!asleep)
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(5ms);
+    thread.requestQuit();
+    EXPECT_TRUE(thread.join(60'000)); // far less than the ten minutes asked
+    EXPECT_FALSE(afterSleep.load());  // it left through ThreadQuit
+}
+
 TEST(ThreadQuit, AThreadWaitingForMessagesAfterItsQuitEndsAtThatWait)
 {
     plat::Thread thread;
