@@ -554,7 +554,9 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
             ASSERT_NE(question, 0u);
             std::this_thread::sleep_for(milliseconds(300));
             run.Press(test::XPlayer::kReturn);
-            if (windowed) ASSERT_NE(run.WaitForWindow(question), 0u) << run.Errors();
+            if (windowed) {
+                ASSERT_NE(run.WaitForWindow(question), 0u) << run.Errors();
+            }
             Wait(0, 1500);
             break;
         }
