@@ -1,8 +1,10 @@
 #include "platform/presenter.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/frame_copy.h"
@@ -29,6 +31,27 @@ void serveAll()
     for (Presenter* p : presenters)
         p->service();
 }
+
+std::atomic<std::int64_t> g_RendererCpuNs{0};
+
+std::int64_t threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+// Adds the calling thread's processor time over its life to the renderer's.
+class RendererTime {
+public:
+    RendererTime() : start_(threadCpuNs()) {}
+    ~RendererTime() { g_RendererCpuNs += threadCpuNs() - start_; }
+    RendererTime(const RendererTime&) = delete;
+    RendererTime& operator=(const RendererTime&) = delete;
+
+private:
+    std::int64_t start_;
+};
 
 void enroll(Presenter* p)
 {
@@ -215,10 +238,13 @@ bool Presenter::service()
         std::swap(reading_, ready_);
         fresh_ = false;
     }
-    // The consumer's buffer is ours until the next swap above.
-    SDL_UpdateTexture(texture_, nullptr, buffers_[reading_].data(),
-                      width_ * static_cast<int>(sizeof(std::uint32_t)));
-    draw();
+    {
+        const RendererTime timed;
+        // The consumer's buffer is ours until the next swap above.
+        SDL_UpdateTexture(texture_, nullptr, buffers_[reading_].data(),
+                          width_ * static_cast<int>(sizeof(std::uint32_t)));
+        draw();
+    }
     std::lock_guard guard(lock_);
     shown_ = handedOver_;
     return true;
@@ -250,6 +276,7 @@ std::function<void(SDL_Renderer*)> Presenter::setOverlay(std::function<void(SDL_
 
 void Presenter::represent()
 {
+    const RendererTime timed;
     if (renderer_) draw();
 }
 
@@ -285,6 +312,11 @@ std::uint64_t Presenter::framesShown() const
 {
     std::lock_guard guard(lock_);
     return shown_;
+}
+
+std::chrono::nanoseconds rendererCpuTime()
+{
+    return std::chrono::nanoseconds(g_RendererCpuNs.load());
 }
 
 } // namespace plat
