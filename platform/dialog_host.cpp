@@ -6,6 +6,7 @@
 #include "platform/message_loop.h"
 #include "platform/text_encoding.h"
 #include "platform/window_messages.h"
+#include "platform/window_renderer.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -110,8 +111,7 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
         own = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width, height, SDL_WINDOW_SHOWN);
         if (!own) return false;
-        ownRenderer = SDL_CreateRenderer(own, -1, 0);
-        if (!ownRenderer) ownRenderer = SDL_CreateRenderer(own, -1, SDL_RENDERER_SOFTWARE);
+        ownRenderer = createWindowRenderer(own, false);
         if (!ownRenderer) {
             SDL_DestroyWindow(own);
             return false;

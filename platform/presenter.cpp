@@ -9,6 +9,7 @@
 
 #include "platform/frame_copy.h"
 #include "platform/message_loop.h"
+#include "platform/window_renderer.h"
 
 namespace plat {
 namespace {
@@ -96,9 +97,7 @@ bool Presenter::open(const PresenterOptions& o)
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    Uint32 rendererFlags = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = createWindowRenderer(window_, o.vsync);
     if (!renderer_) {
         close();
         return false;
@@ -252,8 +251,14 @@ bool Presenter::service()
 
 void Presenter::compose()
 {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Bars only where the window's shape leaves room for them: a frame that
+    // fills the window covers every pixel, and clearing first would cost a
+    // software renderer a whole pass more.
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != width_ || h != height_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
 }
 

@@ -19,7 +19,6 @@
 #include "platform/message_loop.h"
 #include "platform/presenter.h"
 #include "platform/presenter_pump.h"
-#include "support/scoped_env.h"
 #include "support/x_display.h"
 
 namespace {
@@ -77,11 +76,6 @@ TEST(Presenter, FrameFromAWorkerThreadIsShownExactlyUnderX)
     test::XDisplay x;
     if (!x.present()) GTEST_SKIP() << "no X display (the test script runs the tests under Xvfb)";
     ASSERT_TRUE(x.held()) << "another test kept the X display";
-    // SDL's own renderer and window surface: the GL driver that X offers
-    // loses memory of its own when it is unloaded, which the sanitized tests
-    // would report.
-    test::ScopedEnv software("SDL_RENDER_DRIVER", "software");
-    test::ScopedEnv surface("SDL_FRAMEBUFFER_ACCELERATION", "0");
     ExpectWorkerFrameShown(64, 48);
 }
 
