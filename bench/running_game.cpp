@@ -9,10 +9,6 @@
 //   cpu_main, cpu_game, cpu_other   the same for the main thread, the game
 //                 thread and the rest of the program's own threads,
 //   cpu_gl        the software OpenGL driver's threads,
-//   cpu_main_renderer   the main thread's time inside the renderer's calls
-//                 that upload and show frames: with a software OpenGL
-//                 driver, mostly the driver doing a graphics card's work,
-//   cpu_own_less_renderer   cpu_own without that,
 //   rss_mb        resident memory at the end, rss_peak_mb its peak,
 //   play_share    the share of the frames spent in the stage's play (the
 //                 rest: starting, results, the pause menu),
@@ -47,7 +43,6 @@
 #include "platform/game_window.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
-#include "platform/presenter.h"
 #include "scenes/game_play.h"
 #include "scenes/scene_table.h"
 #include "shell/app_state.h"
@@ -206,7 +201,6 @@ void BM_RunningGame(benchmark::State& state)
     for (auto _ : state) {
         std::atomic<bool> returned{false};
         std::map<long, ThreadTime> before, after;
-        std::chrono::nanoseconds rendererBefore{}, rendererAfter{};
         double wall = 0;
         long driverThread = 0;
         std::thread driver([&] {
@@ -216,11 +210,9 @@ void BM_RunningGame(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::duration<double>(kWarmUpSeconds));
             probe.timing = true;
             before = ThreadTimes();
-            rendererBefore = plat::rendererCpuTime();
             const auto start = Clock::now();
             std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
             after = ThreadTimes();
-            rendererAfter = plat::rendererCpuTime();
             wall = std::chrono::duration<double>(Clock::now() - start).count();
             probe.timing = false;
             while (!returned) {
@@ -257,9 +249,6 @@ void BM_RunningGame(benchmark::State& state)
         state.counters["cpu_game"] = game / wall;
         state.counters["cpu_other"] = (own - main - game) / wall;
         state.counters["cpu_gl"] = gl / wall;
-        const double renderer = std::chrono::duration<double>(rendererAfter - rendererBefore).count();
-        state.counters["cpu_main_renderer"] = renderer / wall;
-        state.counters["cpu_own_less_renderer"] = (own - renderer) / wall;
         state.counters["rss_mb"] = StatusMb("VmRSS:");
         state.counters["rss_peak_mb"] = StatusMb("VmHWM:");
         state.counters["rss_before_mb"] = rss;

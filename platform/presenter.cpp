@@ -1,10 +1,8 @@
 #include "platform/presenter.h"
 
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "platform/frame_copy.h"
@@ -32,27 +30,6 @@ void serveAll()
     for (Presenter* p : presenters)
         p->service();
 }
-
-std::atomic<std::int64_t> g_RendererCpuNs{0};
-
-std::int64_t threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-
-// Adds the calling thread's processor time over its life to the renderer's.
-class RendererTime {
-public:
-    RendererTime() : start_(threadCpuNs()) {}
-    ~RendererTime() { g_RendererCpuNs += threadCpuNs() - start_; }
-    RendererTime(const RendererTime&) = delete;
-    RendererTime& operator=(const RendererTime&) = delete;
-
-private:
-    std::int64_t start_;
-};
 
 void enroll(Presenter* p)
 {
@@ -237,13 +214,10 @@ bool Presenter::service()
         std::swap(reading_, ready_);
         fresh_ = false;
     }
-    {
-        const RendererTime timed;
-        // The consumer's buffer is ours until the next swap above.
-        SDL_UpdateTexture(texture_, nullptr, buffers_[reading_].data(),
-                          width_ * static_cast<int>(sizeof(std::uint32_t)));
-        draw();
-    }
+    // The consumer's buffer is ours until the next swap above.
+    SDL_UpdateTexture(texture_, nullptr, buffers_[reading_].data(),
+                      width_ * static_cast<int>(sizeof(std::uint32_t)));
+    draw();
     std::lock_guard guard(lock_);
     shown_ = handedOver_;
     return true;
@@ -281,7 +255,6 @@ std::function<void(SDL_Renderer*)> Presenter::setOverlay(std::function<void(SDL_
 
 void Presenter::represent()
 {
-    const RendererTime timed;
     if (renderer_) draw();
 }
 
@@ -317,11 +290,6 @@ std::uint64_t Presenter::framesShown() const
 {
     std::lock_guard guard(lock_);
     return shown_;
-}
-
-std::chrono::nanoseconds rendererCpuTime()
-{
-    return std::chrono::nanoseconds(g_RendererCpuNs.load());
 }
 
 } // namespace plat

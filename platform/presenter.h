@@ -14,7 +14,6 @@
 // Only the main thread opens, closes and draws; SDL is initialised for
 // video by the presenter itself when nobody has done it yet.
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -109,11 +108,5 @@ private:
     std::uint64_t handedOver_ = 0;
     std::uint64_t shown_ = 0;
 };
-
-// Any thread: the processor time the main thread has spent so far inside
-// the renderer's calls that upload and show frames, for every presenter.
-// With a software OpenGL driver that is the driver doing a graphics card's
-// work on the calling thread, which a measurement may want to tell apart.
-std::chrono::nanoseconds rendererCpuTime();
 
 } // namespace plat
