@@ -89,3 +89,10 @@ void DDFrameSource::writeRows(int first, int count, ChannelOrder order, std::uin
     else
         WriteDirectRows<ChannelOrder::Xrgb>(frame_, first, count, out);
 }
+
+plat::HeldRows DDFrameSource::heldRows() const
+{
+    if (frame_.bytesPerPixel() != 4) return {};
+    return {reinterpret_cast<const std::uint32_t*>(frame_.row(0)),
+            frame_.pitch / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t))};
+}

@@ -17,6 +17,8 @@ public:
     int height() const override { return frame_.height; }
     void writeRows(int first, int count, plat::ChannelOrder order,
                    std::uint32_t* out) const override;
+    // A 32-bit frame's own pixels: bytes 0 blue, 1 green, 2 red.
+    plat::HeldRows heldRows() const override;
 
 private:
     const DDPixels& frame_;

@@ -4,9 +4,92 @@
 #include <cstddef>
 #include <cstring>
 
-namespace plat {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-bool copyFrame(const FrameSource& frame, ChannelOrder order, std::uint32_t* target,
+namespace plat {
+namespace {
+
+// A held pixel in the given order, its top byte cleared.
+template <ChannelOrder Order> std::uint32_t Ordered(std::uint32_t pixel)
+{
+    if constexpr (Order == ChannelOrder::Xbgr)
+        return swapRedBlue(pixel);
+    else
+        return pixel & 0xFFFFFF;
+}
+
+#if defined(__SSE2__)
+template <ChannelOrder Order> __m128i Ordered(__m128i pixels)
+{
+    if constexpr (Order == ChannelOrder::Xbgr) {
+        const __m128i green = _mm_and_si128(pixels, _mm_set1_epi32(0x00FF00));
+        const __m128i red = _mm_and_si128(_mm_srli_epi32(pixels, 16), _mm_set1_epi32(0xFF));
+        const __m128i blue = _mm_slli_epi32(_mm_and_si128(pixels, _mm_set1_epi32(0xFF)), 16);
+        return _mm_or_si128(green, _mm_or_si128(red, blue));
+    } else {
+        return _mm_and_si128(pixels, _mm_set1_epi32(0xFFFFFF));
+    }
+}
+#endif
+
+// Whether a row of held pixels, put in order, equals the row of the newest frame.
+template <ChannelOrder Order>
+bool RowEquals(const std::uint32_t* in, const std::uint32_t* newest, int width)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= width; x += 4) {
+        const __m128i a = Ordered<Order>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(newest + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0xFFFF) return false;
+    }
+#endif
+    for (; x < width; ++x)
+        if (Ordered<Order>(in[x]) != newest[x]) return false;
+    return true;
+}
+
+// A row of held pixels into the buffer, in order. The stores bypass the
+// cache: the whole frame would only push out what the game draws with.
+template <ChannelOrder Order> void WriteRow(const std::uint32_t* in, std::uint32_t* out, int width)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x < width && reinterpret_cast<std::uintptr_t>(out + x) % 16 != 0; ++x)
+        out[x] = Ordered<Order>(in[x]);
+    for (; x + 4 <= width; x += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+                         Ordered<Order>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
+#endif
+    for (; x < width; ++x)
+        out[x] = Ordered<Order>(in[x]);
+}
+
+template <ChannelOrder Order>
+bool CopyHeld(const HeldRows& rows, int width, int height, std::uint32_t* target,
+              const std::uint32_t* newest)
+{
+    const auto row = [&](int y) { return rows.pixels + y * rows.pitch; };
+    const auto at = [&](int y) { return static_cast<std::size_t>(y) * width; };
+    if (newest) {
+        int y = 0;
+        while (y < height && RowEquals<Order>(row(y), newest + at(y), width))
+            ++y;
+        if (y == height) return false;
+    }
+    // The rows found equal are read again from the cache they were just
+    // compared in, and written with the rest.
+    for (int y = 0; y < height; ++y)
+        WriteRow<Order>(row(y), target + at(y), width);
+#if defined(__SSE2__)
+    _mm_sfence(); // the stores that bypassed the cache are seen before the frame is handed over
+#endif
+    return true;
+}
+
+bool CopyBands(const FrameSource& frame, ChannelOrder order, std::uint32_t* target,
                const std::uint32_t* newest)
 {
     const int width = frame.width(), height = frame.height();
@@ -22,6 +105,18 @@ bool copyFrame(const FrameSource& frame, ChannelOrder order, std::uint32_t* targ
                             static_cast<std::size_t>(count) * width * sizeof(std::uint32_t)) != 0;
     }
     return changed;
+}
+
+} // namespace
+
+bool copyFrame(const FrameSource& frame, ChannelOrder order, std::uint32_t* target,
+               const std::uint32_t* newest)
+{
+    const HeldRows rows = frame.heldRows();
+    if (!rows.pixels) return CopyBands(frame, order, target, newest);
+    if (order == ChannelOrder::Xbgr)
+        return CopyHeld<ChannelOrder::Xbgr>(rows, frame.width(), frame.height(), target, newest);
+    return CopyHeld<ChannelOrder::Xrgb>(rows, frame.width(), frame.height(), target, newest);
 }
 
 } // namespace plat

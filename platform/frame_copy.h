@@ -1,7 +1,10 @@
 #pragma once
-// The presenter's one pass over a frame handed to it: the frame's rows are
-// written into the presenter's buffer a band at a time, and each band is
-// compared with the newest frame while it is still in the cache.
+// The presenter's one pass over a frame handed to it. A frame that holds its
+// pixels as 32-bit values is compared with the newest frame row by row
+// first, nothing written while they agree, then written whole past the
+// buffer's cache, straight to memory (the main thread reads it next, from
+// another core). Any other frame is written a band of rows at a time, each
+// band compared with the newest frame while it is still in the cache.
 
 #include <cstdint>
 
@@ -13,10 +16,10 @@ namespace plat {
 // (at least one row).
 constexpr int kCopyBandPixels = 4096;
 
-// Writes the whole frame into target (width * height pixels) in the given
-// order; whether it differs from newest, a frame of the same size and order
-// (null: there is none, so it differs). Comparing stops at the first
-// difference, the writing goes on to the end.
+// Whether the frame differs from newest, a frame of the same size and order
+// (null: there is none, so it differs). When it differs, target (width *
+// height pixels) holds the whole frame in the given order; when it does not,
+// target holds the frame or is left as it was.
 bool copyFrame(const FrameSource& frame, ChannelOrder order, std::uint32_t* target,
                const std::uint32_t* newest);
 

@@ -4,6 +4,7 @@
 // Writing straight into the presenter's buffer, in that order, spares a
 // whole-frame conversion into 0x00RRGGBB and a second copy behind it.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
@@ -12,6 +13,14 @@ namespace plat {
 enum class ChannelOrder {
     Xrgb, // 0x00RRGGBB
     Xbgr, // 0x00BBGGRR
+};
+
+// A frame's pixels where it holds them as 32-bit 0x??RRGGBB values (the top
+// byte not part of the colour): its first row, and the distance from one
+// row to the next in pixels. No pixels: the frame has to be converted.
+struct HeldRows {
+    const std::uint32_t* pixels = nullptr;
+    std::ptrdiff_t pitch = 0;
 };
 
 class FrameSource {
@@ -23,6 +32,10 @@ public:
     // between rows, to out in the given order, the unused top byte 0.
     // The rows lie inside the frame.
     virtual void writeRows(int first, int count, ChannelOrder order, std::uint32_t* out) const = 0;
+    // The pixels as the frame holds them, when they need no more than their
+    // top byte cleared and their channels ordered: the presenter then reads
+    // them itself, comparing and writing in one pass.
+    virtual HeldRows heldRows() const { return {}; }
 };
 
 // A frame already held as 0x00RRGGBB pixels, row after row.
@@ -35,6 +48,7 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     void writeRows(int first, int count, ChannelOrder order, std::uint32_t* out) const override;
+    HeldRows heldRows() const override { return {xrgb_, width_}; }
 
 private:
     const std::uint32_t* xrgb_;

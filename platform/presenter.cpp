@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "platform/frame_copy.h"
@@ -15,6 +16,10 @@ namespace {
 // Uploads of each pixel order timed when a texture is made; the quickest
 // counts, so that a time slice lost to another thread does not.
 constexpr int kProbeUploads = 3;
+
+// Frames handed over without comparing them after one found changed: a
+// picture that stops changing is drawn again at most this many times.
+constexpr int kFramesTakenAsChanged = 15;
 
 // The presenters the main thread serves, registered once as a service.
 std::mutex g_RegistryLock;
@@ -89,13 +94,17 @@ bool Presenter::open(const PresenterOptions& o)
         close();
         return false;
     }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    if (!makeTexturesWrittenInPlace()) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     {
         std::lock_guard guard(lock_);
-        for (auto& b : buffers_)
-            b.assign(static_cast<std::size_t>(width_) * height_, 0);
+        for (int i = 0; i < 3; ++i) {
+            if (inPlace_[i]) continue;
+            owned_[i].assign(static_cast<std::size_t>(width_) * height_, 0);
+            buffers_[i] = owned_[i].data();
+        }
         fresh_ = false;
         haveFrame_ = false;
+        uncompared_ = 0;
         open_ = true;
     }
     enroll(this);
@@ -147,13 +156,60 @@ bool Presenter::makeTexture()
     return true;
 }
 
+bool Presenter::makeTexturesWrittenInPlace()
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name ||
+        std::string_view(info.name) != "software")
+        return false;
+    // SDL's software renderer keeps a texture's pixels in memory of its own,
+    // hands that memory out to lock and draws from it whether locked or
+    // not: locked once, a texture is a buffer the producer writes into.
+    const Uint32 format =
+        order_ == ChannelOrder::Xbgr ? SDL_PIXELFORMAT_BGR888 : SDL_PIXELFORMAT_RGB888;
+    for (int i = 0; i < 3; ++i) {
+        inPlace_[i] =
+            SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!inPlace_[i] || SDL_LockTexture(inPlace_[i], nullptr, &pixels, &pitch) != 0 ||
+            pitch != width_ * static_cast<int>(sizeof(std::uint32_t))) {
+            destroyTexturesWrittenInPlace();
+            return false;
+        }
+        SDL_SetTextureScaleMode(inPlace_[i], SDL_ScaleModeNearest);
+        buffers_[i] = static_cast<std::uint32_t*>(pixels);
+    }
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    return true;
+}
+
+void Presenter::destroyTexturesWrittenInPlace()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (inPlace_[i]) SDL_DestroyTexture(inPlace_[i]);
+        inPlace_[i] = nullptr;
+        buffers_[i] = nullptr;
+    }
+}
+
+SDL_Texture* Presenter::shownTexture() const
+{
+    return texture_ ? texture_ : inPlace_[reading_];
+}
+
 void Presenter::close()
 {
     leave(this);
     {
-        std::lock_guard guard(lock_);
+        std::unique_lock guard(lock_);
         open_ = false;
+        // A frame still being written into a buffer is let finish before
+        // the buffer goes with its texture.
+        written_.wait(guard, [&] { return writers_ == 0; });
     }
+    destroyTexturesWrittenInPlace();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_ && ownsWindow_) SDL_DestroyWindow(window_);
@@ -184,13 +240,25 @@ bool Presenter::present(const FrameSource& frame)
         // Only this caller writes into a buffer, so the newest frame handed
         // over stays as it is while it is read here, wherever the main
         // thread's swaps move it meanwhile.
-        std::vector<std::uint32_t>& target = buffers_[writing_];
-        const std::uint32_t* newest = haveFrame_ ? buffers_[fresh_ ? ready_ : reading_].data() : nullptr;
+        std::uint32_t* target = buffers_[writing_];
+        const bool compare = haveFrame_ && uncompared_ == 0;
+        const std::uint32_t* newest = compare ? buffers_[fresh_ ? ready_ : reading_] : nullptr;
         const ChannelOrder order = order_;
+        ++writers_;
         guard.unlock();
-        const bool changed = copyFrame(frame, order, target.data(), newest);
+        const bool changed = copyFrame(frame, order, target, newest);
         guard.lock();
+        --writers_;
+        written_.notify_all();
+        if (!open_) return false;
         ++handedOver_;
+        // A game in play changes every frame, and reading the newest frame
+        // back to learn so costs about as much as writing this one: once a
+        // frame is found changed, the next few are taken as changed.
+        if (compare && changed)
+            uncompared_ = kFramesTakenAsChanged;
+        else if (!compare && uncompared_ > 0)
+            --uncompared_;
         if (!changed) {
             // The window shows this picture already, or will with the
             // frame still waiting: nothing to upload or draw again.
@@ -214,9 +282,11 @@ bool Presenter::service()
         std::swap(reading_, ready_);
         fresh_ = false;
     }
-    // The consumer's buffer is ours until the next swap above.
-    SDL_UpdateTexture(texture_, nullptr, buffers_[reading_].data(),
-                      width_ * static_cast<int>(sizeof(std::uint32_t)));
+    // The consumer's buffer is ours until the next swap above; a texture
+    // written in place is drawn as it is.
+    if (texture_)
+        SDL_UpdateTexture(texture_, nullptr, buffers_[reading_],
+                          width_ * static_cast<int>(sizeof(std::uint32_t)));
     draw();
     std::lock_guard guard(lock_);
     shown_ = handedOver_;
@@ -233,7 +303,7 @@ void Presenter::compose()
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, shownTexture(), nullptr, nullptr);
 }
 
 void Presenter::draw()

@@ -3,17 +3,17 @@
 // hands each frame to present(), from any thread; the frame writes itself
 // into one of three buffers, in the channel order the texture takes
 // fastest, and the main thread is woken, which uploads the newest frame
-// into a streaming texture and shows it. The
-// picture keeps its proportions: scaled with nearest pixels to the largest
-// size that fits the window, with black bars on the two sides that are left
-// over (full screen covers the desktop without changing the display mode).
-// Vertical sync only keeps the main thread's presents from tearing: the
-// thread that hands frames over never waits for the display, so the game's
-// own timer alone sets its speed, whatever the refresh rate.
+// into a streaming texture (under SDL's software renderer the buffers are
+// textures themselves) and shows it. The picture keeps its proportions: scaled with nearest pixels
+// to the largest size that fits the window, with black bars on the two sides that are left over
+// (full screen covers the desktop without changing the display mode). Vertical sync only keeps the
+// main thread's presents from tearing: the thread that hands frames over never waits for the
+// display, so the game's own timer alone sets its speed, whatever the refresh rate.
 //
 // Only the main thread opens, closes and draws; SDL is initialised for
 // video by the presenter itself when nobody has done it yet.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,8 +55,9 @@ public:
     // Any thread: hands over a frame and returns at once; the main thread
     // shows the newest one handed over. A frame equal to the newest one
     // counts as shown without waking the main thread (a paused game draws
-    // the same picture sixty times a second). False for a frame of the
-    // wrong size or when the presenter is closed.
+    // the same picture sixty times a second); while frames keep changing,
+    // only every so often is one compared. False for a frame of the wrong
+    // size or when the presenter is closed.
     bool present(const FrameSource& frame);
     // The same for a frame held as 0x00RRGGBB pixels.
     bool present(const std::uint32_t* xrgb, int width, int height);
@@ -87,10 +88,18 @@ private:
     void draw();
     // Makes the texture in the pixel layout the renderer uploads fastest.
     bool makeTexture();
+    // With SDL's software renderer, the three buffers are textures kept
+    // locked and written in place, so that the main thread draws a frame
+    // without copying it first; false (the one texture kept) otherwise.
+    bool makeTexturesWrittenInPlace();
+    void destroyTexturesWrittenInPlace();
+    // Main thread: the texture that holds the frame shown.
+    SDL_Texture* shownTexture() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Texture* texture_ = nullptr; // the shown buffer is uploaded into it
+    SDL_Texture* inPlace_[3] = {};   // or the buffers are these textures
     bool ownsWindow_ = false;
     bool ownsVideo_ = false;
     bool vsync_ = false;
@@ -98,8 +107,13 @@ private:
     int width_ = 0, height_ = 0;
 
     // Three buffers: the producer's, the newest complete one, the consumer's.
+    // A buffer is a locked texture's memory or one of owned_.
     mutable std::mutex lock_;
-    std::vector<std::uint32_t> buffers_[3];
+    std::condition_variable written_;
+    std::vector<std::uint32_t> owned_[3];
+    std::uint32_t* buffers_[3] = {};
+    int writers_ = 0;    // frames being written into a buffer outside the lock
+    int uncompared_ = 0; // frames still to be taken as changed without comparing
     int writing_ = 0, ready_ = 1, reading_ = 2;
     bool fresh_ = false;
     bool haveFrame_ = false; // a frame has been handed over since opening

@@ -1,6 +1,8 @@
 // Frames handed to the window: every pixel format of the back ends written
 // in either channel order, an 8-bit frame through its palette, alpha left
-// out, and a frame written in bands of rows equal to the frame written whole.
+// out, and a frame written in bands of rows equal to the frame written whole;
+// the presenter's copy, which reads a 32-bit frame's pixels in place, makes
+// the same picture.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "media/dd_frame_source.h"
+#include "platform/frame_copy.h"
 
 namespace {
 
@@ -119,6 +122,21 @@ TEST(FrameSource, BandsOfRowsMakeTheWholeFrame)
             std::vector<std::uint32_t> out(kWidth * kHeight, 0xDEADBEEF);
             for (const auto& [first, count] : bands)
                 source.writeRows(first, count, order, out.data() + first * kWidth);
+            EXPECT_EQ(out, Expected(c, order))
+                << c.name << (order == ChannelOrder::Xrgb ? " RGB" : " BGR");
+        }
+}
+
+TEST(FrameSource, ThePresentersCopyMakesTheSamePicture)
+{
+    const auto palette = Palette();
+    for (const Case& c : Cases())
+        for (ChannelOrder order : {ChannelOrder::Xrgb, ChannelOrder::Xbgr}) {
+            const DDPixels frame = Frame(c);
+            const DDFrameSource source(frame, palette.data());
+            EXPECT_EQ(source.heldRows().pixels != nullptr, frame.bytesPerPixel() == 4) << c.name;
+            std::vector<std::uint32_t> out(kWidth * kHeight, 0xDEADBEEF);
+            EXPECT_TRUE(plat::copyFrame(source, order, out.data(), nullptr));
             EXPECT_EQ(out, Expected(c, order))
                 << c.name << (order == ChannelOrder::Xrgb ? " RGB" : " BGR");
         }

@@ -11,14 +11,17 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "platform/message_loop.h"
 #include "platform/presenter.h"
 #include "platform/presenter_pump.h"
+#include "support/scoped_env.h"
 #include "support/x_display.h"
 
 namespace {
@@ -42,7 +45,9 @@ std::vector<std::uint32_t> TestFrame(int w, int h)
     return frame;
 }
 
-void ExpectWorkerFrameShown(int width, int height)
+// `renderer`: the renderer the frame has to go through (skipped when it is
+// not there).
+void ExpectWorkerFrameShown(int width, int height, const char* renderer = nullptr)
 {
     plat::setMainThread();
     plat::Presenter presenter;
@@ -51,6 +56,10 @@ void ExpectWorkerFrameShown(int width, int height)
     options.width = width;
     options.height = height;
     ASSERT_TRUE(presenter.open(options)) << SDL_GetError();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(presenter.renderer(), &info);
+    if (renderer && (!info.name || std::string(info.name) != renderer))
+        GTEST_SKIP() << "no " << renderer << " renderer here";
     const auto frame = TestFrame(width, height);
     std::thread worker([&] { EXPECT_TRUE(presenter.present(frame.data(), width, height)); });
     EXPECT_TRUE(PumpUntilShown(presenter, 1));
@@ -77,6 +86,18 @@ TEST(Presenter, FrameFromAWorkerThreadIsShownExactlyUnderX)
     if (!x.present()) GTEST_SKIP() << "no X display (the test script runs the tests under Xvfb)";
     ASSERT_TRUE(x.held()) << "another test kept the X display";
     ExpectWorkerFrameShown(64, 48);
+}
+
+// A renderer that takes each frame uploaded into one texture, as a graphics
+// card's does.
+TEST(Presenter, FrameFromAWorkerThreadIsShownExactlyThroughOpenGlUnderX)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already runs in this process";
+    test::XDisplay x;
+    if (!x.present()) GTEST_SKIP() << "no X display (the test script runs the tests under Xvfb)";
+    ASSERT_TRUE(x.held()) << "another test kept the X display";
+    test::ScopedEnv named("SDL_RENDER_DRIVER", "opengl");
+    ExpectWorkerFrameShown(64, 48, "opengl");
 }
 
 TEST(Presenter, RefusesFramesOfAnotherSizeAndAfterClosing)
@@ -115,6 +136,38 @@ TEST(Presenter, AFrameEqualToTheNewestIsNotDrawnAgainButOneChangedAnywhereIs)
     ASSERT_TRUE(presenter.present(frame.data(), 640, 480));
     ASSERT_TRUE(presenter.service());
     EXPECT_EQ(presenter.framesShown(), 3u);
+    std::vector<std::uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(presenter.readPixels(shown, w, h));
+    EXPECT_EQ(shown, frame);
+    presenter.close();
+}
+
+// A game in play changes its picture every frame; when it stops (paused),
+// the window stops drawing it within a quarter of a second, and the picture
+// that stays is the last one.
+TEST(Presenter, APictureThatStopsChangingStopsBeingDrawnSoon)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already runs in this process";
+    plat::setMainThread();
+    plat::Presenter presenter;
+    plat::PresenterOptions options;
+    ASSERT_TRUE(presenter.open(options));
+    auto frame = TestFrame(640, 480);
+    for (int i = 0; i < 30; ++i) {
+        frame[static_cast<std::size_t>(i) * 5000] ^= 0x0000FF;
+        ASSERT_TRUE(presenter.present(frame.data(), 640, 480));
+        EXPECT_TRUE(presenter.service()) << "a changed frame is drawn, frame " << i;
+    }
+    int drawn = 0;
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(presenter.present(frame.data(), 640, 480));
+        if (presenter.service()) {
+            ++drawn;
+            EXPECT_LT(i, 15) << "still drawn after a quarter of a second";
+        }
+    }
+    EXPECT_EQ(presenter.framesShown(), 90u);
     std::vector<std::uint32_t> shown;
     int w = 0, h = 0;
     ASSERT_TRUE(presenter.readPixels(shown, w, h));
@@ -197,6 +250,29 @@ TEST(Presenter, HandingFramesOverNeverWaitsForTheDisplay)
     EXPECT_TRUE(PumpUntilShown(presenter, 60));
     worker.join();
     presenter.close();
+}
+
+// The buffers may be the renderer's own textures: closing waits for a frame
+// being written into one, and every frame after it is refused.
+TEST(Presenter, ClosingWhileAWorkerHandsFramesOverEndsCleanly)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already runs in this process";
+    plat::setMainThread();
+    plat::Presenter presenter;
+    plat::PresenterOptions options;
+    ASSERT_TRUE(presenter.open(options));
+    const auto frame = TestFrame(640, 480);
+    std::atomic<int> handedOver{0};
+    std::thread worker([&] {
+        while (presenter.present(frame.data(), 640, 480))
+            ++handedOver;
+    });
+    EXPECT_TRUE(PumpUntilShown(presenter, 1));
+    while (handedOver < 20)
+        std::this_thread::yield();
+    presenter.close();
+    worker.join(); // it ends at the first frame refused
+    EXPECT_FALSE(presenter.present(frame.data(), 640, 480));
 }
 
 } // namespace
