@@ -109,13 +109,15 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
     SDL_Renderer* ownRenderer = nullptr;
     if (!renderer) {
         own = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, SDL_WINDOW_SHOWN);
+                               width, height, SDL_WINDOW_HIDDEN);
         if (!own) return false;
+        // Shown once its renderer is made, which may make the window anew.
         ownRenderer = createWindowRenderer(own, false);
         if (!ownRenderer) {
             SDL_DestroyWindow(own);
             return false;
         }
+        SDL_ShowWindow(own);
         window = own;
         renderer = ownRenderer;
     }

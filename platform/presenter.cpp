@@ -68,7 +68,9 @@ bool Presenter::open(const PresenterOptions& o)
     if (o.sdlWindowId) {
         window_ = SDL_GetWindowFromID(o.sdlWindowId);
     } else {
-        Uint32 flags = o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+        // Shown once its renderer is made: an OpenGL renderer makes the
+        // window anew, and a close asked of the first one would be lost.
+        Uint32 flags = SDL_WINDOW_HIDDEN;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(o.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
@@ -84,6 +86,7 @@ bool Presenter::open(const PresenterOptions& o)
         close();
         return false;
     }
+    if (ownsWindow_ && !o.hidden) SDL_ShowWindow(window_);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = o.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;

@@ -3,9 +3,9 @@
 // video driver and under X (when a display is there); a window of another
 // size shows the frame as large as it fits with its proportions kept, with
 // bars on the sides left over; handing frames over never waits for the
-// main thread to show them; a frame equal to the newest one counts as shown
-// without being drawn again, while one that differs in its last pixel only
-// is shown.
+// main thread to show them; the window shown is the one that stays; a frame
+// equal to the newest one counts as shown without being drawn again, while
+// one that differs in its last pixel only is shown.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -23,6 +24,7 @@
 #include "platform/presenter_pump.h"
 #include "support/scoped_env.h"
 #include "support/x_display.h"
+#include "support/x_player.h"
 
 namespace {
 
@@ -98,6 +100,39 @@ TEST(Presenter, FrameFromAWorkerThreadIsShownExactlyThroughOpenGlUnderX)
     ASSERT_TRUE(x.held()) << "another test kept the X display";
     test::ScopedEnv named("SDL_RENDER_DRIVER", "opengl");
     ExpectWorkerFrameShown(64, 48, "opengl");
+}
+
+// An OpenGL renderer makes its window anew: a window shown before that
+// would go again, and a close asked of it would be lost.
+TEST(Presenter, TheWindowShownIsTheOneThatStaysUnderX)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already runs in this process";
+    test::XDisplay x;
+    if (!x.present()) GTEST_SKIP() << "no X display (the test script runs the tests under Xvfb)";
+    ASSERT_TRUE(x.held()) << "another test kept the X display";
+    test::ScopedEnv named("SDL_RENDER_DRIVER", "opengl");
+    test::XPlayer watcher(std::getenv("DISPLAY"));
+    ASSERT_TRUE(watcher.ready());
+    plat::setMainThread();
+    std::set<unsigned long> seen;
+    std::atomic<bool> opening{true};
+    std::thread watch([&] {
+        while (opening)
+            for (unsigned long w : watcher.windows()) seen.insert(w);
+    });
+    plat::Presenter presenter;
+    plat::PresenterOptions options;
+    options.titleUtf8 = "presenter test";
+    options.width = 64;
+    options.height = 48;
+    const bool opened = presenter.open(options);
+    opening = false;
+    watch.join();
+    ASSERT_TRUE(opened) << SDL_GetError();
+    const std::vector<unsigned long> shown = watcher.windows();
+    ASSERT_EQ(shown.size(), 1u) << "the window is not shown once opened";
+    for (unsigned long w : seen) EXPECT_EQ(w, shown.front()) << "a window came and went";
+    presenter.close();
 }
 
 TEST(Presenter, RefusesFramesOfAnotherSizeAndAfterClosing)
