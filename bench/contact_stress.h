@@ -49,7 +49,7 @@ inline cEdCommand Volley(int i)
     shot.m_AngleRandom = 30;
     shot.m_Speed = 20;
     shot.m_LifeTimeOn = 1;
-    shot.m_LifeTime = 10;
+    shot.m_LifeTime = 13;
     shot.m_PassBlocks = 1;
     shot.m_Power = 1;
     shot.m_Pierce = i % 3 != 0 ? 1 : 0;
