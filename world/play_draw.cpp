@@ -351,6 +351,14 @@ void DrawLayers(DDSURFACEDATA* dest, int front)
     }
 }
 
+void ReleaseLayerStrips()
+{
+    for (ThinStrip& strip : g_ThinStrips) {
+        DDReleaseSurface(&strip.surface);
+        strip.source.clear();
+    }
+}
+
 void DrawBlockMap(DDSURFACEDATA* dest, int front, int frozen)
 {
     cRunningStage& stage = RunStage();

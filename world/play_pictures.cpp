@@ -17,6 +17,7 @@
 #include "media/dd_palette.h"
 #include "media/dd_state.h"
 #include "platform/message_loop.h"
+#include "world/play_screen.h"
 #include "world/running_stage.h"
 #include "world/world_services.h"
 
@@ -191,6 +192,7 @@ void ReleaseMessageSurfaces()
     DDReleaseSurfaceList(g_MessageSurfaces);
     g_MessageSurfaces.clear();
     g_MessageSurfaceDefs.clear();
+    ReleaseLayerStrips();
 }
 
 void CreateSightSurfaces(DDSURFACEDATA* overlay, DDSURFACEDATA* hole)
@@ -239,4 +241,5 @@ void ReleasePlayPictures()
     DDReleaseSurfaceList(g_MessageSurfaces);
     g_MessageSurfaces.clear();
     g_MessageSurfaceDefs.clear();
+    ReleaseLayerStrips();
 }

@@ -31,6 +31,8 @@ void StepLayers();
 // when no back layer is shown. Layer i is drawn from bitmap 55 + i; layers
 // beyond the eighth have no picture (a fill still fills).
 void DrawLayers(DDSURFACEDATA* dest, int front);
+// Releases the strips the surface back end keeps of thin layer pictures.
+void ReleaseLayerStrips();
 // The visible cells of the block map on one side of the objects.
 void DrawBlockMap(DDSURFACEDATA* dest, int front, int frozen);
 // The picture objects of one side; ended ones leave with their surfaces.

@@ -520,6 +520,26 @@ TEST_P(FieldPixels, ThinPicturesTileToTheSamePixels)
     }
 }
 
+// What the surface back end keeps to tile thin pictures goes with the
+// play's pictures: the graphics' release finds nothing left behind.
+TEST_P(FieldPixels, NothingKeptForThinPicturesOutlivesThePlaysPictures)
+{
+    SlotFilled(55, 3, 3, 9);
+    Slot(56, {{12, 0, 13}});
+    cEdLayer thin = Layer(0);
+    thin.dFactorX = 1;
+    thin.dFactorY = 1;
+    g_Stage.Layers = {Layer(0), thin};
+    DrawLayers(&BackBuffer, 0);
+    ReleasePlayPictures();
+    for (DDSURFACEDATA& sd : g_BitmapSD)
+        DDReleaseSurface(&sd);
+    gfxtest::LogRecorder log;
+    gfxtest::TearDownMode();
+    for (const std::string& line : log.lines)
+        EXPECT_NE(line.rfind("box:", 0), 0u) << line;
+}
+
 TEST_P(FieldPixels, LayersAfterTheFirstKeepTheirTransparentPixels)
 {
     SlotFilled(55, 4, 4, 9);
