@@ -69,9 +69,9 @@ bool cGamePlay::StepWorld()
         PlayerDeath(nullptr, "time up");
         return false;
     }
+    // The computer characters' flags are cleared by the first sub-step's
+    // activity update.
     Player.front().ResetFlowStepFlags();
-    for (cNpcObj& chara : m_CharaList)
-        if (!chara.m_Dying) chara.ResetFlowStepFlags();
     return RunSubSteps();
 }
 
@@ -188,12 +188,14 @@ bool cGamePlay::RunSubSteps()
         player.UpdateHitProtection();
         // The computer characters' own start of the sub-step rides on the
         // activity update's walk over them (each walk over them all costs
-        // the cache misses of a few hundred large objects): the life timers
-        // while the player lives, then for those that stay the protection
+        // the cache misses of a few hundred large objects): on the first,
+        // the frame's clearing of their flows' flags; the life timers while
+        // the player lives, then for those that stay the protection
         // count-down, the contacts and the saved position.
         const bool livesRun = !player.m_Dying;
         UpdateActivity(ShotActivity::kInShotStep,
-                       livesRun ? CharaStart::kLifeAndHousekeeping : CharaStart::kHousekeeping);
+                       livesRun ? CharaStart::kLifeAndHousekeeping : CharaStart::kHousekeeping,
+                       i == 1 ? FlowFlags::kReset : FlowFlags::kKeep);
         const cShotActivitySettler settleShots(*this);
         if (livesRun)
             for (auto walk = WalkItems(); !walk.Done(); walk.Next())
@@ -258,6 +260,9 @@ bool cGamePlay::KilledChara(cListWalk<cNpcObj>& walk)
 
 bool cGamePlay::StepSolidCharas()
 {
+    // The activity update just found whether any would be stepped: the walk
+    // over every character is spared when none would.
+    if (!m_SolidMayAct) return true;
     for (auto walk = WalkCharas(); !walk.Done(); walk.Next()) {
         cNpcObj& chara = *walk;
         if (!chara.m_Def.bSolid || chara.m_Dying || !chara.m_Present || !chara.m_Acting) continue;

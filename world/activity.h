@@ -32,11 +32,22 @@ enum class CharaStart {
     kLifeAndHousekeeping,
 };
 
+// Whether the walk over the computer characters also opens a frame: each
+// character not dying clears its flows' per-frame flags
+// (ResetFlowStepFlags), which nothing in the update reads. Riding on this
+// walk spares the frame a walk of its own over the characters.
+enum class FlowFlags {
+    kKeep,
+    kReset,
+};
+
 // The whole update: the player, then the other objects.
-void UpdateActivity(ShotActivity shots = ShotActivity::kNow, CharaStart start = CharaStart::kNone);
+void UpdateActivity(ShotActivity shots = ShotActivity::kNow, CharaStart start = CharaStart::kNone,
+                    FlowFlags flows = FlowFlags::kKeep);
 // The computer characters (a switch set by any of them counts for all in
 // the same sub-step), the items and the shots.
-void UpdateOtherActivity(ShotActivity shots, CharaStart start = CharaStart::kNone);
+void UpdateOtherActivity(ShotActivity shots, CharaStart start = CharaStart::kNone,
+                         FlowFlags flows = FlowFlags::kKeep);
 
 // Does the due shots' part for one shot, when the shot was on the stage as
 // the view was taken (those that entered since wait for the next update).

@@ -22,15 +22,18 @@ namespace {
 // counts for it in the same sub-step.
 //
 // With a start, each character's own start of the sub-step follows in the
-// same walk; those whose life ran out are listed in `expired`.
+// same walk; those whose life ran out are listed in `expired`. The walk
+// also notes whether a solid character acts (m_SolidMayAct).
 [[gnu::noinline]] void FindActiveCharas(cRunningStage& stage, const cScreenView view,
-                                        CharaStart start,
+                                        CharaStart start, FlowFlags flows,
                                         std::vector<std::list<cNpcObj>::iterator>& expired)
 {
     static std::vector<cNpcObj*> waiting;
     waiting.clear();
-    auto activate = [&stage](cNpcObj& chara) {
+    bool solidActs = false;
+    auto activate = [&stage, &solidActs](cNpcObj& chara) {
         chara.m_Acting = chara.m_Present && chara.TestActivation(stage.m_FlowFlags) ? 1 : 0;
+        solidActs = solidActs || (chara.m_Acting && chara.m_Def.bSolid && !chara.m_Dying);
     };
     for (auto it = stage.m_CharaList.begin(); it != stage.m_CharaList.end(); ++it) {
         cNpcObj& chara = *it;
@@ -46,6 +49,7 @@ namespace {
             waiting.push_back(&chara);
         else
             activate(chara);
+        if (flows == FlowFlags::kReset && !chara.m_Dying) chara.ResetFlowStepFlags();
         if (start == CharaStart::kNone) continue;
         if (start == CharaStart::kLifeAndHousekeeping && chara.m_Life != kNoLife &&
             !chara.m_Dying && --chara.m_Life < 0) {
@@ -58,6 +62,7 @@ namespace {
     }
     for (cNpcObj* chara : waiting)
         activate(*chara);
+    stage.m_SolidMayAct = solidActs;
 }
 
 void MarkShotActive(cShotObj& shot, const cScreenView& view)
@@ -74,14 +79,14 @@ void MarkShotActive(cShotObj& shot, const cScreenView& view)
 
 } // namespace
 
-void UpdateOtherActivity(ShotActivity shots, CharaStart start)
+void UpdateOtherActivity(ShotActivity shots, CharaStart start, FlowFlags flows)
 {
     cRunningStage& stage = RunStage();
     // Nothing here moves the view.
     const cScreenView view(stage.m_ScrollX.m_Pos, stage.m_ScrollY.m_Pos);
     static std::vector<std::list<cNpcObj>::iterator> expired;
     expired.clear();
-    FindActiveCharas(stage, view, start, expired);
+    FindActiveCharas(stage, view, start, flows, expired);
     for (cItemObj& item : stage.m_ItemList) {
         item.m_Present = TestItemConds(item);
         item.m_OnScreen = item.m_Present ? view.Shows(item) : 0;

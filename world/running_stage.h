@@ -296,6 +296,10 @@ public:
     // character list may have changed (the solid-character collision's).
     std::vector<cNpcObj*> m_Solids;
     std::int32_t m_SolidsKey[4] = {-1, -1, -1, -1};
+    // The last activity update found a solid character acting and not
+    // dying. The solid characters' step follows that update with no flows
+    // run in between: without one it has nothing to step.
+    bool m_SolidMayAct = true;
 
     // --- the play the stage belongs to (copied from the scene manager)
     std::int32_t m_PlayMode = 0;

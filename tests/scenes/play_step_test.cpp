@@ -354,6 +354,50 @@ TEST_F(PlayStep, LifeTimersAndRemovalAreasTakeCharactersAway)
     EXPECT_TRUE(scene->m_CharaGroups[0].empty()) << "both left their group list";
 }
 
+// A flow of one sub-step fires once a frame (its flags are cleared as a
+// frame opens), and a solid character acting is stepped, whether it is
+// placed solid or a plain one: each moves once every frame.
+TEST_F(PlayStep, AnEndedFlowFiresAgainInTheNextFrameSolidOrNot)
+{
+    for (const int solid : {0, 1}) {
+        SCOPED_TRACE(solid);
+        cEdStage data = FloorStage();
+        data.nSpeedLevel = 3;
+        cEdChara def = NoneChara();
+        def.nOperator = 1;
+        def.nGroup = 1;
+        def.nX = 20;
+        def.nY = 5;
+        def.nFlying = 1;
+        def.bSolid = static_cast<std::uint8_t>(solid);
+        def.nCharaOption8 = 3; // acts wherever it is
+        def.nCarriedItem = -1;
+        cEdCommand move;
+        move.Clear();
+        move.m_Kind = 2;
+        MakeMovePart(move.m_Move);
+        move.m_Move->m_Dir = 3;
+        move.m_Move->m_Speed = 10;
+        cEdFlow flow;
+        flow.Clear();
+        flow.m_Commands = {move};
+        def.Flows = {flow};
+        data.PlacedCharas.push_back(def);
+        Begin(data);
+        scene->m_Phase = PHASE_PLAY;
+        ASSERT_EQ(scene->m_CharaList.size(), 1u);
+        const cNpcObj& chara = scene->m_CharaList.front();
+        std::vector<double> xs = {chara.m_X};
+        for (int frame = 0; frame < 4; ++frame) {
+            Frames(1);
+            xs.push_back(chara.m_X);
+        }
+        EXPECT_NE(xs[1], xs[0]);
+        for (std::size_t i = 2; i < xs.size(); ++i)
+            EXPECT_EQ(xs[i] - xs[i - 1], xs[1] - xs[0]) << "frame " << i;
+    }
+}
+
 TEST_F(PlayStep, TheStartDisplayLastsEightyFrames)
 {
     cEdStage data = FloorStage();
