@@ -67,6 +67,7 @@ struct Looks {
     std::vector<int> colliders;             // the shots that collide with shots
     std::vector<DRect> colliderBox;         // and their boxes and groups
     std::vector<int> colliderGroup;
+    GridReach shotReach; // of the two boxes of a shot taken together
     bool shotsCurrent = false;
 
     std::vector<Entry<cCharaObj>> charas;
@@ -169,6 +170,7 @@ void LookAtShots(cRunningStage& stage, Looks& l)
     std::uint8_t* const collides = l.shotCollides.data();
     int* const group = l.shotGroup.data();
     const bool onScreenOnly = OnScreenOnly();
+    GridReach reach;
     std::size_t i = 0;
     for (int g = 0; g < static_cast<int>(stage.m_ShotGroups.size()); ++g)
         for (cShotObj* s : stage.m_ShotGroups[static_cast<std::size_t>(g)]) {
@@ -178,6 +180,10 @@ void LookAtShots(cRunningStage& stage, Looks& l)
             if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit[i])) hit[i] = kEmptyBox;
             box[i] = {s->m_X, s->m_Y, s->m_Right, s->m_Bottom};
             if (!HoldsPoints(box[i])) box[i] = kEmptyBox;
+            const DRect both = {std::min(hit[i].x1, box[i].x1), std::min(hit[i].y1, box[i].y1),
+                                std::max(hit[i].x2, box[i].x2), std::max(hit[i].y2, box[i].y2)};
+            reach.x = std::max(reach.x, both.x2 - both.x1);
+            reach.y = std::max(reach.y, both.y2 - both.y1);
             collides[i] = s->m_Def.m_HitShots != 0 ? 1 : 0;
             if (collides[i]) {
                 l.colliders.push_back(static_cast<int>(i));
@@ -186,6 +192,7 @@ void LookAtShots(cRunningStage& stage, Looks& l)
             }
             ++i;
         }
+    l.shotReach = reach;
     l.shotsCurrent = true;
     l.shotShotCurrent = false;
 }
@@ -314,7 +321,7 @@ void FindShotCharaPairs(Looks& l)
     l.shotShot.clear();
     const GridLayer layers[] = {{&l.charaShotBox, &l.charaGroup, &l.charaShot},
                                 {&l.colliderBox, &l.colliderGroup, nullptr}};
-    l.grid.Build(layers);
+    l.grid.Build(layers, l.shotReach);
     const GridAsk asks[] = {{&l.shotHit, &l.found}, {&l.shotBox, &l.shotShot}};
     l.grid.Pairs(l.shotGroup, asks);
     l.shotShotCurrent = true;
@@ -616,7 +623,7 @@ void ShotsAgainstShots(cRunningStage& stage, Looks& l)
     if (!l.shotShotCurrent) {
         l.shotShot.clear();
         const GridLayer layers[] = {{&l.colliderBox, &l.colliderGroup, nullptr}};
-        l.grid.Build(layers);
+        l.grid.Build(layers, l.shotReach);
         const GridAsk asks[] = {{&l.shotBox, &l.shotShot}};
         l.grid.Pairs(l.shotGroup, asks);
     }

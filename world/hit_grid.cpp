@@ -10,14 +10,20 @@
 
 namespace {
 
-constexpr double kFirstCell = 64;
+constexpr double kFirstCell = 32;
 constexpr double kLastCell = 16777216;
 // The grid's corners are held to this range.
 constexpr double kFar = 1e9;
-
 double Held(double v)
 {
     return v > -kFar ? (v < kFar ? v : kFar) : -kFar;
+}
+
+// A reach held to a cell: larger queries visit more cells rather than every
+// box being filed in many more.
+double HeldReach(double r, double cell)
+{
+    return r > 0 ? (r < cell ? r : cell) : 0;
 }
 
 bool HoldsPoints(const DRect& b)
@@ -29,6 +35,15 @@ bool HoldsPoints(const DRect& b)
 // instruction each step.
 typedef double Corner __attribute__((vector_size(16)));
 typedef std::int32_t CornerCell __attribute__((vector_size(8)));
+
+// Whether a filed box of another group meets a query's box, with every
+// comparison made: which of them fails is hard to foresee, and a branch on
+// each would often guess wrong.
+bool Meets(const DRect& filed, int group, const DRect& query, int own)
+{
+    return (group != own) & (filed.x1 <= query.x2) & (filed.x2 >= query.x1) &
+           (filed.y1 <= query.y2) & (filed.y2 >= query.y1);
+}
 
 Corner TopLeft(const DRect& b)
 {
@@ -88,7 +103,10 @@ void SortLast(std::vector<GridPair>& out, int count)
 // The grid needs no more than a mapping that never decreases: two boxes
 // that share a point then share the cell of that point, whatever the
 // rounding. Points before the grid or past it fall into its first or last
-// column or row.
+// column or row. So too for the reach: a filed box's left edge less the
+// reach and a query's right edge less the reach keep the order of the two
+// edges, rounded or not, so that a box a query meets shares a cell with the
+// part of the query's box that is visited.
 struct cHitGrid::Mapping {
     Corner origin;
     Corner perPixel;
@@ -110,7 +128,7 @@ cHitGrid::Mapping cHitGrid::Map() const
     return map;
 }
 
-void cHitGrid::Build(std::span<const GridLayer> layers)
+void cHitGrid::Build(std::span<const GridLayer> layers, GridReach reach)
 {
     m_Cols = m_Rows = 0;
     // The boxes that enter, listed by layer, and their bounds. The layers
@@ -145,7 +163,7 @@ void cHitGrid::Build(std::span<const GridLayer> layers)
     const double width = Held(high[0]) - m_X0;
     const double height = Held(high[1]) - m_Y0;
     // Wider cells while the grid would be much larger than its contents.
-    const auto budget = std::max<std::int64_t>(64, 4 * std::int64_t{entered});
+    const auto budget = std::max<std::int64_t>(64, 16 * std::int64_t{entered});
     for (double cell = kFirstCell;; cell *= 2) {
         m_PerPixel = 1 / cell;
         const auto cols = static_cast<std::int64_t>(width * m_PerPixel) + 1;
@@ -155,6 +173,8 @@ void cHitGrid::Build(std::span<const GridLayer> layers)
             m_Rows = static_cast<int>(rows);
             m_LastCol = m_Cols - 1;
             m_LastRow = m_Rows - 1;
+            m_ReachX = HeldReach(reach.x, cell);
+            m_ReachY = HeldReach(reach.y, cell);
             break;
         }
     }
@@ -164,6 +184,7 @@ void cHitGrid::Build(std::span<const GridLayer> layers)
     m_Head.assign(cols * static_cast<std::size_t>(m_Rows), -1);
     int* const head = m_Head.data();
     const Mapping map = Map();
+    const Corner widen = {m_ReachX, m_ReachY};
     std::size_t room = m_Items.size();
     Item* items = m_Items.data();
     int used = 0;
@@ -173,7 +194,7 @@ void cHitGrid::Build(std::span<const GridLayer> layers)
         for (int e = ends[k]; e-- > (k > 0 ? ends[k - 1] : 0);) {
             const int i = entering[e];
             const DRect& box = boxes[i];
-            const CornerCell first = map.CellOf(TopLeft(box));
+            const CornerCell first = map.CellOf(TopLeft(box) - widen);
             const CornerCell last = map.CellOf(BottomRight(box));
             const auto cells = static_cast<std::size_t>(last[0] - first[0] + 1) *
                                static_cast<std::size_t>(last[1] - first[1] + 1);
@@ -214,6 +235,7 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
     const Item* const items = m_Items.data();
     const std::size_t cols = static_cast<std::size_t>(m_Cols);
     const Mapping map = Map();
+    const Corner reach = {m_ReachX, m_ReachY};
     const GridAsk& second = asks.size() > 1 ? asks[1] : asks[0];
     // A layer that holds no box is asked with the other's boxes, so that its
     // own widen no query's cells.
@@ -223,8 +245,9 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
     std::vector<GridPair>& found1 = *second.found;
     const int* const group = groups.data();
     const int n = static_cast<int>(groups.size());
-    // First the cells the boxes of every query cover (an empty box widens
-    // nothing) and the chain of its first cell, in a loop without a branch;
+    // First the cells of the part of every query's boxes that is visited (an
+    // empty box widens nothing) and the chain of its first cell, in a loop
+    // without a branch;
     // the walk below then reaches each chain without waiting on that
     // arithmetic, and passes over the queries that hold no point or whose
     // only cell is empty.
@@ -235,7 +258,7 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
         const Corner topLeft = Min(TopLeft(ask0[q]), TopLeft(ask1[q]));
         const Corner bottomRight = Max(BottomRight(ask0[q]), BottomRight(ask1[q]));
         const CornerCell first = map.CellOf(topLeft);
-        const CornerCell last = map.CellOf(bottomRight);
+        const CornerCell last = map.CellOf(Max(topLeft, bottomRight - reach));
         const int chain =
             head[static_cast<std::size_t>(first[1]) * cols + static_cast<std::size_t>(first[0])];
         const bool oneCell = Bits(first) == Bits(last);
@@ -252,7 +275,7 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
             // One cell holds each box once: already ascending.
             for (int i = query.chain; i >= 0; i = items[i].next) {
                 const Item& item = items[i];
-                if (item.group != own && item.box.Intersects(item.layer ? box1 : box0))
+                if (Meets(item.box, item.group, item.layer ? box1 : box0, own))
                     (item.layer ? found1 : found0).push_back({q, item.index});
             }
             continue;
@@ -266,7 +289,7 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
                     static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c);
                 for (int i = head[cell]; i >= 0; i = items[i].next) {
                     const Item& item = items[i];
-                    if (item.group == own || !item.box.Intersects(item.layer ? box1 : box0) ||
+                    if (!Meets(item.box, item.group, item.layer ? box1 : box0, own) ||
                         (c > query.c1 && item.c1 < c) || (r > query.r1 && item.r1 < r))
                         continue;
                     (item.layer ? found1 : found0).push_back({q, item.index});

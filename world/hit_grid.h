@@ -7,7 +7,13 @@
 // the cells of its boxes once for all layers, so that one walk over the
 // queries serves two searches. A filed box that holds no point (a NaN
 // edge, or an edge past its opposite one) does not enter; a query box holds
-// a point or is kEmptyBox, and then asks nothing. The cells are 64
+// a point or is kEmptyBox, and then asks nothing.
+//
+// Each filed box is filed as if it reached further up and left by the
+// queries' reach; a query then visits only the cells of its top-left
+// corner's part of its box, the part that ends the reach before its
+// bottom-right corner: one cell for a query no larger than the reach. Any
+// reach finds the same pairs, as the boxes themselves decide. The cells are 32
 // pixels wide, or wider when the boxes are spread so thinly that the grid
 // would hold many more cells than boxes. The storage is kept between
 // builds, so that a grid rebuilt every sub-step allocates nothing once it
@@ -33,6 +39,14 @@ struct GridLayer {
     const std::vector<std::uint8_t>* use = nullptr;
 };
 
+// How far the queries' boxes reach right of their left edges and below
+// their top edges (the widest and the tallest of them, taken together for
+// all layers).
+struct GridReach {
+    double x = 0;
+    double y = 0;
+};
+
 // The search of a layer: the box each query object asks it with, and where
 // the pairs go.
 struct GridAsk {
@@ -44,8 +58,9 @@ class cHitGrid {
 public:
     static constexpr int kMaxLayers = 2;
 
-    // Files the boxes of the layers (at most kMaxLayers).
-    void Build(std::span<const GridLayer> layers);
+    // Files the boxes of the layers (at most kMaxLayers) for queries of a
+    // reach (held to a cell; a NaN counts as none).
+    void Build(std::span<const GridLayer> layers, GridReach reach = {});
     // Asks layer k with asks[k] (one for each layer filed, all as long as
     // `groups`, the queries' groups): appends to its found the pairs of
     // query q with the boxes of layer k in other groups that asks[k].boxes[q]
@@ -64,6 +79,8 @@ private:
     int m_Rows = 0;
     double m_LastCol = 0;
     double m_LastRow = 0;
+    double m_ReachX = 0; // the reach the boxes were filed for
+    double m_ReachY = 0;
     int m_Filed[kMaxLayers] = {}; // boxes filed, per layer
     std::vector<int> m_Entering;  // the indices of the boxes filed, layer by layer
     std::vector<int> m_Head;      // per cell, its first item (none: -1)
@@ -81,7 +98,7 @@ private:
     };
     std::vector<Item> m_Items;
     // A query that may find boxes: its index, the chain of its first cell,
-    // the columns and rows of its cells, and whether they are one.
+    // the columns and rows of the cells it visits, and whether they are one.
     struct Asking {
         int query = 0;
         int chain = -1;

@@ -45,11 +45,12 @@ GridLayer Filed(const LayerCase& layer)
 
 // Both layers filed in one grid and asked at once.
 std::array<std::vector<GridPair>, 2> SearchTwoLayers(const LayerCase (&layers)[2],
-                                                     const std::vector<int>& queryGroups)
+                                                     const std::vector<int>& queryGroups,
+                                                     GridReach reach = {})
 {
     cHitGrid grid;
     const GridLayer filed[] = {Filed(layers[0]), Filed(layers[1])};
-    grid.Build(filed);
+    grid.Build(filed, reach);
     std::array<std::vector<GridPair>, 2> found;
     const GridAsk asks[] = {{&layers[0].asks, &found[0]}, {&layers[1].asks, &found[1]}};
     grid.Pairs(queryGroups, asks);
@@ -104,41 +105,50 @@ const Spread kSpreads[] = {
     {"thinly spread", 5e6, 3e6, 50},
 };
 
+// Reaches for the queries: none; less than most queries'; the largest
+// query's, so that every query asks one cell; past the largest that is
+// kept; none that is a number. Each finds the same pairs.
+const GridReach kReaches[] = {
+    {0, 0}, {7, 3}, {400, 400}, {1e12, 1e12}, {kNaN, kNaN},
+};
+
 // Two layers asked at once, some boxes left out, some queries empty in one
 // layer or both, some boxes that hold no point: the grid finds exactly what
-// the nested loops find, in their order.
+// the nested loops find, in their order, whatever the reach.
 TEST(HitGrid, FindsWhatNestedLoopsFindInTheirOrder)
 {
-    for (const Spread& spread : kSpreads) {
-        SCOPED_TRACE(spread.name);
-        BoxMaker make{std::mt19937(7), spread.width, spread.height, spread.size};
-        LayerCase layers[2];
-        std::vector<int> queryGroups;
-        const int queries = 400;
-        for (int q = 0; q < queries; ++q) {
-            queryGroups.push_back(make.Below(6));
-            for (LayerCase& layer : layers)
-                layer.asks.push_back(make.Below(8) == 0 ? kEmptyBox : make.Next());
-        }
-        for (int k = 0; k < 2; ++k) {
-            const int boxes = k == 0 ? 300 : 60;
-            for (int i = 0; i < boxes; ++i) {
-                DRect box = make.Next();
-                if (i % 37 == 5) box.x1 = kNaN;
-                if (i % 41 == 7) box.y2 = box.y1 - 1;
-                layers[k].boxes.push_back(box);
-                layers[k].groups.push_back(make.Below(6));
-                if (k == 0) layers[k].use.push_back(make.Below(5) != 0);
+    for (const Spread& spread : kSpreads)
+        for (const GridReach& reach : kReaches) {
+            SCOPED_TRACE(spread.name);
+            SCOPED_TRACE(reach.x);
+            BoxMaker make{std::mt19937(7), spread.width, spread.height, spread.size};
+            LayerCase layers[2];
+            std::vector<int> queryGroups;
+            const int queries = 400;
+            for (int q = 0; q < queries; ++q) {
+                queryGroups.push_back(make.Below(6));
+                for (LayerCase& layer : layers)
+                    layer.asks.push_back(make.Below(8) == 0 ? kEmptyBox : make.Next());
+            }
+            for (int k = 0; k < 2; ++k) {
+                const int boxes = k == 0 ? 300 : 60;
+                for (int i = 0; i < boxes; ++i) {
+                    DRect box = make.Next();
+                    if (i % 37 == 5) box.x1 = kNaN;
+                    if (i % 41 == 7) box.y2 = box.y1 - 1;
+                    layers[k].boxes.push_back(box);
+                    layers[k].groups.push_back(make.Below(6));
+                    if (k == 0) layers[k].use.push_back(make.Below(5) != 0);
+                }
+            }
+            const auto found = SearchTwoLayers(layers, queryGroups, reach);
+            for (int k = 0; k < 2; ++k) {
+                SCOPED_TRACE(k);
+                const std::vector<GridPair> want = Expected(layers[k], queryGroups);
+                EXPECT_FALSE(want.empty()) << "the case finds pairs";
+                ExpectPairs(found[k], want);
             }
         }
-        const auto found = SearchTwoLayers(layers, queryGroups);
-        for (int k = 0; k < 2; ++k) {
-            SCOPED_TRACE(k);
-            const std::vector<GridPair> want = Expected(layers[k], queryGroups);
-            EXPECT_FALSE(want.empty()) << "the case finds pairs";
-            ExpectPairs(found[k], want);
-        }
-    }
 }
 
 // One layer asked alone, as the shots look for the shots that collide; the
