@@ -35,9 +35,8 @@ public:
     // is kept loaded (unloaded at SDL's shutdown it leaves memory behind,
     // which the leak check would blame on the test); SDL is sent to X; and
     // the display is waited for, up to `seconds`: until no other test holds
-    // it and the test's own connection is open. The shell's tests take it in
-    // turns for minutes of a sanitized run, and a waiter may lose each turn.
-    explicit XDisplay(int seconds = 300)
+    // it and the test's own connection is open.
+    explicit XDisplay(int seconds = 120)
     {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) return;
