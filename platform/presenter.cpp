@@ -93,11 +93,13 @@ bool Presenter::open(const PresenterOptions& o)
     SDL_RenderSetLogicalSize(renderer_, o.width, o.height);
     width_ = o.width;
     height_ = o.height;
-    if (!makeTexture()) {
-        close();
-        return false;
+    if (!makeTexturesWrittenInPlace()) {
+        if (!makeTexture()) {
+            close();
+            return false;
+        }
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     }
-    if (!makeTexturesWrittenInPlace()) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     {
         std::lock_guard guard(lock_);
         for (int i = 0; i < 3; ++i) {
@@ -167,7 +169,10 @@ bool Presenter::makeTexturesWrittenInPlace()
         return false;
     // SDL's software renderer keeps a texture's pixels in memory of its own,
     // hands that memory out to lock and draws from it whether locked or
-    // not: locked once, a texture is a buffer the producer writes into.
+    // not: locked once, a texture is a buffer the producer writes into. In
+    // the window's own order it is drawn by a plain copy.
+    order_ = SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_BGR888 ? ChannelOrder::Xbgr
+                                                                         : ChannelOrder::Xrgb;
     const Uint32 format =
         order_ == ChannelOrder::Xbgr ? SDL_PIXELFORMAT_BGR888 : SDL_PIXELFORMAT_RGB888;
     for (int i = 0; i < 3; ++i) {
@@ -183,8 +188,6 @@ bool Presenter::makeTexturesWrittenInPlace()
         SDL_SetTextureScaleMode(inPlace_[i], SDL_ScaleModeNearest);
         buffers_[i] = static_cast<std::uint32_t*>(pixels);
     }
-    SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
     return true;
 }
 

@@ -4,11 +4,13 @@
 // into one of three buffers, in the channel order the texture takes
 // fastest, and the main thread is woken, which uploads the newest frame
 // into a streaming texture (under SDL's software renderer the buffers are
-// textures themselves) and shows it. The picture keeps its proportions: scaled with nearest pixels
-// to the largest size that fits the window, with black bars on the two sides that are left over
-// (full screen covers the desktop without changing the display mode). Vertical sync only keeps the
-// main thread's presents from tearing: the thread that hands frames over never waits for the
-// display, so the game's own timer alone sets its speed, whatever the refresh rate.
+// textures themselves) and shows it. The picture keeps its proportions:
+// scaled with nearest pixels to the largest size that fits the window, with
+// black bars on the two sides that are left over (full screen covers the
+// desktop without changing the display mode). Vertical sync only keeps the
+// main thread's presents from tearing: the thread that hands frames over
+// never waits for the display, so the game's own timer alone sets its
+// speed, whatever the refresh rate.
 //
 // Only the main thread opens, closes and draws; SDL is initialised for
 // video by the presenter itself when nobody has done it yet.
@@ -89,8 +91,9 @@ private:
     // Makes the texture in the pixel layout the renderer uploads fastest.
     bool makeTexture();
     // With SDL's software renderer, the three buffers are textures kept
-    // locked and written in place, so that the main thread draws a frame
-    // without copying it first; false (the one texture kept) otherwise.
+    // locked and written in place, in the window's channel order, so that
+    // the main thread draws a frame without copying it first; false
+    // otherwise (one texture is made then).
     bool makeTexturesWrittenInPlace();
     void destroyTexturesWrittenInPlace();
     // Main thread: the texture that holds the frame shown.

@@ -47,6 +47,18 @@ std::vector<std::uint32_t> TestFrame(int w, int h)
     return frame;
 }
 
+// The window holds exactly the frame's pixels.
+void ExpectWindowHolds(plat::Presenter& presenter, const std::vector<std::uint32_t>& frame,
+                       int width, int height)
+{
+    std::vector<std::uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(presenter.readPixels(shown, w, h)) << SDL_GetError();
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, height);
+    EXPECT_EQ(shown, frame);
+}
+
 // `renderer`: the renderer the frame has to go through (skipped when it is
 // not there).
 void ExpectWorkerFrameShown(int width, int height, const char* renderer = nullptr)
@@ -66,12 +78,7 @@ void ExpectWorkerFrameShown(int width, int height, const char* renderer = nullpt
     std::thread worker([&] { EXPECT_TRUE(presenter.present(frame.data(), width, height)); });
     EXPECT_TRUE(PumpUntilShown(presenter, 1));
     worker.join();
-    std::vector<std::uint32_t> shown;
-    int w = 0, h = 0;
-    ASSERT_TRUE(presenter.readPixels(shown, w, h)) << SDL_GetError();
-    ASSERT_EQ(w, width);
-    ASSERT_EQ(h, height);
-    EXPECT_EQ(shown, frame);
+    ExpectWindowHolds(presenter, frame, width, height);
     presenter.close();
 }
 
@@ -171,10 +178,7 @@ TEST(Presenter, AFrameEqualToTheNewestIsNotDrawnAgainButOneChangedAnywhereIs)
     ASSERT_TRUE(presenter.present(frame.data(), 640, 480));
     ASSERT_TRUE(presenter.service());
     EXPECT_EQ(presenter.framesShown(), 3u);
-    std::vector<std::uint32_t> shown;
-    int w = 0, h = 0;
-    ASSERT_TRUE(presenter.readPixels(shown, w, h));
-    EXPECT_EQ(shown, frame);
+    ExpectWindowHolds(presenter, frame, 640, 480);
     presenter.close();
 }
 
@@ -203,10 +207,7 @@ TEST(Presenter, APictureThatStopsChangingStopsBeingDrawnSoon)
         }
     }
     EXPECT_EQ(presenter.framesShown(), 90u);
-    std::vector<std::uint32_t> shown;
-    int w = 0, h = 0;
-    ASSERT_TRUE(presenter.readPixels(shown, w, h));
-    EXPECT_EQ(shown, frame);
+    ExpectWindowHolds(presenter, frame, 640, 480);
     presenter.close();
 }
 
