@@ -14,6 +14,8 @@ namespace plat {
 namespace {
 
 std::array<std::atomic<bool>, 256> g_Keys{};
+std::array<std::atomic<bool>, 256> g_PressedSincePoll{};
+std::array<std::atomic<bool>, 256> g_Polled{};
 std::atomic<KeyLayout> g_Layout{KeyLayout::Jis};
 std::atomic<std::uint32_t> g_JoyChanges{0};
 detail::TestHook<bool(unsigned, JoyReading&)> g_JoySource;
@@ -266,9 +268,14 @@ bool keyDown(int vk)
 void setKeyDown(int vk, bool down)
 {
     if (vk < 0 || vk > 255) return;
+    // The press before the state, which a poll reads in the other order:
+    // one press is then taken by one poll, and counts at a later one only
+    // while the key is still held.
+    if (down) g_PressedSincePoll[static_cast<std::size_t>(vk)] = true;
     g_Keys[static_cast<std::size_t>(vk)] = down;
     for (const SidedKey& s : kSided) {
         if (vk == s.left || vk == s.right) {
+            if (down) g_PressedSincePoll[static_cast<std::size_t>(s.common)] = true;
             g_Keys[static_cast<std::size_t>(s.common)] = g_Keys[static_cast<std::size_t>(s.left)] ||
                                                          g_Keys[static_cast<std::size_t>(s.right)];
         }
@@ -279,6 +286,24 @@ void releaseAllKeys()
 {
     for (auto& key : g_Keys)
         key = false;
+    for (auto& pressed : g_PressedSincePoll)
+        pressed = false;
+}
+
+void pollKeys()
+{
+    for (std::size_t vk = 0; vk < g_Keys.size(); ++vk) {
+        // Held is read before the press is taken (see setKeyDown).
+        const bool held = g_Keys[vk].load();
+        const bool pressed = g_PressedSincePoll[vk].exchange(false);
+        g_Polled[vk].store(held || pressed, std::memory_order_relaxed);
+    }
+}
+
+bool keyPolled(int vk)
+{
+    if (vk < 0 || vk > 255) return false;
+    return g_Polled[static_cast<std::size_t>(vk)].load(std::memory_order_relaxed);
 }
 
 bool readJoystick(unsigned index, JoyReading& out)

@@ -52,8 +52,17 @@ bool keyDown(int vk);
 // Sets a key's state (the event pump; tests). Left and right Shift, Ctrl
 // and Alt also set the common code.
 void setKeyDown(int vk, bool down);
-// Every key and button up (the window lost the keyboard).
+// Every key and button up (the window lost the keyboard); presses not yet
+// polled are forgotten.
 void releaseAllKeys();
+
+// A poll of the keys, once a frame by whichever thread holds the frame
+// loop: from now on keyPolled answers for each key whether it is held, or
+// went down since the previous poll. So a key pressed and released between
+// two polls counts as held at the next one, exactly once.
+void pollKeys();
+// A key's state at the last pollKeys; false for codes outside 0 to 255.
+bool keyPolled(int vk);
 
 // One controller's snapshot: axes from 0 to 65535 (32768 centred), bit k of
 // the buttons for button k. The direction pad also moves the axes.

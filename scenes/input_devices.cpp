@@ -52,7 +52,7 @@ void MirrorJoy0(InputState& state)
 
 bool Held(int vk)
 {
-    return plat::keyDown(vk);
+    return plat::keyPolled(vk);
 }
 
 } // namespace
@@ -105,6 +105,7 @@ int PollJoyKey(InputState& state, int joystick, int flags, int retry)
         joyButtons = state.m_ButtonBits != 0;
     }
     if (!(flags & kPollKeyboard)) return 1;
+    plat::pollKeys();
     if (!joyDirection) {
         state.m_DirCode = 5;
         state.m_DirBits = 0;
@@ -145,6 +146,7 @@ int PollKeyConfig(InputState& state, int sets, int retry)
         read[static_cast<std::size_t>(j)] =
             ReadJoy(j, retry, readings[static_cast<std::size_t>(j)]);
     MirrorJoy0(state);
+    plat::pollKeys();
 
     auto down = [&](int index, bool direction) {
         const KEYCONFIGENTRY& e = g_KeyConfig.entries[index];

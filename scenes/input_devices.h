@@ -4,6 +4,9 @@
 // (g_KeyConfig's mapping switch chooses; each poll does nothing and returns
 // 0 when the other mapping is in force).
 //
+// The keyboard is read as plat::pollKeys leaves it: a key tapped since the
+// previous poll counts as held once.
+//
 // A joystick that cannot be read counts as no input and is tried again
 // after 2 x retry frames, each joystick on its own count; plugging in or
 // pulling out any controller makes every joystick be tried at once.

@@ -133,7 +133,7 @@ void NoteSessionInput(const InputState& state)
     if (g_Session.mode != Mode::Recording) return;
     std::uint16_t keys = 0;
     for (const int vk : {kVkSpace, kVkF3})
-        if (plat::keyDown(vk)) keys |= KeyBit(vk);
+        if (plat::keyPolled(vk)) keys |= KeyBit(vk);
     g_Session.keys = keys;
     g_Session.log.m_Polls.push_back(SessionPoll{
         state.m_DirBits, static_cast<std::uint16_t>(state.m_DirCode), state.m_ButtonBits, keys});

@@ -40,7 +40,7 @@ bool TakeSessionInput(InputState& state);
 void NoteSessionInput(const InputState& state);
 
 // A key read outside the input record (the virtual-key code), `live` being
-// the device's answer: the recorded keys answer as at the last poll while
+// the device's answer at the last poll: the recorded keys answer as at the last poll while
 // a session is recorded or played back; other keys read up in playback.
 int SessionKeyDown(int vk, int live);
 // The clock read at a stage start, `live` being the device's.

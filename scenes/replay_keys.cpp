@@ -25,10 +25,10 @@ int CheckReplayKeys()
     if (g_WarningCooldown > 0) --g_WarningCooldown;
     std::uintptr_t which;
     const cReplayLog* log;
-    if (plat::keyDown(plat::VK_F1)) {
+    if (plat::keyPolled(plat::VK_F1)) {
         which = 0;
         log = &g_ReplayLog;
-    } else if (plat::keyDown(plat::VK_F2)) {
+    } else if (plat::keyPolled(plat::VK_F2)) {
         which = 1;
         log = &g_ReplayLog2;
     } else {

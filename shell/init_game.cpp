@@ -134,7 +134,7 @@ void ConnectWorld()
     };
     // Keys and the clock that seeds a stage go through the session, which
     // records or plays them back when asked to.
-    hooks.keyDown = [](int vk) { return SessionKeyDown(vk, plat::keyDown(vk) ? 1 : 0); };
+    hooks.keyDown = [](int vk) { return SessionKeyDown(vk, plat::keyPolled(vk) ? 1 : 0); };
     hooks.nowMs = [] { return SessionClock(plat::timeMs()); };
     hooks.checkReplayKeys = [] { return CheckReplayKeys(); };
     hooks.runPauseWait = [] { RunPauseThread(); };

@@ -1,7 +1,8 @@
 // Keys are read by their Windows codes mapped from the keys' positions, held
-// states are readable on any thread, key presses reach the game window as
-// messages, and controllers (SDL's virtual ones here) are read as joystick
-// snapshots from the moment they are plugged in.
+// states are readable on any thread, a key tapped between two polls is held
+// at the next poll once, key presses reach the game window as messages, and
+// controllers (SDL's virtual ones here) are read as joystick snapshots from
+// the moment they are plugged in.
 
 #include "platform/game_window.h"
 #include "platform/input.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -73,6 +75,55 @@ TEST(KeyStates, EitherSideOfAModifierHoldsItsCommonCodeAndCodesOutsideAreNeverHe
     plat::setKeyDown('Z', true);
     plat::releaseAllKeys();
     EXPECT_FALSE(plat::keyDown('Z'));
+}
+
+TEST(KeyPolls, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceAndAHeldKeyAtEachPoll)
+{
+    // Events of one key and polls, in order: d down, u up, r every key
+    // released (the window lost the keyboard), | a poll; `polled` is the
+    // key's state at each poll.
+    struct Case {
+        const char* events;
+        const char* polled;
+        int key = 'Z';
+        int read = 'Z';
+    };
+    const Case cases[] = {
+        {"du|||", "100"},         // a tap within one frame: held once
+        {"d|||u||", "11100"},     // held: held at every poll
+        {"dudu||", "10"},         // two taps within a frame: one frame held
+        {"d|ud||u|", "1110"},     // released and pressed again within a frame
+        {"d|u|", "10"},           // released after a poll saw it
+        {"dur|", "0"},            // a tap the lost keyboard takes back
+        {"du|", "1", 0xA1, 0x10}, // the right Shift tapped holds Shift
+    };
+    for (const Case& c : cases) {
+        plat::releaseAllKeys();
+        plat::pollKeys();
+        std::string polled;
+        for (const char* e = c.events; *e; ++e) {
+            switch (*e) {
+            case 'd':
+                plat::setKeyDown(c.key, true);
+                break;
+            case 'u':
+                plat::setKeyDown(c.key, false);
+                break;
+            case 'r':
+                plat::releaseAllKeys();
+                break;
+            default:
+                plat::pollKeys();
+                polled += plat::keyPolled(c.read) ? '1' : '0';
+                break;
+            }
+        }
+        EXPECT_EQ(polled, c.polled) << c.events;
+    }
+    EXPECT_FALSE(plat::keyPolled(256));
+    EXPECT_FALSE(plat::keyPolled(-1));
+    plat::releaseAllKeys();
+    plat::pollKeys();
 }
 
 // SDL's events and a game window whose messages are recorded.
@@ -151,6 +202,24 @@ TEST_F(Pump, AKeyPressIsHeldForEveryThreadAndReachesTheWindowAsMessages)
     EXPECT_FALSE(plat::keyDown(plat::VK_LEFT));
     EXPECT_TRUE(plat::keyDown(0x10));
     EXPECT_EQ(static_cast<std::uint32_t>(keyData(WM_KEYUP).front()) >> 30, 3u);
+}
+
+TEST_F(Pump, AKeyPressedAndReleasedBeforeAPollIsHeldAtThatPollOnly)
+{
+    plat::pollKeys();
+    plat::pushKeyEvent(SDL_SCANCODE_C, true);
+    plat::pushKeyEvent(SDL_SCANCODE_C, false);
+    ASSERT_TRUE(pumpUntil([&] { return !messages(WM_KEYUP).empty(); }));
+    EXPECT_FALSE(plat::keyDown('C')) << "up again before the poll";
+    std::atomic<int> polls{0};
+    // The poll of the thread that holds the frame loop.
+    std::thread([&] {
+        plat::pollKeys();
+        polls += plat::keyPolled('C') ? 1 : 0;
+        plat::pollKeys();
+        polls += plat::keyPolled('C') ? 1 : 0;
+    }).join();
+    EXPECT_EQ(polls, 1);
 }
 
 TEST_F(Pump, ClosingTheWindowAsksItToCloseAndLosingTheFocusReleasesEveryKey)

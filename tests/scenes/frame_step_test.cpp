@@ -1,9 +1,11 @@
 // The frame step: the current scene is made when missing, every other one
 // deleted (and the game-play pointer with it); the scene runs with this
-// frame's input; a scene that throws closes the game but the frame goes on;
-// frames are paced by the clock at the manager's rate; the frame-rate text
-// shows the mean of the last complete 16 frames.
+// frame's input (a key tapped between two polls held at the next, and so
+// recorded in a session); a scene that throws closes the game but the frame
+// goes on; frames are paced by the clock at the manager's rate; the
+// frame-rate text shows the mean of the last complete 16 frames.
 #include "core/timer.h"
+#include "data/input_session_log.h"
 #include "media/font.h"
 #include "media/graphics_fixture.h"
 #include "platform/clock.h"
@@ -12,10 +14,12 @@
 #include "platform/window_messages.h"
 #include "scenes/frame_step.h"
 #include "scenes/input_devices.h"
+#include "scenes/input_session.h"
 #include "scenes/key_config.h"
 #include "scenes/scene_mgr.h"
 #include "scenes/scene_table.h"
 #include "support/report_fixture.h"
+#include "support/temp_dir.h"
 #include "world/input_state.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +211,41 @@ TEST_F(FrameStep, TheConfiguredMappingIsPolledWhenItsSwitchIsOn)
     plat::setKeyDown('J', false);
     PollInput(records);
     EXPECT_EQ(records[0].m_DirBits, 0) << "the arrow is not the configured left";
+}
+
+TEST_F(FrameStep, ATapBetweenTwoPollsIsRecordedInASessionAsPolledAndPlaysBackSo)
+{
+    test::TempDir dir;
+    const std::string file = (dir / "tap.session").string();
+    std::string error;
+    ASSERT_TRUE(StartSessionRecording(file, error)) << error;
+    std::vector<InputState> records(1);
+    for (const int vk : {int{'X'}, plat::VK_SPACE}) {
+        plat::setKeyDown(vk, true);
+        plat::setKeyDown(vk, false);
+    }
+    PollInput(records);
+    EXPECT_EQ(records[0].m_ButtonBits, 2);
+    EXPECT_EQ(SessionKeyDown(plat::VK_SPACE, plat::keyPolled(plat::VK_SPACE)), 1);
+    PollInput(records);
+    EXPECT_EQ(records[0].m_ButtonBits, 0);
+    ASSERT_TRUE(EndInputSession(error)) << error;
+
+    const auto log = cInputSessionLog::FromText(dir.read("tap.session"), error);
+    ASSERT_TRUE(log) << error;
+    ASSERT_EQ(log->m_Polls.size(), 2u);
+    EXPECT_EQ(log->m_Polls[0].m_Buttons, 2);
+    EXPECT_EQ(log->m_Polls[0].m_Keys, kSessionKeySpace);
+    EXPECT_EQ(log->m_Polls[1], SessionPoll{});
+
+    ASSERT_TRUE(StartSessionPlayback(file, error)) << error;
+    PollInput(records);
+    EXPECT_EQ(records[0].m_ButtonBits, 2);
+    EXPECT_EQ(SessionKeyDown(plat::VK_SPACE, 0), 1);
+    PollInput(records);
+    EXPECT_EQ(records[0].m_ButtonBits, 0);
+    EXPECT_EQ(SessionKeyDown(plat::VK_SPACE, 0), 0);
+    ASSERT_TRUE(EndInputSession(error)) << error;
 }
 
 // The graphics layer set up, the clock driven by the test.

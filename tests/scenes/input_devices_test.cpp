@@ -1,7 +1,8 @@
 // The keyboard and the joysticks read into the input record: the built-in
 // mapping lets the joystick's direction and buttons win, the configured one
-// reads each entry; a joystick that fails is tried again later, each on its
-// own count, and at once when a controller is plugged in.
+// reads each entry; a key tapped between two polls counts once at the next;
+// a joystick that fails is tried again later, each on its own count, and at
+// once when a controller is plugged in.
 #include "platform/input.h"
 #include "scenes/input_devices.h"
 #include "scenes/key_config.h"
@@ -127,6 +128,41 @@ TEST_F(Devices, TheConfiguredMappingReadsEachEntryAndLeftWinsOverRight)
         EXPECT_EQ(state.m_DirBits, c.dirBits);
         EXPECT_EQ(state.m_ButtonBits, c.buttons);
         EXPECT_EQ(state.m_DirCode, c.code);
+    }
+}
+
+TEST_F(Devices, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceThroughEitherMapping)
+{
+    for (const int use : {0, 1}) {
+        g_KeyConfig.bUse = use;
+        hold({});
+        auto poll = [&] {
+            if (use)
+                PollKeyConfig(state, 1, 60);
+            else
+                PollJoyKey(state, 0, kPollJoystick | kPollKeyboard, 60);
+        };
+        poll();
+        plat::setKeyDown('C', true);
+        plat::setKeyDown(plat::VK_UP, true);
+        plat::setKeyDown('C', false);
+        plat::setKeyDown(plat::VK_UP, false);
+        poll();
+        EXPECT_EQ(state.m_ButtonBits, 4) << "mapping " << use;
+        EXPECT_EQ(state.m_DirBits, kDirUp);
+        EXPECT_EQ(state.m_DirCode, 2);
+        poll();
+        EXPECT_EQ(state.m_ButtonBits, 0) << "mapping " << use << ": once";
+        EXPECT_EQ(state.m_DirBits, 0);
+
+        // A held key is held at every poll, as before.
+        plat::setKeyDown('C', true);
+        poll();
+        poll();
+        EXPECT_EQ(state.m_ButtonBits, 4);
+        plat::setKeyDown('C', false);
+        poll();
+        EXPECT_EQ(state.m_ButtonBits, 0);
     }
 }
 

@@ -5,7 +5,8 @@
 // opened on an uncleared entry starts it at once, or puts the walker back
 // after an attempt left for the map; the story is saved after a stage when
 // auto-save is on; the map shows cleared entries as cleared; the lives box
-// fits its number; a damaged map or an unreadable stage never crashes.
+// fits its number; a tap of the ranking key shorter than a frame counts;
+// a damaged map or an unreadable stage never crashes.
 //
 // The generated map: the start (3, 4) on a road leading right to stage 1's
 // entry at (6, 4); forest at (1, 4) and (2, 6); grass at (2, 4) and (2, 5).
@@ -24,7 +25,9 @@
 #include "data/story_slots.h"
 #include "media/bitmap_table.h"
 #include "media/dd_surface.h"
+#include "platform/input.h"
 #include "platform/window_messages.h"
+#include "scenes/input_devices.h"
 #include "scenes/map_menus_run.h"
 #include "scenes/menu_cursor.h"
 #include "scenes/rankings.h"
@@ -416,6 +419,40 @@ TEST_F(WorldMap, TheRankingButtonsShowTheRankingAndStepItsKind)
     EXPECT_EQ(g_Progress.bShowRanking, 0);
     EXPECT_EQ(g_Progress.nRankKind, 1);
     EXPECT_EQ(sounds.size(), 3u);
+}
+
+TEST_F(WorldMap, ATapOfTheRankingKeyShorterThanAFrameShowsTheRankingOnce)
+{
+    g_Progress.nMapX = kEntryX;
+    g_Progress.nMapY = kEntryY;
+    g_Progress.vStageFlags[static_cast<std::size_t>(Entry1().m_ClearFlag)] = 1;
+    OpenMap();
+    // Frames as the frame step runs them, with the keyboard polled.
+    plat::releaseAllKeys();
+    plat::setJoystickSource([](unsigned, plat::JoyReading&) { return false; });
+    ResetJoystickRetries();
+    auto polledFrames = [](int count) {
+        for (int i = 0; i < count; ++i) {
+            PollInput(g_InputState);
+            SwitchScene(g_SceneMgr.g_CurScene);
+            if (cScene* scene = g_SceneMgr.Scene(g_SceneMgr.g_CurScene)) scene->Run();
+        }
+    };
+    polledFrames(1);
+    plat::setKeyDown('C', true);
+    plat::setKeyDown('C', false);
+    polledFrames(3);
+    EXPECT_EQ(g_Progress.bShowRanking, 1) << "the tap between two frames";
+    EXPECT_EQ(sounds, std::vector<int>{6}) << "once";
+    // Held over several frames, C toggles once as well.
+    plat::setKeyDown('C', true);
+    polledFrames(4);
+    plat::setKeyDown('C', false);
+    polledFrames(2);
+    EXPECT_EQ(g_Progress.bShowRanking, 0);
+    EXPECT_EQ(sounds, (std::vector<int>{6, 6}));
+    plat::setJoystickSource(nullptr);
+    plat::releaseAllKeys();
 }
 
 TEST_F(WorldMap, AMapWhoseNumbersPointOutsideItsTablesIsWalkedAndDrawnSoundly)
