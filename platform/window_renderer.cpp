@@ -21,6 +21,16 @@ bool drawsOnSoftwareGl(SDL_Renderer* renderer)
     return name && isSoftwareRasterizer(reinterpret_cast<const char*>(name));
 }
 
+// SDL's software renderer drawing into the window's own surface: with
+// SDL's framebuffer acceleration on, that surface would be handed to an
+// OpenGL renderer in turn and cost the rasterizer as much as drawing
+// through it.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window)
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 } // namespace
 
 bool isSoftwareRasterizer(std::string_view glRenderer)
@@ -33,14 +43,12 @@ bool isSoftwareRasterizer(std::string_view glRenderer)
 
 SDL_Renderer* createWindowRenderer(SDL_Window* window, bool vsync)
 {
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (named && SDL_strcasecmp(named, "software") == 0) return createSoftwareRenderer(window);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (renderer && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !drawsOnSoftwareGl(renderer)))
-        return renderer;
+    if (renderer && (named || !drawsOnSoftwareGl(renderer))) return renderer;
     if (renderer) SDL_DestroyRenderer(renderer);
-    // Into the window's own surface: a software renderer's picture handed
-    // to OpenGL in turn would cost the rasterizer as much as before.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return createSoftwareRenderer(window);
 }
 
 } // namespace plat

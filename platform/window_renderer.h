@@ -5,7 +5,8 @@
 // rectangle a frame there keeps a pool of rasterizer threads busy for
 // several times what SDL's own software renderer spends copying the
 // picture straight into the window. A renderer asked for by name (the
-// SDL_RENDER_DRIVER setting) is left as it is.
+// SDL_RENDER_DRIVER setting) is taken as it is; naming SDL's software
+// renderer gives that same way straight into the window.
 
 #include <string_view>
 

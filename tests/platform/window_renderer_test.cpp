@@ -1,6 +1,7 @@
 // The window's renderer: OpenGL on a software rasterizer is passed over for
 // SDL's own software renderer drawing into the window, unless a renderer was
-// asked for by name; a graphics card's OpenGL is kept.
+// asked for by name; a graphics card's OpenGL is kept. The software renderer
+// asked for by name draws into the window the same way, without OpenGL.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,34 @@ TEST(WindowRenderer, ASoftwareOpenGlIsPassedOverUnlessAskedForByNameUnderX)
     else
         EXPECT_NE(RendererName(chosen), "software") << "OpenGL here: " << gl;
     SDL_DestroyRenderer(chosen);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(WindowRenderer, TheSoftwareRendererAskedForByNameDrawsIntoTheWindowWithoutOpenGl)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already runs in this process";
+    test::XDisplay x;
+    if (!x.present()) GTEST_SKIP() << "no X display (the test script runs the tests under Xvfb)";
+    ASSERT_TRUE(x.held()) << "another test kept the X display";
+    // As a program run with the setting finds SDL: its own default for
+    // drawing a window's surface.
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    test::ScopedEnv named("SDL_RENDER_DRIVER", "software");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("renderer test", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+
+    SDL_Renderer* renderer = plat::createWindowRenderer(window, true);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    EXPECT_EQ(RendererName(renderer), "software");
+    SDL_SetRenderDrawColor(renderer, 10, 20, 30, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    // The window's surface shown through an OpenGL renderer of SDL's own
+    // would have made its context current on this thread.
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "the picture went through OpenGL";
+    SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
