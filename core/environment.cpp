@@ -3,8 +3,6 @@
 #include "platform/path_resolver.h"
 #include "platform/system_info.h"
 
-#include <limits>
-
 namespace {
 
 // The version pair of a current desktop system in the numbering the callers
@@ -61,19 +59,21 @@ void GetMemoryStatus(MemoryStatus& status)
     const auto memory = plat::memoryInfo();
     status.totalPhys = memory.totalBytes;
     status.availPhys = memory.availableBytes;
-    status.totalVirtual = memory.swapTotalBytes;
-    status.availVirtual = memory.swapFreeBytes;
+    status.totalVirtual = 0;
+    status.availVirtual = 0;
+    if (const auto space = plat::addressSpace()) {
+        status.totalVirtual = space->totalBytes;
+        status.availVirtual =
+            space->mappedBytes < space->totalBytes ? space->totalBytes - space->mappedBytes : 0;
+    }
 }
 
-std::int32_t GetDiskFreeBytes(const char* folder)
+std::uint64_t GetDiskFreeBytes(const char* folder)
 {
     std::optional<std::filesystem::path> where = std::filesystem::path(".");
     if (folder) where = plat::resolveExisting(folder);
     if (!where) return 0;
-    const auto free = plat::diskFreeBytes(*where);
-    if (!free) return 0;
-    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    return static_cast<std::int32_t>(*free < kMax ? *free : kMax);
+    return plat::diskFreeBytes(*where).value_or(0);
 }
 
 int GetDDIVersion()

@@ -33,7 +33,9 @@ void GetCpuInfo(CpuInfo& info);
 // read, not measured, so it takes no time.
 double MeasureCpuClock();
 
-// Memory in bytes: physical memory, and swap as the virtual memory beside it.
+// Memory in bytes: physical memory, and the virtual addresses the program
+// may map (see plat::AddressSpace) with those not mapped yet; both virtual
+// figures are 0 when the system does not tell them.
 struct MemoryStatus {
     std::uint64_t totalPhys = 0;
     std::uint64_t availPhys = 0;
@@ -44,8 +46,8 @@ struct MemoryStatus {
 void GetMemoryStatus(MemoryStatus& status);
 
 // The free bytes the user may write on the disk of a folder (a game path;
-// null for the current folder); 0 when unknown; 2147483647 at most.
-std::int32_t GetDiskFreeBytes(const char* folder);
+// null for the current folder); 0 when unknown.
+std::uint64_t GetDiskFreeBytes(const char* folder);
 
 // The display driver's interface version as a number; there is no display
 // driver to ask here, so it is always the "cannot be read" value 99999.

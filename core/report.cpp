@@ -112,7 +112,7 @@ int ReportSystem()
     GetCpuInfo(cpu);
     MemoryStatus memory;
     GetMemoryStatus(memory);
-    const double diskFree = GetDiskFreeBytes(nullptr);
+    const double diskFree = static_cast<double>(GetDiskFreeBytes(nullptr));
 
     std::lock_guard lock(g_ReportMutex);
     std::FILE* out = OpenReport();
@@ -122,8 +122,11 @@ int ReportSystem()
                  static_cast<int>(cpu.dClockHz * 1e-6));
     std::fprintf(out, "Mem Total : %.3fMB\n", static_cast<double>(memory.totalPhys) / kMiB);
     std::fprintf(out, "Mem Free : %3.fMB\n", static_cast<double>(memory.availPhys) / kMiB);
-    std::fprintf(out, "Vir Total : %.3fMB\n", static_cast<double>(memory.totalVirtual) / kMiB);
-    std::fprintf(out, "Vir Free : %3.fMB\n", static_cast<double>(memory.availVirtual) / kMiB);
+    // Lines of figures this system cannot tell are left out.
+    if (memory.totalVirtual != 0) {
+        std::fprintf(out, "Vir Total : %.3fMB\n", static_cast<double>(memory.totalVirtual) / kMiB);
+        std::fprintf(out, "Vir Free : %3.fMB\n", static_cast<double>(memory.availVirtual) / kMiB);
+    }
     std::fprintf(out, "HD Free : %3.fMB\n", diskFree / kMiB);
     std::fclose(out);
     return 1;

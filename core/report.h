@@ -24,7 +24,9 @@ int ReportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // returned.
 int ReportBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The machine: operating system, processor, memory, swap and free disk.
+// The machine: operating system, processor, memory, the program's address
+// space (left out when the system does not tell it) and free disk, each in
+// whole 64-bit figures.
 int ReportSystem();
 
 // The display: window or full screen and the colour depth.

@@ -1,8 +1,11 @@
 #include "platform/system_info.h"
 
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <fstream>
 #include <string_view>
@@ -119,12 +122,43 @@ MemoryInfo memoryInfo()
             info.totalBytes = parseKiB(value);
         else if (key == "MemAvailable")
             info.availableBytes = parseKiB(value);
-        else if (key == "SwapTotal")
-            info.swapTotalBytes = parseKiB(value);
-        else if (key == "SwapFree")
-            info.swapFreeBytes = parseKiB(value);
     }
     return info;
+}
+
+std::optional<AddressSpace> addressSpace()
+{
+    AddressSpace space;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        std::string_view key, value;
+        if (splitField(line, key, value) && key == "VmSize") space.mappedBytes = parseKiB(value);
+    }
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        space.totalBytes = limit.rlim_cur;
+    } else {
+        // The user part ends at a power of two, and the stack lies near its
+        // end; what lies in the upper half of the addresses is the kernel's.
+        std::ifstream maps("/proc/self/maps");
+        constexpr std::uint64_t kKernelHalf = std::uint64_t{1} << 63;
+        std::uint64_t highest = 0;
+        while (std::getline(maps, line)) {
+            const auto dash = line.find('-');
+            const auto gap = line.find(' ');
+            if (dash == std::string::npos || gap == std::string::npos || gap < dash) continue;
+            std::uint64_t start = 0, end = 0;
+            const char* text = line.data();
+            if (std::from_chars(text, text + dash, start, 16).ec != std::errc() ||
+                std::from_chars(text + dash + 1, text + gap, end, 16).ec != std::errc())
+                continue;
+            if (start < kKernelHalf && end <= kKernelHalf) highest = std::max(highest, end);
+        }
+        space.totalBytes = highest ? std::bit_ceil(highest) : 0;
+    }
+    if (space.totalBytes == 0 || space.mappedBytes == 0) return std::nullopt;
+    return space;
 }
 
 std::optional<std::uint64_t> diskFreeBytes(const std::filesystem::path& folder)

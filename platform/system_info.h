@@ -1,8 +1,8 @@
 #pragma once
 // What the run report tells about the machine: the operating system, the
-// processor, memory and swap, and the free space of a disk. Everything is
-// read from the kernel (uname, /proc, statvfs); nothing is measured, so
-// asking is quick.
+// processor, memory, the process's address space and the free space of a
+// disk. Everything is read from the kernel (uname, /proc, getrlimit,
+// statvfs); nothing is measured, so asking is quick.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,13 +28,21 @@ struct CpuInfoText {
 struct MemoryInfo {
     std::uint64_t totalBytes = 0;
     std::uint64_t availableBytes = 0;
-    std::uint64_t swapTotalBytes = 0;
-    std::uint64_t swapFreeBytes = 0;
+};
+
+// The addresses this process may map: its address-space limit when one is
+// set, else the user part of the address space that the kernel gives it
+// (128 TiB on x86-64); and the bytes of it that the process has mapped.
+struct AddressSpace {
+    std::uint64_t totalBytes = 0;
+    std::uint64_t mappedBytes = 0;
 };
 
 OsInfo osInfo();
 CpuInfoText cpuInfo();
 MemoryInfo memoryInfo();
+// Nothing when the kernel does not tell.
+std::optional<AddressSpace> addressSpace();
 
 // Bytes an unprivileged user may still write on the disk of a folder;
 // nothing when it cannot be asked.

@@ -1,5 +1,6 @@
 // The run report: made anew, one whole line per call from any thread,
-// the machine and display sections, and boxes for ReportBox.
+// the machine (with whole 64-bit figures of the disk and the address space)
+// and display sections, and boxes for ReportBox.
 #include "core/display_facts.h"
 #include "core/environment.h"
 #include "core/err_log.h"
@@ -9,7 +10,11 @@
 #include "support/report_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -193,12 +198,33 @@ TEST(Environment, TheVersionComparisonTakesMajorThenMinor)
     }
 }
 
-TEST(Environment, DiskFreeIsCappedAtTheLargest32BitValueAndZeroWhenUnknown)
+TEST(Environment, DiskFreeIsTheWholeFigureAndZeroWhenUnknown)
 {
-    const auto here = GetDiskFreeBytes(nullptr);
-    EXPECT_GT(here, 0);
-    EXPECT_LE(here, 2147483647);
-    EXPECT_EQ(GetDiskFreeBytes("no\\such\\folder"), 0);
+    struct statvfs disk {};
+    ASSERT_EQ(statvfs(".", &disk), 0);
+    const double expected = static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize);
+    const double here = static_cast<double>(GetDiskFreeBytes(nullptr));
+    // Other programs write meanwhile: the same within a hundredth.
+    EXPECT_NEAR(here, expected, expected / 100 + 1);
+    EXPECT_EQ(GetDiskFreeBytes("no\\such\\folder"), 0u);
+}
+
+TEST(Environment, TheVirtualFiguresAreTheAddressSpaceAndWhatIsNotMappedYet)
+{
+    MemoryStatus memory;
+    GetMemoryStatus(memory);
+    // At least the 4 GiB of a 32-bit program, and a power of two unless a
+    // limit was set.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+    if (limit.rlim_cur == RLIM_INFINITY) {
+        EXPECT_GT(memory.totalVirtual, std::uint64_t{1} << 32);
+        EXPECT_TRUE(std::has_single_bit(memory.totalVirtual)) << memory.totalVirtual;
+    } else {
+        EXPECT_EQ(memory.totalVirtual, limit.rlim_cur);
+    }
+    EXPECT_GT(memory.availVirtual, 0u);
+    EXPECT_LT(memory.availVirtual, memory.totalVirtual);
 }
 
 TEST(Environment, TheDisplayDriverVersionCannotBeRead)

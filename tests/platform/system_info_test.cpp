@@ -19,7 +19,14 @@ TEST(SystemInfo, MemoryFiguresAreConsistent)
     const auto memory = plat::memoryInfo();
     EXPECT_GT(memory.totalBytes, 0u);
     EXPECT_LE(memory.availableBytes, memory.totalBytes);
-    EXPECT_LE(memory.swapFreeBytes, memory.swapTotalBytes);
+}
+
+TEST(SystemInfo, TheAddressSpaceHoldsWhatTheProcessHasMapped)
+{
+    const auto space = plat::addressSpace();
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GT(space->mappedBytes, 0u);
+    EXPECT_LT(space->mappedBytes, space->totalBytes);
 }
 
 TEST(SystemInfo, TheProcessorClockIsNeverNegative)
