@@ -6,6 +6,7 @@
 #include "platform/input_pump.h"
 #include "platform/text_encoding.h"
 #include "platform/window_messages.h"
+#include "platform/x_window_hints.h"
 
 #include <SDL.h>
 
@@ -343,8 +344,10 @@ void setGameWindowTitle(std::string_view sjis)
 {
     std::lock_guard lock(g_WindowLock);
     g_Window.titleUtf8 = sjisToUtf8(sjis);
-    if (g_Window.presenter && g_Window.presenter->window())
+    if (g_Window.presenter && g_Window.presenter->window()) {
         SDL_SetWindowTitle(g_Window.presenter->window(), g_Window.titleUtf8.c_str());
+        detail::writeTitleForX(g_Window.presenter->window(), g_Window.titleUtf8.c_str());
+    }
 }
 
 void minimizeGameWindow()

@@ -9,6 +9,7 @@
 #include "platform/frame_copy.h"
 #include "platform/message_loop.h"
 #include "platform/window_renderer.h"
+#include "platform/x_window_hints.h"
 
 namespace plat {
 namespace {
@@ -85,6 +86,11 @@ bool Presenter::open(const PresenterOptions& o)
     if (!renderer_) {
         close();
         return false;
+    }
+    if (ownsWindow_) {
+        // After the renderer, which may have made the window anew.
+        detail::writeTitleForX(window_, o.titleUtf8.c_str());
+        if (!o.fullscreen) detail::offerFixedSizeForX(window_);
     }
     if (ownsWindow_ && !o.hidden) SDL_ShowWindow(window_);
     SDL_RendererInfo info{};
