@@ -288,6 +288,8 @@ void releaseAllKeys()
         key = false;
     for (auto& pressed : g_PressedSincePoll)
         pressed = false;
+    for (auto& polled : g_Polled)
+        polled = false;
 }
 
 void pollKeys()

@@ -81,7 +81,7 @@ TEST(KeyPolls, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceAndAHeldKeyAtEach
 {
     // Events of one key and polls, in order: d down, u up, r every key
     // released (the window lost the keyboard), | a poll; `polled` is the
-    // key's state at each poll.
+    // key's state at each poll, and at each ? between polls.
     struct Case {
         const char* events;
         const char* polled;
@@ -95,6 +95,7 @@ TEST(KeyPolls, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceAndAHeldKeyAtEach
         {"d|ud||u|", "1110"},     // released and pressed again within a frame
         {"d|u|", "10"},           // released after a poll saw it
         {"dur|", "0"},            // a tap the lost keyboard takes back
+        {"d|r?", "10"},           // ... and what the last poll saw
         {"du|", "1", 0xA1, 0x10}, // the right Shift tapped holds Shift
     };
     for (const Case& c : cases) {
@@ -111,6 +112,9 @@ TEST(KeyPolls, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceAndAHeldKeyAtEach
                 break;
             case 'r':
                 plat::releaseAllKeys();
+                break;
+            case '?':
+                polled += plat::keyPolled(c.read) ? '1' : '0';
                 break;
             default:
                 plat::pollKeys();

@@ -118,9 +118,12 @@ TEST_F(ReplayKeys, F1AndF2AskForTheSaveOfTheCurrentOrThePreviousAttempt)
     Played(g_ReplayLog2, kStageFile, 5);
     EXPECT_EQ(CheckReplayKeys(), 0);
     EXPECT_TRUE(sent.empty());
+    // The keys as the frame's poll saw them.
     plat::setKeyDown(plat::VK_F2, true);
+    plat::pollKeys();
     EXPECT_EQ(CheckReplayKeys(), 1);
     plat::setKeyDown(plat::VK_F1, true); // F1 wins when both are held
+    plat::pollKeys();
     EXPECT_EQ(CheckReplayKeys(), 1);
     using Sent = std::vector<std::pair<std::uint32_t, std::uintptr_t>>;
     EXPECT_EQ(sent, (Sent{{UM_SE, 1}, {UM_SAVEREPLAY, 1}, {UM_SE, 1}, {UM_SAVEREPLAY, 0}}));
@@ -142,6 +145,7 @@ TEST_F(ReplayKeys, ALogThatCannotBeSavedWithThisStageOnlyWarnsOnceASecond)
         if (c.frames) Played(g_ReplayLog, c.stage, c.frames);
         sent.clear();
         plat::setKeyDown(plat::VK_F1, true);
+        plat::pollKeys();
         int warnings = 0;
         for (int call = 0; call < 121; ++call) {
             EXPECT_EQ(CheckReplayKeys(), 0);
@@ -159,6 +163,7 @@ TEST_F(ReplayKeys, NothingIsSavedDuringPlaybackOrWithRecordingOff)
 {
     Played(g_ReplayLog, kStageFile, 10);
     plat::setKeyDown(plat::VK_F1, true);
+    plat::pollKeys();
     g_SceneMgr.g_PlayMode = PLAYMODE_REPLAY;
     EXPECT_EQ(CheckReplayKeys(), 0);
     g_SceneMgr.g_PlayMode = PLAYMODE_FREE;
