@@ -16,6 +16,8 @@
 #include "data/ed_system.h"
 #include "data/ed_world_map.h"
 #include "data/stage_fixtures.h"
+#include "media/bitmap_table.h"
+#include "media/dd_bitmap.h"
 #include "platform/message_box.h"
 #include "support/generated_game.h"
 #include "support/report_fixture.h"
@@ -87,6 +89,25 @@ protected:
     }
 
     std::vector<std::string> boxes; // the texts of the boxes shown
+};
+
+// The generated game with its bitmap table and the author's data read, for
+// looking at its pictures.
+class DefaultGamePictures : public DefaultGame {
+protected:
+    void SetUp() override
+    {
+        DefaultGame::SetUp();
+        InitBitmapTable();
+        LoadAuthorsData();
+    }
+
+    DDBitmapImage Read(const std::string& name)
+    {
+        DDBitmapImage image;
+        EXPECT_TRUE(DDReadBmp(name, image)) << name;
+        return image;
+    }
 };
 
 } // namespace test

@@ -22,6 +22,7 @@
 namespace {
 
 using test::DefaultGame;
+using test::DefaultGamePictures;
 
 // The least size of each picture of the table, and the cells it is cut in
 // (its width and height are whole numbers of cells).
@@ -77,23 +78,6 @@ std::vector<int> FileEntries()
         if (g_BitmapTable[static_cast<std::size_t>(n)].name != "E") numbers.push_back(n);
     return numbers;
 }
-
-class DefaultGamePictures : public DefaultGame {
-protected:
-    void SetUp() override
-    {
-        DefaultGame::SetUp();
-        InitBitmapTable();
-        LoadAuthorsData();
-    }
-
-    DDBitmapImage Read(const std::string& name)
-    {
-        DDBitmapImage image;
-        EXPECT_TRUE(DDReadBmp(name, image)) << name;
-        return image;
-    }
-};
 
 TEST_F(DefaultGamePictures, EveryPictureOfTheTableIsThereAtASizeTheDrawingCutsFrom)
 {

@@ -1,5 +1,6 @@
 #include "tools/default_game/canvas.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -94,21 +95,31 @@ void Canvas::paste(const Canvas& src, int x, int y, bool keyed, bool mirrored, i
     }
 }
 
-void Canvas::outline(int x, int y, int w, int h, std::uint8_t c)
+void Canvas::outline(int x, int y, int w, int h, std::uint8_t c, int thickness)
 {
-    std::vector<std::pair<int, int>> marks;
-    for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) {
-            if (at(i, j) != kKey) continue;
-            const bool beside = (at(i - 1, j) != kKey && at(i - 1, j) != c) ||
-                                (at(i + 1, j) != kKey && at(i + 1, j) != c) ||
-                                (at(i, j - 1) != kKey && at(i, j - 1) != c) ||
-                                (at(i, j + 1) != kKey && at(i, j + 1) != c);
-            if (beside) marks.emplace_back(i, j);
+    // The first ring grows from the pixels drawn in another colour, each
+    // further ring from the ring before it.
+    std::vector<char> ring(static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0), 0);
+    auto inRing = [&](int i, int j) {
+        return i >= x && j >= y && i < x + w && j < y + h &&
+               ring[static_cast<std::size_t>(j - y) * w + (i - x)];
+    };
+    for (int pass = 0; pass < thickness; ++pass) {
+        auto grows = [&](int i, int j) {
+            return pass == 0 ? at(i, j) != kKey && at(i, j) != c : inRing(i, j);
+        };
+        std::vector<std::pair<int, int>> marks;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i)
+                if (at(i, j) == kKey &&
+                    (grows(i - 1, j) || grows(i + 1, j) || grows(i, j - 1) || grows(i, j + 1)))
+                    marks.emplace_back(i, j);
+        std::fill(ring.begin(), ring.end(), 0);
+        for (auto [i, j] : marks) {
+            set(i, j, c);
+            ring[static_cast<std::size_t>(j - y) * w + (i - x)] = 1;
         }
     }
-    for (auto [i, j] : marks)
-        set(i, j, c);
 }
 
 void Canvas::recolour(int x, int y, int w, int h, std::uint8_t from, std::uint8_t to)

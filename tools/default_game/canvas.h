@@ -36,9 +36,10 @@ public:
     // keyed: transparent pixels of src leave the picture as it was.
     void paste(const Canvas& src, int x, int y, bool keyed = true, bool mirrored = false,
                int scale = 1);
-    // Draws colour c on every transparent pixel next to a drawn one (in the
-    // rectangle), so that what was drawn stands out from any background.
-    void outline(int x, int y, int w, int h, std::uint8_t c);
+    // Draws colour c on every transparent pixel next to one drawn in another
+    // colour (in the rectangle), so that what was drawn stands out from any
+    // background; with a thickness above 1, ring after ring around that.
+    void outline(int x, int y, int w, int h, std::uint8_t c, int thickness = 1);
     // Replaces colour from by colour to in the rectangle.
     void recolour(int x, int y, int w, int h, std::uint8_t from, std::uint8_t to);
 

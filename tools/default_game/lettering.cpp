@@ -10,8 +10,7 @@ void drawBordered(Canvas& canvas, int x, int y, int w, int h, std::string_view t
     const int pad = thickness + shadow;
     Canvas word(textWidth(text, style) + 2 * pad, textHeight(style) + 2 * pad);
     drawText(word, thickness, thickness, text, style);
-    for (int i = 0; i < thickness; ++i)
-        word.outline(0, 0, word.width(), word.height(), border);
+    word.outline(0, 0, word.width(), word.height(), border, thickness);
     if (shadow > 0) {
         Canvas dropped(word.width(), word.height());
         dropped.paste(word, shadow, shadow);

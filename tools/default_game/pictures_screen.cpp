@@ -134,14 +134,15 @@ Canvas gameModeMenu()
     return c;
 }
 
-// The ground of every text box: deep blue with faint diagonal stripes.
+// The ground of every text box: deep blue with faint diagonal stripes, the
+// same shade from top to bottom: a box shows the picture's top-left corner at
+// its own size, and a change of shade would cut through the larger boxes.
 Canvas windowGround()
 {
-    Canvas c(640, 480);
-    c.gradient(0, 0, 640, 480, {shade(Hue::Blue, 3), shade(Hue::Blue, 2)});
+    Canvas c(640, 480, shade(Hue::Blue, 2));
     for (int y = 0; y < 480; ++y)
         for (int x = (y % 8); x < 640; x += 8)
-            if (((x + y) / 8) % 2 == 0) c.set(x, y, shade(Hue::Blue, 4));
+            if (((x + y) / 8) % 2 == 0) c.set(x, y, shade(Hue::Blue, 3));
     return c;
 }
 
@@ -187,13 +188,15 @@ Canvas star(int size, std::uint8_t fill)
     return c;
 }
 
-// A 50 x 16 gauge: a black-rimmed bar in a colour with a lighter top.
+// A 50 x 16 gauge: a black-rimmed bar in a colour with a lighter top line.
+// The runtime writes the gauge's number in small white figures over it, so
+// the bar is dark throughout.
 Canvas gauge(std::uint8_t fill, std::uint8_t light)
 {
     Canvas c(50, 16);
     c.fill(0, 2, 50, 12, kBlack);
     c.fill(1, 3, 48, 10, fill);
-    c.fill(1, 3, 48, 3, light);
+    c.fill(1, 3, 48, 1, light);
     return c;
 }
 
@@ -233,12 +236,12 @@ Canvas accessories()
     c.paste(charaFrame(CHARA_HERO, FRAME_WALK_A), 64, 96);
     c.paste(charaFrame(CHARA_HERO, FRAME_WALK_B), 96, 96);
     // Gauges: frames at y 128, the full parts at y 144, the low parts at 160.
-    c.paste(gauge(shade(Hue::Grey, 4), shade(Hue::Grey, 3)), 0, 128);
-    c.paste(gauge(shade(Hue::Grey, 4), shade(Hue::Grey, 3)), 64, 128);
-    c.paste(gauge(shade(Hue::Green, 10), shade(Hue::Green, 14)), 0, 144);
-    c.paste(gauge(shade(Hue::Sky, 10), shade(Hue::Sky, 14)), 64, 144);
-    c.paste(gauge(shade(Hue::Red, 10), shade(Hue::Red, 14)), 0, 160);
-    c.paste(gauge(shade(Hue::Blue, 9), shade(Hue::Blue, 13)), 64, 160);
+    c.paste(gauge(shade(Hue::Grey, 3), shade(Hue::Grey, 5)), 0, 128);
+    c.paste(gauge(shade(Hue::Grey, 3), shade(Hue::Grey, 5)), 64, 128);
+    c.paste(gauge(shade(Hue::Green, 4), shade(Hue::Green, 6)), 0, 144);
+    c.paste(gauge(shade(Hue::Sky, 4), shade(Hue::Sky, 6)), 64, 144);
+    c.paste(gauge(shade(Hue::Red, 4), shade(Hue::Red, 6)), 0, 160);
+    c.paste(gauge(shade(Hue::Blue, 4), shade(Hue::Blue, 6)), 64, 160);
     return c;
 }
 
@@ -277,10 +280,13 @@ Canvas words()
         const TextStyle style = fittedStyle(p.text, p.w - 2, p.h - 2, p.colour);
         drawBordered(c, p.x, p.y, p.w, p.h, p.text, style, kBlack, 1, 0);
     }
+    // The digits are ringed two pixels deep, so that the time limit, drawn
+    // over whatever the stage's background shows at the top of the screen,
+    // reads over white clouds as well as over a dark sky.
     for (int d = 0; d < 10; ++d) {
         const char digit[2] = {static_cast<char>('0' + d), 0};
-        drawBordered(c, d * 32, 128, 32, 32, digit, {shade(Hue::Yellow, 12), 4, 4, 1}, kBlack);
-        drawBordered(c, d * 32, 160, 32, 32, digit, {kWhite, 4, 4, 1}, kBlack);
+        drawBordered(c, d * 32, 128, 32, 32, digit, {shade(Hue::Yellow, 12), 4, 4, 1}, kBlack, 2);
+        drawBordered(c, d * 32, 160, 32, 32, digit, {kWhite, 4, 4, 1}, kBlack, 2);
     }
     return c;
 }

@@ -107,7 +107,10 @@ Canvas chip(WorldChip kind)
 }
 
 // Column 0: the sign of an entry not yet cleared, a red badge with the
-// stage's number; column 1: a cleared entry, a gold badge.
+// stage's number; column 1: a cleared entry, a gold badge. The badge fills
+// the cell's lower 26 rows: the map's lives box reaches down to the sixth
+// row of the screen's second row of tiles, where an entry may pass under it
+// as the map scrolls.
 Canvas eventSigns()
 {
     Canvas c(64, kStageSigns * 32);
@@ -115,10 +118,10 @@ Canvas eventSigns()
         const std::string number = std::to_string(row + 1);
         for (int cleared = 0; cleared < 2; ++cleared) {
             Canvas sign(32, 32);
-            sign.ellipse(3, 3, 26, 26, kBlack);
-            sign.ellipse(5, 5, 22, 22, cleared ? shade(Hue::Yellow, 11) : shade(Hue::Red, 10));
-            sign.ellipse(8, 7, 8, 6, cleared ? shade(Hue::Yellow, 14) : shade(Hue::Red, 13));
-            drawText(sign, 11, 9, number, {cleared ? shade(Hue::Brown, 4) : kWhite, 2, 2, 1});
+            sign.ellipse(3, 6, 26, 26, kBlack);
+            sign.ellipse(5, 8, 22, 22, cleared ? shade(Hue::Yellow, 11) : shade(Hue::Red, 10));
+            sign.ellipse(8, 10, 8, 6, cleared ? shade(Hue::Yellow, 14) : shade(Hue::Red, 13));
+            drawText(sign, 11, 12, number, {cleared ? shade(Hue::Brown, 4) : kWhite, 2, 2, 1});
             c.paste(sign, cleared * 32, row * 32);
         }
     }
