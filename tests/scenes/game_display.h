@@ -1,8 +1,9 @@
 #pragma once
 // The generated game's look on a display of one back end, as the start-up
 // sets it up: the palette and transparent colour of its palette picture,
-// the four fonts with their digit strips in the game's face. The author's
-// data must have been read first (the face comes from the system data).
+// the four fonts with their digit strips in the game's face, font 1 with the
+// system data's symbol and centring switches. The author's data must have
+// been read first (the face and the switches come from the system data).
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ inline void SetUpGameDisplay(const gfxtest::Mode& mode)
     for (FONTDEF& def : g_FontDef)
         def.setFace(g_FontFaceNames[face]);
     ASSERT_TRUE(CreateFonts(g_Fonts.data(), g_FontDef.data(), 4));
+    g_Fonts[1].m_Symbol = g_System.bFontSymbols;
+    g_Fonts[1].m_Centre = g_System.bFontCentred;
     ASSERT_TRUE(CreateDigitStrips(g_DigitSD.data(), g_DigitBmp.data(), 4, g_Fonts.data(),
                                   g_FontDef.data()));
 }

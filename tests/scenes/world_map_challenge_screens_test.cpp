@@ -57,6 +57,8 @@ void SaveRankings(int playKind, const std::string& stage)
     InsertRank(set.m_Tables[RANK_SCORE], "ABC", 1234);
     InsertRank(set.m_Tables[RANK_SCORE], "XYZ", 980);
     InsertRank(set.m_Tables[RANK_SCORE], "QQQ", 15);
+    InsertRank(set.m_Tables[RANK_CLEAR_TIME], "ABC", 6076);
+    InsertRank(set.m_Tables[RANK_CLEAR_TIME], "XYZ", 9999);
     SaveRankSet(set, playKind, stage);
 }
 
@@ -118,6 +120,38 @@ TEST_F(WorldMapChallengeScreens, EachScreenIsDrawnInEachBackEndTheSameWayTwice)
             EXPECT_GT(colours.size(), 4u) << "the screen is drawn";
             EXPECT_TRUE(Shoot(screen, mode) == first) << "both runs draw the same screen";
         }
+    }
+}
+
+// The ranking panel's texts stand clear of its frame: two pixels of ground
+// at least between the frame and the title's left end or the clear times'
+// right ends ("01:00.76"), one above the title's tallest letters.
+TEST_F(WorldMapChallengeScreens, TheRankingPanelsTextsStandClearOfItsFrame)
+{
+    constexpr int kLeft = 367, kTop = 64, kRight = kLeft + 271, kBottom = kTop + 351;
+    constexpr std::uint32_t kText = 0xFFFFFF; // palette number 241
+    const Screen screen{"world-map-clear-times",
+                        [] {
+                            StoryUnderWay();
+                            g_Progress.nRankKind = RANK_CLEAR_TIME;
+                        },
+                        cInputScript().Hold(0, 0, 2)};
+    for (const int m : kModes) {
+        const gfxtest::Mode& mode = gfxtest::AllModes()[m];
+        SCOPED_TRACE(mode.name);
+        const std::vector<std::uint32_t> frame = Shoot(screen, mode);
+        test::WriteFrame(std::string(screen.name) + "-" + mode.name, frame);
+        int textPixels = 0;
+        for (int y = kTop + 1; y < kBottom; ++y) {
+            for (int x = kLeft + 1; x < kRight; ++x) {
+                if ((frame[static_cast<std::size_t>(y * 640 + x)] & 0xFFFFFF) != kText) continue;
+                ++textPixels;
+                EXPECT_GT(x, kLeft + 2) << x << "," << y;
+                EXPECT_LT(x, kRight - 2) << x << "," << y;
+                EXPECT_GT(y, kTop + 1) << x << "," << y;
+            }
+        }
+        EXPECT_GT(textPixels, 100) << "the panel shows its texts";
     }
 }
 

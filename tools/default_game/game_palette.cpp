@@ -76,7 +76,9 @@ std::array<Rgb, 256> gamePalette()
     for (int g = 0; g < 8; ++g)
         for (int s = 0; s < 4; ++s)
             pal[kCycleFirst + g * 4 + s] = kCycleGroups[g][s];
-    pal[kFrame] = {235, 235, 245};
+    // A soft blue for the frames, so that white text set close beside a
+    // frame does not run into it.
+    pal[kFrame] = {110, 140, 210};
     pal[kText] = {255, 255, 255};
     pal[kTextAlt] = {255, 230, 90};
     for (int i = 0; i < 13; ++i)

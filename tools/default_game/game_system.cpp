@@ -22,6 +22,11 @@ cEdSystem gameSystem()
     // Music slots: title, world map and save menu, challenge list, options.
     system.vMusicNo = {BGM_TITLE, BGM_WORLD_MAP, BGM_WORLD_MAP, BGM_TITLE};
 
+    // Font 1 centres each character in its 16-pixel cell. The runtime sets
+    // some texts at the very edge of their boxes (a ranking panel's title on
+    // its frame): centred, they keep a pixel or two clear of it.
+    system.bFontCentred = 1;
+
     // The title menu shows its items from bmp\GameMode.bmp.
     system.bTitleMenuPicture = 1;
 
