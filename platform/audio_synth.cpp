@@ -2,6 +2,7 @@
 
 #include <fluidsynth.h>
 
+#include "platform/audio_limiter.h"
 #include "platform/audio_pcm.h"
 #include "platform/folders.h"
 
@@ -60,6 +61,7 @@ public:
             return;
         }
         fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
+        fluid_settings_setnum(settings_, "synth.gain", kGain);
         synth_ = new_fluid_synth(settings_);
         if (!synth_) {
             return;
@@ -151,6 +153,7 @@ public:
         while (frames > 0) {
             const std::size_t n = std::min(frames, kBlock);
             fluid_synth_write_float(synth_, static_cast<int>(n), scratch_, 0, 2, scratch_, 1, 2);
+            limiter_.process(scratch_, n);
             for (std::size_t i = 0; i < n * 2; ++i) {
                 out[i] += scratch_[i];
             }
@@ -161,9 +164,18 @@ public:
 
 private:
     static constexpr double kRate = kMixRate;
+    // The synthesiser's output level (FluidSynth's own default is 0.2): with
+    // the usual system soundfonts a General MIDI song of a few parts peaks
+    // 3 to 6 dB below full scale, about as loud as the sound effects, and a
+    // loud orchestral tutti of every channel at full volume just below it.
+    static constexpr double kGain = 0.25;
+    // What rises above 1 dB below full scale (a dense passage, a loud
+    // soundfont) is turned down rather than clipped.
+    static constexpr float kCeiling = 0.891f;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     float scratch_[2 * 1024] = {};
+    PeakLimiter limiter_{kCeiling};
 };
 
 std::mutex g_sharedMutex;

@@ -41,7 +41,8 @@ findSoundFont(const std::filesystem::path& gameFolder,
 
 // A FluidSynth synthesiser with the given soundfont (none, or one that does
 // not load: a silent one). loadedSoundFont gets the soundfont actually
-// loaded, empty when silent.
+// loaded, empty when silent. Its output stays 1 dB below full scale: a
+// louder passage is turned down, not clipped.
 std::shared_ptr<MidiSynth> makeFluidMidiSynth(const std::optional<std::filesystem::path>& soundFont,
                                               std::string& loadedSoundFont);
 
