@@ -67,6 +67,12 @@ void MidiSong::program(int channel, int instrument)
         {0, 0, {static_cast<std::uint8_t>(0xC0 | channel), static_cast<std::uint8_t>(instrument)}});
 }
 
+void MidiSong::volume(int channel, int value)
+{
+    events_.push_back(
+        {0, 0, {static_cast<std::uint8_t>(0xB0 | channel), 7, static_cast<std::uint8_t>(value)}});
+}
+
 void MidiSong::note(int channel, int key, int start, int length, int velocity)
 {
     const auto ch = static_cast<std::uint8_t>(channel);

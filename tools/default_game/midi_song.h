@@ -22,6 +22,8 @@ public:
 
     // Gives a channel its instrument (General MIDI program 0 to 127).
     void program(int channel, int instrument);
+    // Sets a channel's volume (controller 7, 0 to 127) from tick 0.
+    void volume(int channel, int value);
     // Plays a part written as a note text on a channel from tick 0; returns
     // the part's length in ticks. Throws on a token it cannot read.
     int part(int channel, std::string_view notes, int velocity);

@@ -11,6 +11,7 @@ enum Instrument : int {
     kFlute = 73,
     kFingerBass = 33,
     kSynthBass = 38,
+    kStrings = 48,
 };
 enum Drum : int { kKick = 36, kSnare = 38, kHiHat = 42 };
 
@@ -23,27 +24,50 @@ struct Tune {
     const char* melody;
     int bassInstrument;
     const char* bass;
+    // The chords, one part for each of their three voices, lowest first.
+    int chordInstrument;
+    const char* chords[3];
     bool drums; // a plain rock beat under the whole tune
 };
 
 const std::vector<Tune>& tunes()
 {
     static const std::vector<Tune> list = {
-        {BGM_TITLE, "タイトル", "bgm\\Title.mid", 132, kSquareLead,
+        {BGM_TITLE,
+         "タイトル",
+         "bgm\\Title.mid",
+         132,
+         kSquareLead,
          "C5-2 E5-2 G5-2 C6-2 | B5-3 A5-1 G5-4 | A5-2 F5-2 A5-2 C6-2 | G5-6 R-2 | "
          "E5-2 G5-2 C6-2 E6-2 | D6-3 C6-1 B5-4 | C6-2 G5-2 E5-2 D5-2 | C5-6 R-2",
          kFingerBass,
          "C3-4 C3-4 | G2-4 G2-4 | F2-4 F2-4 | G2-4 G2-4 | "
          "C3-4 C3-4 | G2-4 G2-4 | F2-4 G2-4 | C3-8",
+         kStrings,
+         {"C4-8 | B3-8 | A3-8 | B3-8 | C4-8 | B3-8 | A3-4 B3-4 | C4-8",
+          "E4-8 | D4-8 | C4-8 | D4-8 | E4-8 | D4-8 | C4-4 D4-4 | E4-8",
+          "G4-8 | G4-8 | F4-8 | G4-8 | G4-8 | G4-8 | F4-4 G4-4 | G4-8"},
          true},
-        {BGM_WORLD_MAP, "ワールドマップ", "bgm\\WorldMap.mid", 104, kFlute,
+        {BGM_WORLD_MAP,
+         "ワールドマップ",
+         "bgm\\WorldMap.mid",
+         104,
+         kFlute,
          "F5-3 G5-1 A5-2 C6-2 | A5-4 G5-4 | F5-2 A5-2 G5-2 F5-2 | E5-4 C5-4 | "
          "D5-3 E5-1 F5-2 A5-2 | G5-4 E5-4 | F5-2 E5-2 D5-2 E5-2 | F5-8",
          kFingerBass,
          "F2-4 C3-4 | C3-4 G2-4 | Bb2-4 F2-4 | C3-4 G2-4 | "
          "D3-4 A2-4 | C3-4 G2-4 | Bb2-4 C3-4 | F2-8",
+         kStrings,
+         {"F3-8 | E3-8 | F3-8 | E3-8 | F3-8 | E3-8 | F3-4 E3-4 | F3-8",
+          "A3-8 | G3-8 | Bb3-4 A3-4 | G3-8 | A3-8 | G3-8 | Bb3-4 G3-4 | A3-8",
+          "C4-8 | C4-8 | D4-4 C4-4 | C4-8 | D4-8 | C4-8 | D4-4 C4-4 | C4-8"},
          false},
-        {BGM_STAGE, "ステージ", "bgm\\Stage.mid", 150, kSquareLead,
+        {BGM_STAGE,
+         "ステージ",
+         "bgm\\Stage.mid",
+         150,
+         kSquareLead,
          "A4-1 C5-1 E5-1 A5-1 G5-2 E5-2 | F5-2 D5-2 E5-4 | A4-1 C5-1 E5-1 A5-1 B5-2 A5-2 | "
          "G5-2 E5-2 D5-4 | C5-2 E5-2 G5-2 C6-2 | B5-2 G5-2 E5-4 | F5-2 A5-2 G5-2 B5-2 | A5-6 R-2",
          kSynthBass,
@@ -51,6 +75,10 @@ const std::vector<Tune>& tunes()
          "A2-1 A3-1 A2-1 A3-1 A2-1 A3-1 A2-1 A3-1 | G2-1 G3-1 G2-1 G3-1 E2-1 E3-1 E2-1 E3-1 | "
          "C3-1 C4-1 C3-1 C4-1 C3-1 C4-1 C3-1 C4-1 | G2-1 G3-1 G2-1 G3-1 E2-1 E3-1 E2-1 E3-1 | "
          "F2-1 F3-1 F2-1 F3-1 G2-1 G3-1 G2-1 G3-1 | A2-1 A3-1 A2-1 A3-1 A2-4",
+         kStrings,
+         {"A3-8 | A3-4 G#3-4 | A3-8 | G3-4 G#3-4 | G3-8 | G3-4 G#3-4 | A3-4 G3-4 | A3-8",
+          "C4-8 | D4-4 B3-4 | C4-8 | B3-4 B3-4 | C4-8 | B3-4 B3-4 | C4-4 B3-4 | C4-8",
+          "E4-8 | F4-4 E4-4 | E4-8 | D4-4 E4-4 | E4-8 | D4-4 E4-4 | F4-4 D4-4 | E4-8"},
          true},
     };
     return list;
@@ -79,8 +107,13 @@ std::vector<std::uint8_t> render(const Tune& t)
     MidiSong song(t.tempo);
     song.program(0, t.melodyInstrument);
     song.program(1, t.bassInstrument);
-    const int length = song.part(0, t.melody, 100);
-    song.part(1, t.bass, 90);
+    song.program(2, t.chordInstrument);
+    for (int channel : {0, 1, 2, kDrumChannel})
+        song.volume(channel, 127);
+    const int length = song.part(0, t.melody, 110);
+    song.part(1, t.bass, 100);
+    for (const char* voice : t.chords)
+        song.part(2, voice, 80);
     if (t.drums) rockBeat(song, length);
     return song.file();
 }
