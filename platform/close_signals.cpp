@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/main_sleep.h"
+
 #include <csignal>
 #include <iterator>
 
@@ -18,6 +20,8 @@ struct sigaction g_Previous[sizeof kSignals / sizeof kSignals[0]];
 extern "C" void noteClose(int)
 {
     g_Signalled = 1;
+    // A main thread asleep on the display's connection takes it now.
+    detail::wakeMainSleep();
 }
 
 } // namespace

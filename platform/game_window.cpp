@@ -4,8 +4,10 @@
 #include "platform/display_loss.h"
 #include "platform/input.h"
 #include "platform/input_pump.h"
+#include "platform/main_sleep.h"
 #include "platform/text_encoding.h"
 #include "platform/window_messages.h"
+#include "platform/x_connection.h"
 #include "platform/x_window_hints.h"
 
 #include <SDL.h>
@@ -14,12 +16,22 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace plat {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+
+// While the main thread sleeps on the display's connection, the pump still
+// runs: this often while controllers are attached (their state is read, not
+// announced); this long after the connection's last input, since SDL hands
+// some window events (the focus) on a while after the X events behind them;
+// and at least this often, to find a controller plugged in.
+constexpr std::uint32_t kControllerPollMs = 10;
+constexpr std::uint32_t kDeferredEventsMs = 250;
+constexpr std::uint32_t kPlugInPollMs = 1000;
 
 struct WindowState {
     WindowId id = 0;
@@ -134,9 +146,19 @@ void dispatch(const SDL_Event& event)
     }
 }
 
+std::optional<std::uint32_t> pumpDueMs()
+{
+    if (SDL_NumJoysticks() > 0) return kControllerPollMs;
+    const std::optional<std::uint32_t> since = detail::msSinceSourceInput();
+    if (since && *since < kDeferredEventsMs) return kDeferredEventsMs - *since;
+    return kPlugInPollMs;
+}
+
 void pump()
 {
     if (!g_Started) return;
+    // Noted for pumpDueMs: input read here was not seen by a sleep.
+    detail::sourceHasInput();
     SDL_Event event;
     // A close signal is a close like the close box's, for whoever takes the
     // events now (the game window, or a dialog).
@@ -323,6 +345,10 @@ bool showGameWindow(bool fullscreen, bool vsync, bool minimized)
     auto presenter = std::make_unique<Presenter>();
     if (!presenter->open(options)) return false;
     if (minimized) SDL_MinimizeWindow(presenter->window());
+    if (auto source = detail::xSleepSource(presenter->window())) {
+        source->serviceDueMs = pumpDueMs;
+        detail::setSleepSource(std::move(source));
+    }
     {
         std::lock_guard lock(g_WindowLock);
         g_Window.vsync = presenter->vsyncAvailable();
@@ -367,6 +393,7 @@ void closeGameWindow()
         presenter = std::move(g_Window.presenter);
         g_Window.id = 0;
     }
+    detail::setSleepSource(std::nullopt);
     g_Active = false;
     if (presenter) presenter->close();
 }

@@ -309,7 +309,9 @@ void setMainThread()
     auto queue = currentQueue();
     auto& reg = detail::registry();
     std::lock_guard lock(reg.mutex);
+    if (reg.main) reg.main->setMain(false);
     reg.main = queue;
+    queue->setMain(true);
 }
 
 bool isMainThread()

@@ -1,5 +1,6 @@
 #include "platform/thread_queue.h"
 
+#include "platform/main_sleep.h"
 #include "platform/window_messages.h"
 
 #include <chrono>
@@ -10,10 +11,37 @@ namespace plat::detail {
 namespace {
 
 // The main thread waits in slices of this length while services are
-// registered, so that services polling outside sources still run.
+// registered and it has no connection to sleep on, so that services
+// polling outside sources still run.
 constexpr std::uint32_t kServiceSliceMs = 10;
 
 } // namespace
+
+void ThreadQueue::notify()
+{
+    cv_.notify_all();
+    if (main_) wakeMainSleep();
+}
+
+bool ThreadQueue::sleepsInPoll() const
+{
+    return main_ && hasSleepSource();
+}
+
+template <class Ready>
+void ThreadQueue::sleepUnless(Ready ready, std::optional<std::uint32_t> limitMs)
+{
+    // Armed first: a change made after the look below wakes the sleep.
+    armMainSleep();
+    {
+        std::lock_guard lock(mutex_);
+        if (ready()) {
+            disarmMainSleep();
+            return;
+        }
+    }
+    mainSleep(limitMs);
+}
 
 bool ThreadQueue::post(const Message& message)
 {
@@ -22,7 +50,7 @@ bool ThreadQueue::post(const Message& message)
         if (!alive_) return false;
         posted_.push_back(message);
     }
-    cv_.notify_all();
+    notify();
     return true;
 }
 
@@ -33,7 +61,7 @@ bool ThreadQueue::enqueueSend(const std::shared_ptr<SendRecord>& record)
         if (!alive_ || quit_) return false;
         sends_.push_back(record);
     }
-    cv_.notify_all();
+    notify();
     return true;
 }
 
@@ -57,7 +85,7 @@ void ThreadQueue::requestQuit()
         if (alive_) posted_.push_back(Message{0, WM_QUIT, 0, 0});
         waiting.swap(sends_);
     }
-    cv_.notify_all();
+    notify();
     cancelAll(waiting);
 }
 
@@ -70,7 +98,7 @@ void ThreadQueue::close()
         posted_.clear();
         waiting.swap(sends_);
     }
-    cv_.notify_all();
+    notify();
     cancelAll(waiting);
 }
 
@@ -96,7 +124,7 @@ void ThreadQueue::signal()
     {
         std::lock_guard lock(mutex_);
     }
-    cv_.notify_all();
+    notify();
 }
 
 void ThreadQueue::wakeForServices()
@@ -105,7 +133,7 @@ void ThreadQueue::wakeForServices()
         std::lock_guard lock(mutex_);
         woken_ = true;
     }
-    cv_.notify_all();
+    notify();
 }
 
 std::shared_ptr<SendRecord> ThreadQueue::takeSend()
@@ -163,6 +191,11 @@ bool ThreadQueue::hasWorkLocked() const
 
 bool ThreadQueue::waitForWork(std::optional<std::uint32_t> limitMs)
 {
+    if (sleepsInPoll()) {
+        sleepUnless([&] { return hasWorkLocked(); }, limitMs);
+        std::lock_guard lock(mutex_);
+        return !posted_.empty();
+    }
     std::unique_lock lock(mutex_);
     if (limitMs) {
         cv_.wait_for(lock, std::chrono::milliseconds(*limitMs), [&] { return hasWorkLocked(); });
@@ -193,7 +226,18 @@ bool ThreadQueue::waitForReply(const std::shared_ptr<SendRecord>& record)
             }
             if (!sends_.empty() || woken_) break;
             if (isMain && hasMainServices()) {
-                cv_.wait_for(lock, std::chrono::milliseconds(kServiceSliceMs));
+                if (sleepsInPoll()) {
+                    lock.unlock();
+                    sleepUnless(
+                        [&] {
+                            const int state = record->state.load();
+                            return state == SendRecord::Done || state == SendRecord::Cancelled ||
+                                   !sends_.empty() || woken_;
+                        },
+                        mainWaitLimit(*this));
+                } else {
+                    cv_.wait_for(lock, std::chrono::milliseconds(kServiceSliceMs));
+                }
                 break;
             }
             cv_.wait(lock);
@@ -221,8 +265,9 @@ void ThreadQueue::idle(std::uint32_t ms)
 
 std::optional<std::uint32_t> mainWaitLimit(const ThreadQueue& queue)
 {
-    if (mainQueue().get() == &queue && hasMainServices()) return kServiceSliceMs;
-    return std::nullopt;
+    if (mainQueue().get() != &queue || !hasMainServices()) return std::nullopt;
+    if (queue.sleepsInPoll()) return sleepLimitMs();
+    return kServiceSliceMs;
 }
 
 } // namespace plat::detail

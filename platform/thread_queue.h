@@ -52,6 +52,11 @@ public:
     // Wakes the thread's waits (a finished send, a main-thread wake).
     void signal();
     void wakeForServices();
+    // Marks the main thread's queue, whose waits are the sleeps of
+    // main_sleep.h while a connection is registered there.
+    void setMain(bool main) { main_ = main; }
+    // Whether this thread's waits sleep in poll() (main_sleep.h).
+    bool sleepsInPoll() const;
 
     // On the owner thread: runs every pending send (and, on the main
     // thread, the services when asked to).
@@ -74,10 +79,15 @@ private:
     std::shared_ptr<SendRecord> takeSend();
     void cancelAll(std::deque<std::shared_ptr<SendRecord>>& records);
     bool hasWorkLocked() const;
+    // After a change that a wait may be waiting for.
+    void notify();
+    // Such a sleep, unless `ready` (asked under the lock) holds already.
+    template <class Ready> void sleepUnless(Ready ready, std::optional<std::uint32_t> limitMs);
 
     const ThreadId id_;
     std::atomic<bool> quit_{false};
     std::atomic<bool> alive_{true};
+    std::atomic<bool> main_{false};
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Message> posted_;
@@ -94,8 +104,10 @@ void adoptQueue(const std::shared_ptr<ThreadQueue>& queue);
 // Closes and unregisters the calling thread's queue (the thread ends).
 void releaseCurrentQueue();
 
-// The longest a wait of this queue's thread may block: bounded on the main
-// thread while services are registered, unbounded otherwise.
+// The longest a wait of this queue's thread may block: on the main thread
+// while services are registered, a short slice so that they run often, or,
+// while the main thread sleeps on a window system's connection, as long as
+// the services allow; unbounded otherwise.
 std::optional<std::uint32_t> mainWaitLimit(const ThreadQueue& queue);
 
 std::shared_ptr<ThreadQueue> findQueue(ThreadId id);
