@@ -51,16 +51,16 @@ bool RowEquals(const std::uint32_t* in, const std::uint32_t* newest, int width)
     return true;
 }
 
-// A row of held pixels into the buffer, in order. The stores bypass the
-// cache: the whole frame would only push out what the game draws with.
+// A row of held pixels into the buffer, in order. Plain stores: the buffer
+// is read next by the main thread, and stores past the cache cost more than
+// they spare while a frame fits in the shared cache (twice as much where
+// the rows were just drawn).
 template <ChannelOrder Order> void WriteRow(const std::uint32_t* in, std::uint32_t* out, int width)
 {
     int x = 0;
 #if defined(__SSE2__)
-    for (; x < width && reinterpret_cast<std::uintptr_t>(out + x) % 16 != 0; ++x)
-        out[x] = Ordered<Order>(in[x]);
     for (; x + 4 <= width; x += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                          Ordered<Order>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
 #endif
     for (; x < width; ++x)
@@ -83,9 +83,6 @@ bool CopyHeld(const HeldRows& rows, int width, int height, std::uint32_t* target
     // compared in, and written with the rest.
     for (int y = 0; y < height; ++y)
         WriteRow<Order>(row(y), target + at(y), width);
-#if defined(__SSE2__)
-    _mm_sfence(); // the stores that bypassed the cache are seen before the frame is handed over
-#endif
     return true;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // The presenter's one pass over a frame handed to it. A frame that holds its
 // pixels as 32-bit values is compared with the newest frame row by row
-// first, nothing written while they agree, then written whole past the
-// buffer's cache, straight to memory (the main thread reads it next, from
-// another core). Any other frame is written a band of rows at a time, each
-// band compared with the newest frame while it is still in the cache.
+// first, nothing written while they agree, then written whole. Any other
+// frame is written a band of rows at a time, each band compared with the
+// newest frame while it is still in the cache.
 
 #include <cstdint>
 

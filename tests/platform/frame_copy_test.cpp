@@ -105,7 +105,7 @@ TEST(FrameCopy, TheBufferGetsTheFrameInTheTexturesOrder)
             const auto frame = TestFrame(s.width, s.height);
             const auto expected = InOrder(frame, order);
             // One pixel more, so that the buffer can also start off the
-            // alignment of the stores that bypass the cache.
+            // alignment of wide stores.
             std::vector<std::uint32_t> buffer(frame.size() + 1);
             for (std::size_t offset : {0, 1}) {
                 std::uint32_t* target = buffer.data() + offset;
