@@ -102,6 +102,7 @@ void bltD3D(DDSURFACEDATA* dest, int x, int y, int w, int h, DDSURFACEDATA* src,
     if (!src->lpDT->hasVertexBuffer || !src->lpDT->lpSurface) return;
     if (!DDBeginScene() || !DDSetRenderTarget(0, dest)) return;
     DDPixels& target = *dest->lpDT->lpSurface;
+    DDQUAD quad;
     if (transparent == 0 && src->lpDT->colourKey && w > 0 && h > 0) {
         // An opaque copy carries the picture's transparent pixels over.
         std::uint32_t clear;
@@ -114,9 +115,8 @@ void bltD3D(DDSURFACEDATA* dest, int x, int y, int w, int h, DDSURFACEDATA* src,
         } else {
             clear = keyedValue();
         }
-        target.fillRect(x, y, w, h, clear);
+        quad.underlay = clear;
     }
-    DDQUAD quad;
     quad.x = x;
     quad.y = y;
     quad.w = w;

@@ -289,6 +289,14 @@ struct Shader {
             shade = Shade::General;
     }
 
+    // Whether row() replaces every pixel of a row of this kind, whatever
+    // the target held there.
+    bool replacesRow(DDRowKind kind) const
+    {
+        if (shade == Shade::Identity32) return forceOpaque || kind == DDRowKind::Opaque;
+        return shade == Shade::Identity16 && kind == DDRowKind::Opaque;
+    }
+
     // Texels are raw values of the texture's format, one per pixel from
     // (left, py) on; kind is what their row holds when known (Mixed when
     // not).
@@ -456,7 +464,18 @@ std::uint32_t DDStageColor(std::uint32_t t, const DDQUAD& q)
 
 void DDDrawQuad(DDPixels& target, const DDQUAD& q)
 {
-    if (q.w == 0 || q.h == 0 || target.format == DDFormat::P8) return;
+    if (q.w == 0 || q.h == 0) return;
+    // A quad drawn from its own target reads the underlay where it lies
+    // under the source as well: the whole of it goes first.
+    if (q.underlay && (target.format == DDFormat::P8 || q.texture == &target)) {
+        target.fillRect(q.x, q.y, q.w, q.h, *q.underlay);
+        if (target.format == DDFormat::P8) return;
+        DDQUAD drawn = q;
+        drawn.underlay.reset();
+        DDDrawQuad(target, drawn);
+        return;
+    }
+    if (target.format == DDFormat::P8) return;
     // Covered pixels, clipped to the target.
     std::int64_t x0 = std::min<std::int64_t>(q.x, std::int64_t{q.x} + q.w);
     std::int64_t x1 = std::max<std::int64_t>(q.x, std::int64_t{q.x} + q.w);
@@ -471,8 +490,10 @@ void DDDrawQuad(DDPixels& target, const DDQUAD& q)
 
     const DDPixels* tex = usableTexture(q);
     if (!tex) {
-        for (int py = top; py < bottom; ++py)
+        for (int py = top; py < bottom; ++py) {
+            if (q.underlay) target.fillRect(left, py, count, 1, *q.underlay);
             drawSolid(target, q, py, left, count);
+        }
         return;
     }
 
@@ -535,7 +556,10 @@ void DDDrawQuad(DDPixels& target, const DDQUAD& q)
                     gathered[i] = tex->get(columns[i], v);
             }
         }
-        shader.row(py, left, count, texels, rowKinds ? tex->rowKind(v, 0) : DDRowKind::Mixed);
+        const DDRowKind kind = rowKinds ? tex->rowKind(v, 0) : DDRowKind::Mixed;
+        if (q.underlay && !shader.replacesRow(kind))
+            target.fillRect(left, py, count, 1, *q.underlay);
+        shader.row(py, left, count, texels, kind);
     }
 }
 

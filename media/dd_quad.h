@@ -15,6 +15,7 @@
 // top bits and narrowed by dropping low bits.
 
 #include <cstdint>
+#include <optional>
 
 #include "media/dd_pixels.h"
 
@@ -26,6 +27,10 @@ struct DDQUAD {
     int colorOp = 4;                    // D3DTOP_ values
     int alphaOp = 2;
     std::uint32_t factor = 0; // texture factor, for D3DTOP_BLENDFACTORALPHA
+    // A raw value the covered pixels take before the quad is drawn over
+    // them (an opaque copy of a keyed picture); rows that the quad replaces
+    // whole are not filled first.
+    std::optional<std::uint32_t> underlay;
 };
 
 void DDDrawQuad(DDPixels& target, const DDQUAD& quad);

@@ -325,6 +325,41 @@ TEST_F(TextureBlit, SystemMemoryTextureCopiesTexelsAndSkipsTransparentOnes)
     DDReleaseSurface(&dest);
 }
 
+// An opaque copy of a keyed picture: every covered pixel becomes a texel,
+// or the key colour where the texel is transparent, whatever the back
+// buffer held (rows without transparent texels are copied, the others
+// filled first).
+TEST_F(TextureBlit, AnOpaqueCopyLeavesNothingOfTheBackBufferUnderIt)
+{
+    PaletteReader reader;
+    DDSURFACEDATA src;
+    ASSERT_TRUE(DDCreateSurface(&src, 4, 3, 1, 1, 0, 0, 0));
+    Paint(&src, kPicture);
+    DDClearPal(&BackBuffer, 20);
+    DDBlt(&BackBuffer, 2, 1, 4, 3, &src, 0, 0, 0);
+    const Grid screen = reader.grid(BackBuffer, 7, 5);
+    EXPECT_EQ(screen, (Grid{{20, 20, 20, 20, 20, 20, 20},
+                            {20, 20, 1, 2, 3, 4, 20},
+                            {20, 20, 5, 0, 6, 7, 20},
+                            {20, 20, 8, 9, 10, 11, 20},
+                            {20, 20, 20, 20, 20, 20, 20}}));
+    DDReleaseSurface(&src);
+}
+
+// A keyed picture copied opaquely onto itself is filled with the key first
+// and then reads its own filled rows: a row copied to the row above it
+// arrives as the key.
+TEST_F(TextureBlit, AnOpaqueCopyOntoItselfReadsTheFilledRows)
+{
+    PaletteReader reader;
+    DDSURFACEDATA src;
+    ASSERT_TRUE(DDCreateSurface(&src, 4, 3, 1, 1, 0, 0, 0));
+    Paint(&src, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+    DDBlt(&src, 0, 0, 4, 2, &src, 0, 1, 0);
+    EXPECT_EQ(reader.grid(src, 4, 3), (Grid{{0, 0, 0, 0}, {9, 10, 11, 12}, {9, 10, 11, 12}}));
+    DDReleaseSurface(&src);
+}
+
 class SurfaceBlit : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(SetUpMode(AllModes()[5], 64, 8)); }
