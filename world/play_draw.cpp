@@ -68,6 +68,15 @@ DDSURFACEDATA* LayerPicture(std::size_t i)
     return picture;
 }
 
+// Whether a shown layer covers the whole screen with opaque pixels: a fill,
+// unless the texture back end fills with the transparent value there (the
+// palette number 0, or any number at 8 bits, leaves the screen as it was).
+bool CoversScreen(const cEdLayer& layer)
+{
+    if (!layer.bShow || !layer.bFill) return false;
+    return !g_D3DState || (g_DDBpp != 8 && layer.nFillColor >= 1 && layer.nFillColor <= 255);
+}
+
 // Wraps an offset into [0, size) once; nothing for a layer without a picture.
 void Wrap(double& offset, int size)
 {
@@ -326,7 +335,11 @@ void DrawLayers(DDSURFACEDATA* dest, int front)
     const cRunningStage& stage = RunStage();
     const double viewX = stage.m_ScrollX.m_Pos;
     const double viewY = stage.m_ScrollY.m_Pos;
-    for (std::size_t i = 0; i < layers.size(); ++i) {
+    // Layers that a later one covers whole are not drawn at all.
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].nFront == front && CoversScreen(layers[i])) first = i;
+    for (std::size_t i = first; i < layers.size(); ++i) {
         const cEdLayer& layer = layers[i];
         if (layer.nFront != front || !layer.bShow) continue;
         if (layer.bFill) {

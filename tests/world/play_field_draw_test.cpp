@@ -448,6 +448,36 @@ TEST_P(FieldPixels, WithNoShownLayerTheBackIsFilledEvenWhenAFrontLayerIsShown)
     EXPECT_EQ(At(7, 9), 5);
 }
 
+// Layers that a later fill covers are not drawn at all; a fill of the
+// transparent number covers nothing under the texture back end, and the
+// layers in front are a pass of their own.
+TEST_P(FieldPixels, ALayerThatALaterFillCoversIsNotDrawn)
+{
+    SlotFilled(55, 8, 8, 9);
+    SlotFilled(56, 8, 8, 11);
+    SlotFilled(58, 8, 8, 13);
+    cEdLayer cover = Layer(0);
+    cover.bFill = 1;
+    cover.nFillColor = 5;
+    g_Stage.Layers = {Layer(0), Layer(0), cover, Layer(1)};
+    DrawLayers(&BackBuffer, 0);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"fill 2"}));
+    EXPECT_EQ(At(3, 3), 5);
+    trace.Clear();
+    g_Stage.Layers = {Layer(0), Layer(1), cover, Layer(1)};
+    DrawLayers(&BackBuffer, 1);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"layer 1", "layer 3"})) << "another pass";
+    trace.Clear();
+    g_Stage.Layers[2].nFillColor = 0;
+    g_Stage.Layers[1].nFront = 0;
+    DrawLayers(&BackBuffer, 0);
+    const std::vector<std::string> clear =
+        GetParam().d3d ? std::vector<std::string>{"layer 0", "layer 1", "fill 2"}
+                       : std::vector<std::string>{"fill 2"};
+    EXPECT_EQ(Drawn(), clear);
+    EXPECT_EQ(At(3, 3), GetParam().d3d ? 11 : 0);
+}
+
 struct TileCase {
     const char* name;
     int autoX, autoY;
