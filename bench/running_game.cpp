@@ -20,7 +20,9 @@
 // only has to work.
 
 #include <benchmark/benchmark.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -138,32 +141,80 @@ std::unique_ptr<cScene> MakeMeasuredPlay()
 struct ThreadTime {
     std::string name;
     double seconds = 0;
+    long wakes = 0; // voluntary context switches so far
 };
 
-// Every thread of the process: its name and its CPU time so far.
+// The name and the CPU time of a process or thread from its stat file.
+std::optional<ThreadTime> StatTime(const fs::path& stat)
+{
+    std::ifstream in(stat);
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) return std::nullopt;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    std::vector<std::string> fields;
+    while (rest >> field)
+        fields.push_back(field);
+    if (fields.size() < 13) return std::nullopt;
+    // After the name: state is field 3, utime 14 and stime 15.
+    const double ticks = std::stod(fields[11]) + std::stod(fields[12]);
+    return ThreadTime{line.substr(open + 1, close - open - 1),
+                      ticks / static_cast<double>(sysconf(_SC_CLK_TCK))};
+}
+
+long VoluntarySwitches(const fs::path& status)
+{
+    std::ifstream in(status);
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    return 0;
+}
+
+// Every thread of the process: its name, its CPU time and its wakes so far.
 std::map<long, ThreadTime> ThreadTimes()
 {
     std::map<long, ThreadTime> times;
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
     std::error_code ec;
     for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream stat(task.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const std::size_t open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        std::string field;
-        std::vector<std::string> fields;
-        while (rest >> field)
-            fields.push_back(field);
-        if (fields.size() < 13) continue;
-        // After the name: state is field 3, utime 14 and stime 15.
-        const double ticks = std::stod(fields[11]) + std::stod(fields[12]);
-        times[std::stol(task.path().filename().string())] = {
-            line.substr(open + 1, close - open - 1), ticks / tick};
+        auto time = StatTime(task.path() / "stat");
+        if (!time) continue;
+        time->wakes = VoluntarySwitches(task.path() / "status");
+        times[std::stol(task.path().filename().string())] = *time;
     }
     return times;
+}
+
+// The X server of DISPLAY, by the peer of a connection to its local
+// socket; 0 when it cannot be told. Asked while the game holds its own
+// connection, so that the server never sees this one as its last client.
+pid_t XServerPid()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || display[0] != ':') return 0;
+    const std::string number(display + 1, std::strcspn(display + 1, "."));
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool found =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    ::close(fd);
+    return found ? peer.pid : 0;
+}
+
+double ProcessSeconds(pid_t pid)
+{
+    if (pid == 0) return 0;
+    const auto time = StatTime(fs::path("/proc") / std::to_string(pid) / "stat");
+    return time ? time->seconds : 0;
 }
 
 double StatusMb(const char* key)
@@ -201,18 +252,22 @@ void BM_RunningGame(benchmark::State& state)
     for (auto _ : state) {
         std::atomic<bool> returned{false};
         std::map<long, ThreadTime> before, after;
-        double wall = 0;
+        double wall = 0, xBefore = 0, xAfter = 0;
+        pid_t xServer = 0;
         long driverThread = 0;
         std::thread driver([&] {
             driverThread = ThreadId();
             while (!returned && g_Initialised.load() != 1)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::this_thread::sleep_for(std::chrono::duration<double>(kWarmUpSeconds));
+            xServer = XServerPid();
             probe.timing = true;
             before = ThreadTimes();
+            xBefore = ProcessSeconds(xServer);
             const auto start = Clock::now();
             std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
             after = ThreadTimes();
+            xAfter = ProcessSeconds(xServer);
             wall = std::chrono::duration<double>(Clock::now() - start).count();
             probe.timing = false;
             while (!returned) {
@@ -231,24 +286,35 @@ void BM_RunningGame(benchmark::State& state)
             state.SkipWithError("the game did not run");
             break;
         }
-        double own = 0, main = 0, game = 0, gl = 0;
+        // By thread: CPU seconds and wakes over the measured time.
+        enum Part { MAIN, GAME, AUDIO, OTHER, PARTS };
+        double cpu[PARTS] = {}, gl = 0;
+        long wakes[PARTS] = {};
         for (const auto& [tid, end] : after) {
             const auto start = before.find(tid);
-            const double used = end.seconds - (start != before.end() ? start->second.seconds : 0);
+            const bool old = start != before.end();
+            const double used = end.seconds - (old ? start->second.seconds : 0);
             if (tid == driverThread) continue;
             if (end.name.rfind("llvmpipe", 0) == 0) {
                 gl += used;
                 continue;
             }
-            own += used;
-            if (tid == getpid()) main += used;
-            if (tid == probe.gameThread) game += used;
+            const Part part = tid == getpid()                      ? MAIN
+                              : tid == probe.gameThread            ? GAME
+                              : end.name.rfind("SDLAudio", 0) == 0 ? AUDIO
+                                                                   : OTHER;
+            cpu[part] += used;
+            wakes[part] += end.wakes - (old ? start->second.wakes : 0);
         }
-        state.counters["cpu_own"] = own / wall;
-        state.counters["cpu_main"] = main / wall;
-        state.counters["cpu_game"] = game / wall;
-        state.counters["cpu_other"] = (own - main - game) / wall;
+        state.counters["cpu_own"] = (cpu[MAIN] + cpu[GAME] + cpu[AUDIO] + cpu[OTHER]) / wall;
+        const char* names[PARTS] = {"main", "game", "audio", "other"};
+        for (int part = 0; part < PARTS; ++part) {
+            state.counters[std::string("cpu_") + names[part]] = cpu[part] / wall;
+            state.counters[std::string("wakes_") + names[part]] =
+                static_cast<double>(wakes[part]) / wall;
+        }
         state.counters["cpu_gl"] = gl / wall;
+        state.counters["cpu_x"] = (xAfter - xBefore) / wall;
         state.counters["rss_mb"] = StatusMb("VmRSS:");
         state.counters["rss_peak_mb"] = StatusMb("VmHWM:");
         state.counters["rss_before_mb"] = rss;
