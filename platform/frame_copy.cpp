@@ -7,8 +7,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace plat {
+
+bool g_FrameCompareBaseline = false;
+
 namespace {
 
 // A held pixel in the given order, its top byte cleared.
@@ -34,17 +40,69 @@ template <ChannelOrder Order> __m128i Ordered(__m128i pixels)
 }
 #endif
 
-// Whether a row of held pixels, put in order, equals the row of the newest frame.
+#if defined(__x86_64__)
+template <ChannelOrder Order> __attribute__((target("avx2"))) __m256i Ordered(__m256i pixels)
+{
+    if constexpr (Order == ChannelOrder::Xbgr) {
+        const __m256i green = _mm256_and_si256(pixels, _mm256_set1_epi32(0x00FF00));
+        const __m256i red =
+            _mm256_and_si256(_mm256_srli_epi32(pixels, 16), _mm256_set1_epi32(0xFF));
+        const __m256i blue =
+            _mm256_slli_epi32(_mm256_and_si256(pixels, _mm256_set1_epi32(0xFF)), 16);
+        return _mm256_or_si256(green, _mm256_or_si256(red, blue));
+    } else {
+        return pixels; // the top byte is left out when the differences are tested
+    }
+}
+
+// RowEquals eight pixels at a time, where the processor can.
+template <ChannelOrder Order>
+__attribute__((target("avx2"))) bool RowEqualsWide(const std::uint32_t* in,
+                                                   const std::uint32_t* newest, int width)
+{
+    int x = 0;
+    __m256i differences = _mm256_setzero_si256();
+    for (; x + 8 <= width; x += 8) {
+        const __m256i a =
+            Ordered<Order>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x)));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(newest + x));
+        differences = _mm256_or_si256(differences, _mm256_xor_si256(a, b));
+    }
+    if (!_mm256_testz_si256(differences, _mm256_set1_epi32(0xFFFFFF))) return false;
+    for (; x < width; ++x)
+        if (Ordered<Order>(in[x]) != newest[x]) return false;
+    return true;
+}
+
+bool WideRows()
+{
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide && !g_FrameCompareBaseline;
+}
+#endif
+
+// Whether a row of held pixels, put in order, equals the row of the newest
+// frame. A frame that has not changed is read whole here, so the
+// differences are gathered over the row and tested once at its end.
 template <ChannelOrder Order>
 bool RowEquals(const std::uint32_t* in, const std::uint32_t* newest, int width)
 {
+#if defined(__x86_64__)
+    if (WideRows()) return RowEqualsWide<Order>(in, newest, width);
+#endif
     int x = 0;
 #if defined(__SSE2__)
+    __m128i differences = _mm_setzero_si128();
     for (; x + 4 <= width; x += 4) {
         const __m128i a = Ordered<Order>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(newest + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0xFFFF) return false;
+        differences = _mm_or_si128(differences, _mm_xor_si128(a, b));
     }
+    const __m128i none = _mm_setzero_si128();
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(differences, none)) != 0xFFFF) return false;
 #endif
     for (; x < width; ++x)
         if (Ordered<Order>(in[x]) != newest[x]) return false;

@@ -11,6 +11,10 @@
 
 namespace plat {
 
+// Tests: the comparisons run their baseline loops even where the processor
+// has wider ones.
+extern bool g_FrameCompareBaseline;
+
 // Rows written and compared at a time: as many as fill this many pixels
 // (at least one row).
 constexpr int kCopyBandPixels = 4096;

@@ -121,7 +121,15 @@ TEST(FrameCopy, TheBufferGetsTheFrameInTheTexturesOrder)
         }
 }
 
-TEST(FrameCopy, OnlyAFrameThatDiffersFromTheNewestCountsAsChanged)
+// The comparisons run wide where the processor can, and in their baseline
+// loops otherwise: both are checked.
+class FrameCompare : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { plat::g_FrameCompareBaseline = GetParam(); }
+    void TearDown() override { plat::g_FrameCompareBaseline = false; }
+};
+
+TEST_P(FrameCompare, OnlyAFrameThatDiffersFromTheNewestCountsAsChanged)
 {
     for (const Size& s : kSizes)
         for (ChannelOrder order : kOrders) {
@@ -150,7 +158,7 @@ TEST(FrameCopy, OnlyAFrameThatDiffersFromTheNewestCountsAsChanged)
         }
 }
 
-TEST(FrameCopy, HeldPixelsAreReadAcrossTheirRowsGapsWithoutTheirTopByte)
+TEST_P(FrameCompare, HeldPixelsAreReadAcrossTheirRowsGapsWithoutTheirTopByte)
 {
     for (const Size& s : kSizes)
         for (ChannelOrder order : kOrders) {
@@ -164,5 +172,10 @@ TEST(FrameCopy, HeldPixelsAreReadAcrossTheirRowsGapsWithoutTheirTopByte)
                                          target.data(), target.data()));
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(WideAndBaseline, FrameCompare, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Baseline" : "Wide";
+                         });
 
 } // namespace
