@@ -105,7 +105,9 @@ public:
                     const std::lock_guard lock(g_Probe->lock);
                     g_Probe->presents.push_back(Clock::now());
                 }
-                plat::presentToGameWindow(frame);
+                bool unchanged = false;
+                plat::presentToGameWindow(frame, &unchanged);
+                return unchanged;
             });
         }
         if (probe.timing) {

@@ -96,3 +96,10 @@ plat::HeldRows DDFrameSource::heldRows() const
     return {reinterpret_cast<const std::uint32_t*>(frame_.row(0)),
             frame_.pitch / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t))};
 }
+
+plat::FrameToken DDFrameSource::token() const
+{
+    if (frame_.format == DDFormat::P8) return {};
+    const DDPixels::Version v = frame_.version();
+    return {v.id, v.generation};
+}

@@ -19,6 +19,9 @@ public:
                    std::uint32_t* out) const override;
     // A 32-bit frame's own pixels: bytes 0 blue, 1 green, 2 red.
     plat::HeldRows heldRows() const override;
+    // The pixels' version; none for an 8-bit frame, whose picture is its
+    // palette's as well.
+    plat::FrameToken token() const override;
 
 private:
     const DDPixels& frame_;

@@ -9,12 +9,22 @@ namespace {
 std::mutex g_SinkLock;
 DDFrameSink g_Sink;
 
+// Whether the sink took the last frame sent as the picture it had already.
+bool g_LastUnchanged = false;
+
 } // namespace
 
 void DDSetFrameSink(DDFrameSink sink)
 {
     std::lock_guard lock(g_SinkLock);
     g_Sink = std::move(sink);
+    g_LastUnchanged = false;
+}
+
+bool DDLastFrameUnchanged()
+{
+    std::lock_guard lock(g_SinkLock);
+    return g_LastUnchanged;
 }
 
 void DDFrameToXrgb(const DDPixels& frame, const DDPALENTRY* palette, std::uint32_t* out)
@@ -26,5 +36,5 @@ void DDSendFrame(const DDPixels& frame, const DDPALENTRY* palette)
 {
     std::lock_guard lock(g_SinkLock);
     if (!g_Sink || frame.width <= 0 || frame.height <= 0) return;
-    g_Sink(DDFrameSource(frame, palette));
+    g_LastUnchanged = g_Sink(DDFrameSource(frame, palette));
 }

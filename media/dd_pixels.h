@@ -92,7 +92,20 @@ struct DDPixels {
     // Marks the pixels changed.
     void changed() { ++generation_; }
 
+    // What the pixels hold, told apart from any other content: the same
+    // version means the same pixels, untouched (versions of different
+    // pixels differ, also when two are swapped).
+    struct Version {
+        std::uint64_t id = 0;
+        std::uint64_t generation = 0;
+        bool operator==(const Version&) const = default;
+    };
+    Version version() const { return {id_, generation_}; }
+
 private:
+    static std::uint64_t NewId();
+
+    std::uint64_t id_ = NewId();
     std::vector<std::uint8_t> bytes_;
     // Each row's kind and the generation of the pixels it was found for.
     mutable std::vector<DDRowKind> kinds_;

@@ -23,6 +23,13 @@ struct HeldRows {
     std::ptrdiff_t pitch = 0;
 };
 
+struct FrameToken {
+    std::uint64_t id = 0; // 0: unknown
+    std::uint64_t version = 0;
+    bool known() const { return id != 0; }
+    bool operator==(const FrameToken&) const = default;
+};
+
 class FrameSource {
 public:
     virtual ~FrameSource() = default;
@@ -36,6 +43,10 @@ public:
     // top byte cleared and their channels ordered: the presenter then reads
     // them itself, comparing and writing in one pass.
     virtual HeldRows heldRows() const { return {}; }
+    // What the frame holds, told apart from any other content: frames with
+    // the same known token hold the same picture, so a receiver that holds
+    // one already need not read the other.
+    virtual FrameToken token() const { return {}; }
 };
 
 // A frame already held as 0x00RRGGBB pixels, row after row.

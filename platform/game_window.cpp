@@ -398,8 +398,9 @@ void closeGameWindow()
     if (presenter) presenter->close();
 }
 
-bool presentToGameWindow(const FrameSource& frame)
+bool presentToGameWindow(const FrameSource& frame, bool* unchanged)
 {
+    if (unchanged) *unchanged = false;
     Presenter* presenter;
     {
         std::lock_guard lock(g_WindowLock);
@@ -407,7 +408,7 @@ bool presentToGameWindow(const FrameSource& frame)
     }
     // The presenter lives until closeGameWindow on the main thread, which
     // runs only after the frame loop's threads have ended.
-    return presenter && presenter->present(frame);
+    return presenter && presenter->present(frame, unchanged);
 }
 
 bool gameWindowVsync()

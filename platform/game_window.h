@@ -59,9 +59,9 @@ void minimizeGameWindow();
 void closeGameWindow();
 
 // Any thread: hands a finished frame to the window without waiting for it
-// to be shown (see Presenter::present). False while the window is not
-// shown.
-bool presentToGameWindow(const FrameSource& frame);
+// to be shown (see Presenter::present, also for `unchanged`). False while
+// the window is not shown.
+bool presentToGameWindow(const FrameSource& frame, bool* unchanged = nullptr);
 // Whether the window's presents are synchronised with the display's refresh.
 bool gameWindowVsync();
 // Main thread: the window's presenter, or null while it is not shown.

@@ -115,6 +115,7 @@ bool Presenter::open(const PresenterOptions& o)
         }
         fresh_ = false;
         haveFrame_ = false;
+        newest_ = FrameToken{};
         uncompared_ = 0;
         open_ = true;
     }
@@ -244,11 +245,19 @@ bool Presenter::present(const std::uint32_t* xrgb, int width, int height)
     return xrgb && present(XrgbFrame(xrgb, width, height));
 }
 
-bool Presenter::present(const FrameSource& frame)
+bool Presenter::present(const FrameSource& frame, bool* unchanged)
 {
+    if (unchanged) *unchanged = false;
     {
         std::unique_lock guard(lock_);
         if (!open_ || frame.width() != width_ || frame.height() != height_) return false;
+        const FrameToken token = frame.token();
+        if (haveFrame_ && token.known() && token == newest_) {
+            ++handedOver_;
+            if (!fresh_) shown_ = handedOver_;
+            if (unchanged) *unchanged = true;
+            return true;
+        }
         // Only this caller writes into a buffer, so the newest frame handed
         // over stays as it is while it is read here, wherever the main
         // thread's swaps move it meanwhile.
@@ -271,10 +280,12 @@ bool Presenter::present(const FrameSource& frame)
             uncompared_ = kFramesTakenAsChanged;
         else if (!compare && uncompared_ > 0)
             --uncompared_;
+        newest_ = token;
         if (!changed) {
             // The window shows this picture already, or will with the
             // frame still waiting: nothing to upload or draw again.
             if (!fresh_) shown_ = handedOver_;
+            if (unchanged) *unchanged = true;
             return true;
         }
         std::swap(writing_, ready_);

@@ -58,9 +58,11 @@ public:
     // shows the newest one handed over. A frame equal to the newest one
     // counts as shown without waking the main thread (a paused game draws
     // the same picture sixty times a second); while frames keep changing,
-    // only every so often is one compared. False for a frame of the wrong
-    // size or when the presenter is closed.
-    bool present(const FrameSource& frame);
+    // only every so often is one compared, and a frame with the newest
+    // one's token is not read at all. False for a frame of the wrong size or
+    // when the presenter is closed; otherwise `unchanged`, when given, says
+    // whether the frame was found to be the newest one's picture.
+    bool present(const FrameSource& frame, bool* unchanged = nullptr);
     // The same for a frame held as 0x00RRGGBB pixels.
     bool present(const std::uint32_t* xrgb, int width, int height);
 
@@ -120,6 +122,7 @@ private:
     int writing_ = 0, ready_ = 1, reading_ = 2;
     bool fresh_ = false;
     bool haveFrame_ = false; // a frame has been handed over since opening
+    FrameToken newest_;      // the newest frame's token
     bool open_ = false;
     std::function<void(SDL_Renderer*)> overlay_; // main thread only
     std::uint64_t handedOver_ = 0;

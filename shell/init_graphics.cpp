@@ -108,7 +108,11 @@ bool SetUpGraphics(SYSTEMINI& s)
     }
     // The mouse has nothing to do over the full-screen game.
     if (!g_Windowed) plat::showCursor(false);
-    DDSetFrameSink(plat::presentToGameWindow);
+    DDSetFrameSink([](const plat::FrameSource& frame) {
+        bool unchanged = false;
+        plat::presentToGameWindow(frame, &unchanged);
+        return unchanged;
+    });
 
     bool ready = InitBackEnd(s.Direct3D, s);
     if (!ready && s.Direct3D != 0) {

@@ -234,7 +234,10 @@ TEST_F(GraphicsInit, ErrorNames)
 TEST_F(GraphicsInit, FullScreenSurfacesFlipToTheScreen)
 {
     std::vector<std::uint32_t> shown;
-    DDSetFrameSink([&](const plat::FrameSource& frame) { shown = test::FramePixels(frame); });
+    DDSetFrameSink([&](const plat::FrameSource& frame) {
+        shown = test::FramePixels(frame);
+        return false;
+    });
     ASSERT_EQ(InitSurface(32, 0), 1);
     BackBuffer.pixels()->fill(0x00123456);
     const DDPixels* before = BackBuffer.pixels();

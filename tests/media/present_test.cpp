@@ -4,9 +4,12 @@
 
 #include "media/graphics_fixture.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 #include "media/dd_blit.h"
+#include "media/dd_frame_source.h"
 #include "media/dd_output.h"
 #include "media/dd_present.h"
 #include "support/frame_pixels.h"
@@ -24,6 +27,7 @@ public:
             width = frame.width();
             height = frame.height();
             last = test::FramePixels(frame);
+            return false;
         });
     }
     ~FrameRecorder() { DDSetFrameSink(nullptr); }
@@ -163,6 +167,54 @@ TEST(SurfacePresent, EightBitFramesTakeEachColourFromThePalette)
                       std::uint32_t{e.red} << 16 | std::uint32_t{e.green} << 8 | e.blue)
                 << x << "," << y;
         }
+}
+
+// A frame's token is its pixels' version: the same while nothing writes
+// them, another after any write and for any other pixels, none for an
+// 8-bit frame (whose picture is its palette's as well).
+TEST(FrameToken, IsThePixelsVersionUntilAnythingWritesThem)
+{
+    DDPixels frame(DDFormat::X8R8G8B8, 4, 2), other(DDFormat::X8R8G8B8, 4, 2);
+    const auto token = [](const DDPixels& p) { return DDFrameSource(p, nullptr).token(); };
+    const plat::FrameToken first = token(frame);
+    EXPECT_TRUE(first.known());
+    EXPECT_EQ(token(frame), first);
+    EXPECT_NE(token(other), first);
+    std::vector<plat::FrameToken> seen{first};
+    const std::vector<std::function<void(DDPixels&)>> writes = {
+        [](DDPixels& p) { p.set(1, 1, 5); },
+        [](DDPixels& p) { p.fillRect(0, 0, 1, 1, 7); },
+        [](DDPixels& p) { p.row(0); },
+        [](DDPixels& p) { p.data(); },
+    };
+    for (const auto& write : writes) {
+        write(frame);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), token(frame)), 0);
+        seen.push_back(token(frame));
+    }
+    std::swap(frame, other);
+    EXPECT_NE(token(other), token(frame)) << "swapped pixels keep their own versions";
+    EXPECT_FALSE(token(DDPixels(DDFormat::P8, 4, 2)).known());
+}
+
+// The sink's word on the last frame (taken as the picture it had) is kept
+// until the next frame; a new sink has said nothing yet.
+TEST(FrameSink, SaysWhetherItTookTheLastFrameAsThePictureItHad)
+{
+    bool answer = true;
+    DDSetFrameSink([&](const plat::FrameSource&) { return answer; });
+    EXPECT_FALSE(DDLastFrameUnchanged());
+    const DDPixels frame(DDFormat::X8R8G8B8, 4, 2);
+    DDSendFrame(frame, nullptr);
+    EXPECT_TRUE(DDLastFrameUnchanged());
+    answer = false;
+    DDSendFrame(frame, nullptr);
+    EXPECT_FALSE(DDLastFrameUnchanged());
+    answer = true;
+    DDSendFrame(frame, nullptr);
+    DDSetFrameSink([](const plat::FrameSource&) { return true; });
+    EXPECT_FALSE(DDLastFrameUnchanged());
+    DDSetFrameSink(nullptr);
 }
 
 } // namespace

@@ -33,7 +33,11 @@ protected:
         options.titleUtf8 = "screenshot";
         ASSERT_TRUE(presenter.open(options)) << SDL_GetError();
         ASSERT_TRUE(SetUpMode(GetParam(), 640, 480));
-        DDSetFrameSink([this](const plat::FrameSource& frame) { presenter.present(frame); });
+        DDSetFrameSink([this](const plat::FrameSource& frame) {
+            bool unchanged = false;
+            presenter.present(frame, &unchanged);
+            return unchanged;
+        });
         if (!g_D3DState && g_DDBpp == 8) lpDDPalette->SetEntries(0, 256, g_Palette.data());
     }
     void TearDown() override

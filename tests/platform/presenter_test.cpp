@@ -125,7 +125,8 @@ TEST(Presenter, TheWindowShownIsTheOneThatStaysUnderX)
     std::atomic<bool> opening{true};
     std::thread watch([&] {
         while (opening)
-            for (unsigned long w : watcher.windows()) seen.insert(w);
+            for (unsigned long w : watcher.windows())
+                seen.insert(w);
     });
     plat::Presenter presenter;
     plat::PresenterOptions options;
@@ -138,7 +139,8 @@ TEST(Presenter, TheWindowShownIsTheOneThatStaysUnderX)
     ASSERT_TRUE(opened) << SDL_GetError();
     const std::vector<unsigned long> shown = watcher.windows();
     ASSERT_EQ(shown.size(), 1u) << "the window is not shown once opened";
-    for (unsigned long w : seen) EXPECT_EQ(w, shown.front()) << "a window came and went";
+    for (unsigned long w : seen)
+        EXPECT_EQ(w, shown.front()) << "a window came and went";
     presenter.close();
 }
 
@@ -179,6 +181,76 @@ TEST(Presenter, AFrameEqualToTheNewestIsNotDrawnAgainButOneChangedAnywhereIs)
     ASSERT_TRUE(presenter.service());
     EXPECT_EQ(presenter.framesShown(), 3u);
     ExpectWindowHolds(presenter, frame, 640, 480);
+    presenter.close();
+}
+
+// A frame that carries the token of the newest one is taken as its picture
+// without being read; the presenter says which frames it found unchanged.
+class TokenFrame final : public plat::FrameSource {
+public:
+    TokenFrame(const std::vector<std::uint32_t>& pixels, plat::FrameToken token)
+        : pixels_(pixels), token_(token)
+    {
+    }
+    int width() const override { return 640; }
+    int height() const override { return 480; }
+    void writeRows(int first, int count, plat::ChannelOrder order,
+                   std::uint32_t* out) const override
+    {
+        ++reads;
+        plat::XrgbFrame(pixels_.data(), 640, 480).writeRows(first, count, order, out);
+    }
+    plat::HeldRows heldRows() const override
+    {
+        ++reads;
+        return {pixels_.data(), 640};
+    }
+    plat::FrameToken token() const override { return token_; }
+    mutable int reads = 0;
+
+private:
+    const std::vector<std::uint32_t>& pixels_;
+    plat::FrameToken token_;
+};
+
+TEST(Presenter, AFrameWithTheNewestOnesTokenIsTakenAsItsPictureUnread)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already runs in this process";
+    plat::setMainThread();
+    plat::Presenter presenter;
+    plat::PresenterOptions options;
+    ASSERT_TRUE(presenter.open(options));
+    auto frame = TestFrame(640, 480);
+    bool unchanged = true;
+    TokenFrame first(frame, {7, 1});
+    ASSERT_TRUE(presenter.present(first, &unchanged));
+    EXPECT_FALSE(unchanged);
+    ASSERT_TRUE(presenter.service());
+    TokenFrame again(frame, {7, 1});
+    ASSERT_TRUE(presenter.present(again, &unchanged));
+    EXPECT_TRUE(unchanged);
+    EXPECT_EQ(again.reads, 0);
+    EXPECT_FALSE(presenter.service());
+    // Another token is read: here the same picture, which is found so.
+    TokenFrame redrawn(frame, {7, 2});
+    ASSERT_TRUE(presenter.present(redrawn, &unchanged));
+    EXPECT_GT(redrawn.reads, 0);
+    EXPECT_EQ(unchanged, true);
+    auto changed = frame;
+    changed.back() ^= 0x0000FF;
+    TokenFrame other(changed, {7, 3});
+    ASSERT_TRUE(presenter.present(other, &unchanged));
+    EXPECT_FALSE(unchanged);
+    ASSERT_TRUE(presenter.service());
+    ExpectWindowHolds(presenter, changed, 640, 480);
+    EXPECT_EQ(presenter.framesShown(), 4u);
+    // Opened again, the presenter holds no frame: a known token is read.
+    presenter.close();
+    ASSERT_TRUE(presenter.open(options));
+    TokenFrame reopened(changed, {7, 3});
+    ASSERT_TRUE(presenter.present(reopened, &unchanged));
+    EXPECT_FALSE(unchanged);
+    EXPECT_GT(reopened.reads, 0);
     presenter.close();
 }
 

@@ -494,9 +494,11 @@ TEST_F(Run, TheWindowShowsExactlyTheFrameTheRendererProducedUnderX)
     const auto run = test::RunGame({"data\\stg4\\Stage1.stg4"}, [&] {
         DDSetFrameSink([&](const plat::FrameSource& frame) {
             std::lock_guard guard(lock);
-            if (frozen) return;
+            if (frozen) return false;
             produced = test::FramePixels(frame);
-            plat::presentToGameWindow(frame);
+            bool unchanged = false;
+            plat::presentToGameWindow(frame, &unchanged);
+            return unchanged;
         });
         const int start = g_PlayFrames;
         ASSERT_TRUE(test::WaitFor([&] { return g_PlayFrames > start + 20; }));
