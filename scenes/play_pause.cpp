@@ -9,6 +9,8 @@
 #include "data/ed_system.h"
 #include "media/bitmap_table.h"
 #include "media/dd_blit.h"
+#include "media/dd_output.h"
+#include "media/dd_surface.h"
 #include "platform/clock.h"
 #include "platform/message_loop.h"
 #include "platform/window_messages.h"
@@ -19,6 +21,8 @@
 #include "world/input_state.h"
 #include "world/play_screen.h"
 #include "world/world_services.h"
+
+#include <optional>
 
 std::function<bool()> g_AppActiveQuery;
 std::function<void(cGamePlay&)> g_DrawRankingBoard = [](cGamePlay& scene) {
@@ -94,13 +98,47 @@ InputState& MoveMenuCursor(int x, int rows)
     return input;
 }
 
-// The play screen under a menu of system texts with the cursor.
+// The last menu drawn over the play screen: its rows, its cursor, whether
+// the play screen under it was still, and the back buffer as it left it.
+struct DrawnMenu {
+    int x = 0, first = 0, rows = 0, cursorX = 0, cursorY = 0;
+    bool still = false;
+    DDPixels::Version drawn;
+    bool Same(const DrawnMenu& o) const
+    {
+        return x == o.x && first == o.first && rows == o.rows && cursorX == o.cursorX &&
+               cursorY == o.cursorY;
+    }
+};
+std::optional<DrawnMenu> g_DrawnMenu;
+
+DDPixels::Version BackBufferVersion()
+{
+    const DDPixels* pixels = BackBuffer.pixels();
+    return pixels ? pixels->version() : DDPixels::Version{};
+}
+
+// The play screen under a menu of system texts with the cursor. A frame
+// that cannot differ from the last one is not drawn again: the same menu
+// over a still play screen, drawn last over a still one too and taken by
+// the window as the picture it had already, the back buffer untouched
+// since. Drawn again, such a frame gives the same picture; what its
+// drawing changes of the play is changed all the same.
 void DrawMenu(int x, int first, int rows)
 {
+    const MenuCursorState& cursor = *g_MenuCursor.top;
+    DrawnMenu menu{x, first, rows, cursor.x, cursor.y, false, {}};
+    if (g_DrawnMenu && g_DrawnMenu->still && g_DrawnMenu->Same(menu) &&
+        g_DrawnMenu->drawn == BackBufferVersion() && DDLastFrameUnchanged() && PlayScreenStill(0)) {
+        StepStillPlayScreen(0);
+        return;
+    }
+    menu.still = PlayScreenStill(0);
     DrawPlayScreen(0, 1, 0, 1);
     DrawSysTextMenu(x, kMenuY, first, rows, 1);
-    const MenuCursorState& cursor = *g_MenuCursor.top;
     DDBlt(&BackBuffer, cursor.x, cursor.y, 16, 16, &g_BitmapSD[kBitmapAccessory], 64, 0, 1);
+    menu.drawn = BackBufferVersion();
+    g_DrawnMenu = menu;
 }
 
 // The title menu's cursor lands on the item that started the play.

@@ -19,6 +19,18 @@ class cNpcObj;
 class cEdCommand;
 
 void DrawPlayScreen(int inPlay, int frozen, int withSound, int withTestText);
+// Whether a frozen frame (DrawPlayScreen(inPlay, 1, 0, withTestText))
+// draws the same picture as the frozen frame before it and changes nothing
+// of the play but what StepStillPlayScreen changes: no auto-scrolling
+// layer shows; no screen effect or tint runs; and unless the pause menu
+// hides the objects, no picture, effect or message is up and no drawn
+// character dies, runs an effect, counts a gauge down, shows a carried
+// item's hint, takes a pulsing colour or has its boxes shown.
+bool PlayScreenStill(int inPlay);
+// What such a frame changes of the play without drawing it: the auto-
+// scrolling layers' offsets (of hidden layers), the undrawn characters'
+// animations and effects, the pulse of the highlight colours.
+void StepStillPlayScreen(int inPlay);
 // The player's frame; after its death display: a replay restarts, a life
 // is used for a retry or the game is over.
 void DrawPlayer(int frozen);

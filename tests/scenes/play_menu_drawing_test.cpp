@@ -7,9 +7,13 @@
 
 #include "data/ed_system.h"
 #include "media/dd_blit.h"
+#include "media/dd_output.h"
+#include "media/dd_palette.h"
 #include "media/font.h"
 #include "play_fixture.h"
 #include "scenes/menu_text_box.h"
+#include "support/frame_pixels.h"
+#include "world/trace.h"
 
 using namespace gfxtest;
 
@@ -149,6 +153,41 @@ TEST_P(PlayMenuDrawing, TheContinueMenuOpensOnItsFirstRow)
     ExpectRect(x, 272, 16, 16, kCursor);
     Frames(cInputScript().Hold(kDirDown, 0, 1), 1);
     ExpectRect(x, 288, 16, 16, kCursor);
+}
+
+// A still pause menu that the window took as the picture it had already is
+// not drawn again, until the cursor moves.
+TEST_P(PlayMenuDrawing, AStillPauseMenuIsNotDrawnAgainWhileTheWindowHasIt)
+{
+    Begin(test::FloorStage());
+    MakePictures();
+    scene->m_SavedPhase = PHASE_PLAY;
+    scene->m_SubState = 0;
+    scene->m_Phase = PHASE_PAUSE;
+    std::vector<std::uint32_t> shown;
+    DDSetFrameSink([&](const plat::FrameSource& frame) {
+        std::vector<std::uint32_t> pixels = test::FramePixels(frame);
+        const bool same = pixels == shown;
+        shown = std::move(pixels);
+        return same;
+    });
+    cTraceRecorder trace;
+    // One frame with its present; whether the play screen was drawn.
+    const auto frame = [&](const cInputScript& script) {
+        trace.Clear();
+        Frames(script, 1);
+        DDSendFrame(*BackBuffer.pixels(), g_ScreenPalette.data());
+        return !trace.LinesStartingWith("draw ").empty();
+    };
+    EXPECT_TRUE(frame(cInputScript()));
+    EXPECT_TRUE(frame(cInputScript())) << "drawn again, and found unchanged";
+    const std::vector<std::uint32_t> still = shown;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(frame(cInputScript())) << i;
+    EXPECT_EQ(shown, still);
+    EXPECT_TRUE(frame(cInputScript().Hold(kDirDown, 0, 1))) << "the cursor moves";
+    EXPECT_NE(shown, still);
+    DDSetFrameSink(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlayMenuDrawing, testing::Values(AllModes()[0], AllModes()[4]),
