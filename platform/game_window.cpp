@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -154,11 +155,32 @@ std::optional<std::uint32_t> pumpDueMs()
     return kPlugInPollMs;
 }
 
+// When SDL last looked for events (main thread).
+std::chrono::steady_clock::time_point g_LastSdlPump;
+
+// Whether SDL may have events to hand on. While the main thread sleeps on
+// the display's connection, the pump runs far more often than events come
+// (each frame shown, each request), and SDL's look costs a round of calls
+// into Xlib and the kernel: it is skipped while the connection holds no
+// input, nothing waits in SDL's queue, no controller is attached, no window
+// event of SDL's can be pending and a plugged-in controller has been
+// looked for lately.
+bool eventsMayWait()
+{
+    if (!detail::hasSleepSource()) return true;
+    // Also noted for pumpDueMs: input read here was not seen by a sleep.
+    if (detail::sourceHasInput() || closeSignalled()) return true;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || SDL_NumJoysticks() > 0) return true;
+    const std::optional<std::uint32_t> since = detail::msSinceSourceInput();
+    if (since && *since < kDeferredEventsMs) return true;
+    return std::chrono::steady_clock::now() - g_LastSdlPump >=
+           std::chrono::milliseconds(kPlugInPollMs);
+}
+
 void pump()
 {
-    if (!g_Started) return;
-    // Noted for pumpDueMs: input read here was not seen by a sleep.
-    detail::sourceHasInput();
+    if (!g_Started || !eventsMayWait()) return;
+    g_LastSdlPump = std::chrono::steady_clock::now();
     SDL_Event event;
     // A close signal is a close like the close box's, for whoever takes the
     // events now (the game window, or a dialog).
