@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -39,6 +41,7 @@ struct ChildEnd {
     bool ended = false; // within the time given
     int status = -1;    // the exit status when it exited
     int signal = 0;     // the signal that ended it, if one did
+    long cpuMs = -1;    // the processor time it used in all, once it ended
 };
 
 class ChildProgram {
@@ -102,16 +105,37 @@ public:
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         for (;;) {
             int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            rusage usage{};
+            const pid_t done = ::wait4(pid_, &status, WNOHANG, &usage);
             if (done == pid_) {
                 end_.ended = true;
                 if (WIFEXITED(status)) end_.status = WEXITSTATUS(status);
                 if (WIFSIGNALED(status)) end_.signal = WTERMSIG(status);
+                end_.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
                 return end_;
             }
             if (std::chrono::steady_clock::now() > limit) return end_;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+    }
+
+    // The processor time the running program has used so far, in all of
+    // its threads; -1 when it cannot be read.
+    long cpuMs() const
+    {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The fields after the name (which may hold blanks) in parentheses:
+        // the user and system times are the 12th and 13th.
+        const std::size_t name = stat.rfind(')');
+        if (name == std::string::npos) return -1;
+        std::istringstream fields(stat.substr(name + 1));
+        std::string field;
+        for (int i = 0; i < 11; ++i)
+            fields >> field;
+        long user = 0, system = 0;
+        if (!(fields >> user >> system)) return -1;
+        return (user + system) * 1000 / ::sysconf(_SC_CLK_TCK);
     }
 
     // What the program wrote to its standard error.
@@ -124,6 +148,8 @@ public:
     }
 
 private:
+    static long milliseconds(const timeval& t) { return t.tv_sec * 1000 + t.tv_usec / 1000; }
+
     std::filesystem::path errPath_;
     pid_t pid_ = -1;
     ChildEnd end_;

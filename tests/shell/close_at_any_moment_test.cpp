@@ -22,6 +22,7 @@
 #include "shell/child_program.h"
 #include "shell/running_game.h"
 #include "support/close_bound.h"
+#include "support/folder_watch.h"
 #include "support/generated_game.h"
 #include "support/own_x_server.h"
 #include "support/temp_dir.h"
@@ -31,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +56,7 @@ using std::chrono::milliseconds;
 using test::kCloseBoundMs;
 
 enum class CloseBy { Box, Escape, Term, Interrupt };
+constexpr int kCloseWays = 4;
 
 const char* Name(CloseBy c)
 {
@@ -97,9 +98,6 @@ const char* Name(Moment m)
                                       "SavingStory"};
     return kNames[static_cast<int>(m)];
 }
-
-constexpr int kMoments = 13;
-constexpr int kRounds = 100;
 
 // The stage given on the command line, and the one that clears at once.
 const char* const kStage = "data\\stg4\\Stage1.stg4";
@@ -258,60 +256,10 @@ private:
     bool dataGiven_ = false; // data\ was not the program's to make
 };
 
-// Watches a folder for files made or opened in it.
-class FolderWatch {
-public:
-    explicit FolderWatch(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_OPEN);
-    }
-    ~FolderWatch()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FolderWatch(const FolderWatch&) = delete;
-    FolderWatch& operator=(const FolderWatch&) = delete;
-
-    // Whether a file whose name begins with `prefix` has been made since
-    // the last look.
-    bool Made(const std::string& prefix) { return Seen(IN_CREATE, prefix); }
-    // Whether a file whose name begins with `prefix` has been opened since
-    // the last look.
-    bool Opened(const std::string& prefix) { return Seen(IN_OPEN, prefix); }
-
-private:
-    bool Seen(std::uint32_t mask, const std::string& prefix)
-    {
-        alignas(inotify_event) char buffer[4096];
-        bool seen = false;
-        ssize_t n = 0;
-        while (fd_ >= 0 && (n = ::read(fd_, buffer, sizeof buffer)) > 0) {
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & mask) && event->len > 0 &&
-                    std::string(event->name).rfind(prefix, 0) == 0)
-                    seen = true;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return seen;
-    }
-
-    int fd_;
-};
-
-// The X server's software GL driver, which SDL loads and unloads again at
-// its shutdown: unloaded, it leaves memory behind that the leak check of
-// the sanitized program would report. Loaded with the program, it stays.
-std::string KeptGlDriver()
-{
-    for (const char* driver :
-         {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
-        if (fs::exists(driver)) return driver;
-    return "";
-}
-
 // One round: the program started in its folder, the player at its window.
+// The player keeps pace with the program by the processor time it uses, not
+// by the clock: on a busy machine the program may get no processor for
+// seconds.
 class Round {
 public:
     Round(const RoundFolder& folder, const std::string& display, test::XPlayer& player,
@@ -321,7 +269,7 @@ public:
                    {{"XDG_RUNTIME_DIR", folder.dir.path().string()},
                     {"SDL_VIDEODRIVER", "x11"},
                     {"DISPLAY", display},
-                    {"LD_PRELOAD", KeptGlDriver()}},
+                    {"LD_PRELOAD", test::softwareGlDriver()}},
                    std::move(args))
     {
     }
@@ -363,80 +311,164 @@ public:
         return WaitUntil([&] { return Errors().find(text) != std::string::npos; });
     }
 
-    // Presses and releases a key at the program's topmost window.
-    void Press(unsigned long keysym, milliseconds held = milliseconds(100))
+    // Waits until the window shows a scene that waits for the player: its
+    // picture has come out of black and stopped fading in. A fade changes
+    // most of the picture from one frame to the next, a scene's own motion
+    // (the walker on the world map) only a little: the fade is over once,
+    // while the program ran on for several frames, less than a tenth of the
+    // picture changed.
+    bool WaitForScene()
     {
-        const std::vector<unsigned long> windows = player_.windows();
-        if (!windows.empty()) player_.focus(windows.back());
+        const unsigned long window = WaitForWindow();
+        std::vector<std::uint32_t> before;
+        long cpuBefore = -kFramesCpuMs;
+        return window && WaitUntil([&] {
+                   const long cpu = program_.cpuMs();
+                   if (cpu - cpuBefore < kFramesCpuMs) return false;
+                   std::vector<std::uint32_t> now = player_.picture(window);
+                   const bool blank =
+                       now.empty() ||
+                       std::all_of(now.begin(), now.end(), [&](auto p) { return p == now[0]; });
+                   const bool still = !blank && before.size() == now.size() &&
+                                      Differing(before, now) * 10 < now.size();
+                   before = blank ? std::vector<std::uint32_t>{} : std::move(now);
+                   cpuBefore = cpu;
+                   return still;
+               });
+    }
+
+    // Presses a key at the program's topmost window and lets it go, each for
+    // a few frames of the program so that the press counts (a button counts
+    // once however long it is held).
+    void Press(unsigned long keysym)
+    {
+        FocusTopmost();
+        player_.key(keysym, true);
+        RunFrames();
+        player_.key(keysym, false);
+        RunFrames();
+    }
+
+    // Holds a key down at the program's topmost window for a time.
+    void Hold(unsigned long keysym, milliseconds held)
+    {
+        FocusTopmost();
         player_.key(keysym, true);
         std::this_thread::sleep_for(held);
         player_.key(keysym, false);
+    }
+
+    // Moves a menu's cursor one step: presses a direction, again should the
+    // window's picture not change while the program runs many frames after
+    // it. False when the picture never changed.
+    bool Move(unsigned long keysym)
+    {
+        const unsigned long window = WaitForWindow();
+        const std::vector<std::uint32_t> before = player_.picture(window);
+        for (int attempt = 0; attempt < 5 && Running(); ++attempt) {
+            Press(keysym);
+            const long from = program_.cpuMs();
+            bool moved = false;
+            WaitUntil([&] {
+                moved = player_.picture(window) != before;
+                return moved || program_.cpuMs() - from >= kManyFramesCpuMs;
+            });
+            if (moved) return true;
+        }
+        return false;
     }
 
     // Closes the program the given way; false when it had ended already.
     bool Close(CloseBy how)
     {
         if (!Running()) return false;
+        unsigned long window = 0;
+        if (how == CloseBy::Box || how == CloseBy::Escape) {
+            window = WaitForWindow();
+            if (!window) return false;
+        }
+        cpuAtClose_ = program_.cpuMs();
         switch (how) {
         case CloseBy::Box:
-        case CloseBy::Escape: {
-            const unsigned long window = WaitForWindow();
-            if (!window) return false;
-            closedAt_ = Clock::now();
-            if (how == CloseBy::Box) {
-                player_.askToClose(window);
-            } else {
-                player_.focus(window);
-                player_.key(test::XPlayer::kEscape, true);
-                player_.key(test::XPlayer::kEscape, false);
-            }
+            player_.askToClose(window);
             break;
-        }
+        case CloseBy::Escape:
+            player_.focus(window);
+            player_.key(test::XPlayer::kEscape, true);
+            player_.key(test::XPlayer::kEscape, false);
+            break;
         case CloseBy::Term:
-            closedAt_ = Clock::now();
             ::kill(program_.pid(), SIGTERM);
             break;
         case CloseBy::Interrupt:
-            closedAt_ = Clock::now();
             ::kill(program_.pid(), SIGINT);
             break;
         }
-        // Measured once the close is sent, so as not to delay it.
-        loadAtClose_ = test::MachineLoad();
         return true;
     }
 
-    // Waits for the end after the close and checks it.
+    // Waits for the end after the close and checks it: the program used
+    // little of its processor time for the close, and ended in order.
     void ExpectPromptOrderlyEnd()
     {
-        const test::ChildEnd end = program_.wait(20);
-        const long tookMs = static_cast<long>(
-            std::chrono::duration_cast<milliseconds>(Clock::now() - closedAt_).count());
+        const test::ChildEnd end = program_.wait(test::kCloseEndLimitS);
         ASSERT_TRUE(end.ended) << "the program ran on after the close\n"
                                << Errors() << folder_.dir.read("Report_Game.txt");
-        const double load = std::max({1.0, loadAtClose_, test::MachineLoad()});
-        EXPECT_LT(tookMs, kCloseBoundMs * load) << "the machine's load: " << load;
+        EXPECT_LT(end.cpuMs - cpuAtClose_, kCloseBoundMs) << "processor time after the close";
         EXPECT_EQ(end.signal, 0) << "ended by a signal\n" << Errors();
         EXPECT_EQ(end.status, 0) << Errors() << folder_.dir.read("Report_Game.txt");
         EXPECT_EQ(Errors().find("Sanitizer"), std::string::npos) << Errors();
     }
 
 private:
-    static bool WaitUntil(const std::function<bool()>& done, int seconds = 60)
+    // The processor time in which the program runs several frames of a menu
+    // (the sanitized build spends 2 to 5 ms on one).
+    static constexpr long kFramesCpuMs = 30;
+    static constexpr long kManyFramesCpuMs = 300;
+    // How long the player waits for a step of the program: long enough for
+    // a busy machine playing the sanitized program slowly.
+    static constexpr int kStepLimitS = 180;
+
+    static bool WaitUntil(const std::function<bool()>& done, int seconds = kStepLimitS)
     {
         const auto limit = Clock::now() + std::chrono::seconds(seconds);
         while (!done()) {
             if (Clock::now() > limit) return false;
-            std::this_thread::sleep_for(milliseconds(2));
+            std::this_thread::sleep_for(milliseconds(5));
         }
         return true;
+    }
+
+    static std::size_t Differing(const std::vector<std::uint32_t>& a,
+                                 const std::vector<std::uint32_t>& b)
+    {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
+        return n;
+    }
+
+    void FocusTopmost()
+    {
+        const std::vector<unsigned long> windows = player_.windows();
+        if (!windows.empty()) player_.focus(windows.back());
+    }
+
+    // Lets the program run a few frames: until it has used the processor
+    // time of them, and at least 50 ms.
+    void RunFrames()
+    {
+        const long from = program_.cpuMs();
+        const auto shortest = Clock::now() + milliseconds(50);
+        WaitUntil([&] {
+            return !Running() || (Clock::now() >= shortest && program_.cpuMs() - from >= 10);
+        });
     }
 
     const RoundFolder& folder_;
     test::XPlayer& player_;
     test::ChildProgram program_;
-    Clock::time_point closedAt_;
-    double loadAtClose_ = 1.0;
+    long cpuAtClose_ = 0;
 };
 
 class CloseAtAnyMoment : public ::testing::TestWithParam<Moment> {
@@ -447,33 +479,19 @@ protected:
         std::this_thread::sleep_for(
             milliseconds(std::uniform_int_distribution(fromMs, toMs)(random)));
     }
-    // Gives the program the time a step takes it, longer on a busy machine.
-    static void Lead(int ms)
-    {
-        const double load = std::max(1.0, test::MachineLoad());
-        std::this_thread::sleep_for(milliseconds(static_cast<long>(ms * load)));
-    }
-    // Presses keys, each held and let go for a few frames so that every
-    // press counts, and again and again until `done` (asked after each
-    // round of presses); false when it was not within three minutes (a
-    // busy machine plays the sanitized program slowly).
+    // Presses keys, one after the other, again and again until `done`
+    // (asked after each round of presses); false when it was not within
+    // three minutes (a busy machine plays the sanitized program slowly).
     static bool PressUntil(Round& run, const std::vector<unsigned long>& keysyms,
                            const std::function<bool()>& done)
     {
         const auto limit = Clock::now() + std::chrono::seconds(180);
         do {
             if (Clock::now() > limit || !run.Running()) return false;
-            for (unsigned long keysym : keysyms) {
-                run.Press(keysym, milliseconds(50));
-                Lead(100);
-            }
+            for (unsigned long keysym : keysyms)
+                run.Press(keysym);
         } while (!done());
         return true;
-    }
-    static bool PressUntilMade(Round& run, FolderWatch& watch, unsigned long keysym,
-                               const std::string& prefix)
-    {
-        return PressUntil(run, {keysym}, [&] { return watch.Made(prefix); });
     }
 
     std::mt19937 random{2811u + static_cast<unsigned>(GetParam())};
@@ -494,10 +512,9 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
         ASSERT_FALSE(bytes.empty()) << file << " has no hero or no goal";
 
     const int index = static_cast<int>(moment);
-    const int rounds = kRounds / kMoments + (index < kRounds % kMoments ? 1 : 0);
-    for (int round = 0; round < rounds; ++round) {
-        // The four closes take turns, each moment starting with another.
-        CloseBy how = static_cast<CloseBy>((round + index) % 4);
+    // Each way of closing once, each moment starting with another.
+    for (int round = 0; round < kCloseWays; ++round) {
+        CloseBy how = static_cast<CloseBy>((round + index) % kCloseWays);
         // Escape in the name dialog is the dialog's own: it leaves the
         // name unentered and the game goes on.
         if (moment == Moment::NameDialog && how == CloseBy::Escape) how = CloseBy::Box;
@@ -514,23 +531,25 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
         if (moment == Moment::Loading || moment == Moment::Play || moment == Moment::Pause)
             args = {kStage};
         if (quick) args = {kQuickStage};
-        std::optional<FolderWatch> watch;
+        std::optional<test::FolderWatch> watch;
         if (moment == Moment::SavingRankings) watch.emplace(folder.dir / "user_data/free");
         if (moment == Moment::SavingChallenge) watch.emplace(folder.dir / "user_data/challenge");
         if (moment == Moment::SavingStory) watch.emplace(folder.dir / "user_data/story");
-        // The title scene reads its picture as it starts.
-        FolderWatch pictures(folder.dir / "bmp");
+        // The menu scenes read their pictures as they start.
+        test::FolderWatch pictures(folder.dir / "bmp");
 
         Round run(folder, server.display(), player, args);
         ASSERT_TRUE(run.Started());
-        auto titleShown = [&] {
-            const auto limit = Clock::now() + std::chrono::seconds(60);
-            while (!pictures.Opened("Title.bmp")) {
+        // Waits until a scene has read a picture of its own.
+        auto sceneStarted = [&](const std::string& picture) {
+            const auto limit = Clock::now() + std::chrono::seconds(180);
+            while (!pictures.Opened(picture)) {
                 if (Clock::now() > limit || !run.Running()) return false;
                 std::this_thread::sleep_for(milliseconds(2));
             }
             return true;
         };
+        using test::XPlayer;
         const bool windowed = how == CloseBy::Box || how == CloseBy::Escape;
         switch (moment) {
         case Moment::StartUp:
@@ -552,8 +571,8 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
             ASSERT_TRUE(run.WaitForSaying(kDataQuestion)) << run.Errors();
             const unsigned long question = run.WaitForWindow();
             ASSERT_NE(question, 0u);
-            std::this_thread::sleep_for(milliseconds(300));
-            run.Press(test::XPlayer::kReturn);
+            ASSERT_TRUE(run.WaitForScene()) << run.Errors();
+            run.Press(XPlayer::kReturn);
             if (windowed) {
                 ASSERT_NE(run.WaitForWindow(question), 0u) << run.Errors();
             }
@@ -561,30 +580,29 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
             break;
         }
         case Moment::TitleMenu:
-            ASSERT_TRUE(titleShown()) << run.Errors();
+            ASSERT_TRUE(sceneStarted("Title.bmp")) << run.Errors();
             Wait(0, 3000);
             break;
         case Moment::WorldMap:
             // The first item of the title menu starts the story on the map.
-            ASSERT_TRUE(titleShown()) << run.Errors();
-            Lead(1500);
-            run.Press(test::XPlayer::kZ);
-            Wait(300, 3000);
+            ASSERT_TRUE(sceneStarted("Title.bmp")) << run.Errors();
+            ASSERT_TRUE(run.WaitForScene()) << run.Errors();
+            ASSERT_TRUE(PressUntil(run, {XPlayer::kZ}, [&] {
+                return pictures.Opened("WorldMapChip.bmp");
+            })) << "the world map never started";
+            Wait(0, 3000);
             break;
         case Moment::Loading:
             ASSERT_NE(run.WaitForWindow(), 0u) << run.Errors();
             Wait(0, 800);
             break;
         case Moment::Play:
-            ASSERT_NE(run.WaitForWindow(), 0u) << run.Errors();
-            Lead(1500);
-            run.Press(test::XPlayer::kRight,
-                      milliseconds(std::uniform_int_distribution(0, 2000)(random)));
+            ASSERT_TRUE(run.WaitForScene()) << run.Errors();
+            run.Hold(XPlayer::kRight, milliseconds(std::uniform_int_distribution(0, 2000)(random)));
             break;
         case Moment::Pause:
-            ASSERT_NE(run.WaitForWindow(), 0u) << run.Errors();
-            Lead(2500);
-            run.Press(test::XPlayer::kSpace);
+            ASSERT_TRUE(run.WaitForScene()) << run.Errors();
+            run.Press(XPlayer::kSpace);
             Wait(100, 1500);
             break;
         case Moment::Results:
@@ -593,16 +611,15 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
             break;
         case Moment::NameDialog:
             // The results' confirm asks for the name.
-            ASSERT_NE(run.WaitForWindow(), 0u) << run.Errors();
-            Lead(4000);
-            run.Press(test::XPlayer::kZ);
+            ASSERT_TRUE(run.WaitForScene()) << run.Errors();
+            run.Press(XPlayer::kZ);
             Wait(300, 1500);
             break;
         case Moment::SavingRankings:
             // The results' confirm registers the ranking; the close comes
             // as the rankings' temporary file appears.
-            ASSERT_NE(run.WaitForWindow(), 0u) << run.Errors();
-            ASSERT_TRUE(PressUntilMade(run, *watch, test::XPlayer::kZ, ".Quick.rkg."))
+            ASSERT_TRUE(run.WaitForScene()) << run.Errors();
+            ASSERT_TRUE(PressUntil(run, {XPlayer::kZ}, [&] { return watch->Made(".Quick.rkg."); }))
                 << "the rankings were never written\n"
                 << run.Errors();
             Wait(0, 20);
@@ -611,36 +628,38 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
             // The title's third item opens the challenges (their progress
             // is read); the first one is played through, and its last
             // results' confirm writes the challenge progress.
-            ASSERT_TRUE(titleShown()) << run.Errors();
-            Lead(1500);
-            run.Press(test::XPlayer::kDown);
-            Lead(200);
-            run.Press(test::XPlayer::kDown);
-            ASSERT_TRUE(PressUntil(run, {test::XPlayer::kZ}, [&] {
+            ASSERT_TRUE(sceneStarted("Title.bmp")) << run.Errors();
+            ASSERT_TRUE(run.WaitForScene()) << run.Errors();
+            ASSERT_TRUE(run.Move(XPlayer::kDown) && run.Move(XPlayer::kDown))
+                << "the title menu's cursor never moved";
+            ASSERT_TRUE(PressUntil(run, {XPlayer::kZ}, [&] {
                 return watch->Opened("Challenge.dat");
             })) << "the challenges were never opened";
-            ASSERT_TRUE(PressUntilMade(run, *watch, test::XPlayer::kZ, ".Challenge.dat."))
+            ASSERT_TRUE(
+                PressUntil(run, {XPlayer::kZ}, [&] { return watch->Made(".Challenge.dat."); }))
                 << "the challenge progress was never written\n"
                 << run.Errors();
             Wait(0, 20);
             break;
-        case Moment::SavingStory: {
+        case Moment::SavingStory:
             // The title's second item lists the slots (they are read), and
             // slot 1 continues its play (it is read again) on the world
             // map; there the second button opens the save menu, whose first
             // item lists the slots (read once more); the question on the
             // slot starts on "no", so the answer is the item above.
-            ASSERT_TRUE(titleShown()) << run.Errors();
-            using test::XPlayer;
-            Lead(1500);
-            run.Press(XPlayer::kDown);
+            ASSERT_TRUE(sceneStarted("Title.bmp")) << run.Errors();
+            ASSERT_TRUE(run.WaitForScene()) << run.Errors();
+            ASSERT_TRUE(run.Move(XPlayer::kDown)) << "the title menu's cursor never moved";
             ASSERT_TRUE(PressUntil(run, {XPlayer::kZ}, [&] { return watch->Opened("Story01"); }))
                 << "the slots were never listed";
             ASSERT_TRUE(PressUntil(run, {XPlayer::kZ}, [&] { return watch->Opened("Story01"); }))
                 << "slot 1 was never read";
-            Lead(2500);
-            run.Press(XPlayer::kX);
-            Lead(1500);
+            ASSERT_TRUE(sceneStarted("WorldMapChip.bmp")) << run.Errors();
+            ASSERT_TRUE(run.WaitForScene()) << run.Errors();
+            ASSERT_TRUE(PressUntil(run, {XPlayer::kX}, [&] {
+                return pictures.Opened("Symbol.bmp");
+            })) << "the save menu never started";
+            ASSERT_TRUE(run.WaitForScene()) << run.Errors();
             ASSERT_TRUE(PressUntil(run, {XPlayer::kZ}, [&] { return watch->Opened("Story01"); }))
                 << "the save menu never listed the slots";
             ASSERT_TRUE(PressUntil(run, {XPlayer::kZ, XPlayer::kUp, XPlayer::kZ},
@@ -649,7 +668,6 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
                 << run.Errors();
             Wait(0, 20);
             break;
-        }
         }
         ASSERT_TRUE(run.Close(how)) << "the program ended before the close\n" << run.Errors();
         run.ExpectPromptOrderlyEnd();

@@ -7,6 +7,7 @@
 #include "scenes/game_play.h"
 #include "scenes/scene_mgr.h"
 #include "scenes/scene_table.h"
+#include "support/close_bound.h"
 #include "support/played_game.h"
 #include "world/world_services.h"
 
@@ -17,10 +18,6 @@
 #include <atomic>
 
 namespace {
-
-// Generous for the sanitized build on a busy machine; a hang would be far
-// beyond it.
-constexpr long kCloseBoundMs = 2000;
 
 std::atomic<int> g_PausesStarted{0};
 std::atomic<int> g_PausesEnded{0};
@@ -63,7 +60,8 @@ TEST_F(PauseClose, ClosingWhilePausedStopsThePauseAndEndsTheProgram)
     EXPECT_TRUE(run.ran);
     EXPECT_TRUE(paused) << "the pause thread held the frame loop";
     EXPECT_EQ(run.status, 0);
-    EXPECT_LT(run.closeToEndMs, kCloseBoundMs);
+    EXPECT_LT(run.closeCpuMs, test::kCloseBoundMs);
+    EXPECT_LT(run.closeToEndMs, test::kCloseEndLimitS * 1000L);
     EXPECT_EQ(g_PausesEnded.load(), g_PausesStarted.load()) << "the game thread went on after it";
     EXPECT_EQ(thPause.m_hThread.load(), nullptr);
 }

@@ -427,7 +427,13 @@ public:
     }
 };
 
-TEST_F(Run, ClosingAtAnyMomentEndsTheProgramWithinASecond)
+// Where the close comes: during the start-up, in play, at the title menu,
+// or while the play asks the main window for things.
+enum class CloseMoment { StartUp, Play, Title, Requests };
+
+class RunClosing : public Run, public ::testing::WithParamInterface<CloseMoment> {};
+
+TEST_P(RunClosing, AtAnyMomentEndsTheProgramWithinASecond)
 {
     // Half the dialogs and boxes are closed by the player's close of the
     // window while they are up.
@@ -440,28 +446,37 @@ TEST_F(Run, ClosingAtAnyMomentEndsTheProgramWithinASecond)
         if (++shown % 2) plat::requestWindowClose();
         return IDOK;
     });
-    std::mt19937 random(17);
+    const CloseMoment moment = GetParam();
+    std::mt19937 random(17 + static_cast<unsigned>(moment));
     std::uniform_int_distribution<int> delayMs(0, 150);
     const std::vector<std::string> stage = {"data\\stg4\\Stage1.stg4"};
-    enum Moment { StartUp, Play, Title, Requests };
-    for (int round = 0; round < 100; ++round) {
+    // The play is the game's own scene; the requests come from a stand-in.
+    g_SceneFactories[SCENE_GAME_PLAY] = moment == CloseMoment::Requests
+                                            ? [] { return std::unique_ptr<cScene>(new BusyScene); }
+                                            : game.GamesOwnPlay();
+    for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE(round);
-        const auto moment = static_cast<Moment>(round % 4);
-        // The play is the game's own scene; the requests come from a stand-in.
-        g_SceneFactories[SCENE_GAME_PLAY] =
-            moment == Requests ? [] { return std::unique_ptr<cScene>(new BusyScene); }
-                               : game.GamesOwnPlay();
         const int delay = delayMs(random);
-        const double loadBefore = test::MachineLoad();
         const auto run = test::RunGame(
-            moment == Title ? std::vector<std::string>{} : stage,
+            moment == CloseMoment::Title ? std::vector<std::string>{} : stage,
             [delay] { std::this_thread::sleep_for(std::chrono::milliseconds(delay)); },
-            moment == StartUp);
+            moment == CloseMoment::StartUp);
         ASSERT_EQ(run.status, 0) << game.dir.read("Report_Game.txt");
-        const double load = std::max({1.0, loadBefore, test::MachineLoad()});
-        ASSERT_LT(run.closeToEndMs, kCloseBoundMs * load) << "the machine's load: " << load;
+        ASSERT_LT(run.closeCpuMs, kCloseBoundMs);
+        ASSERT_LT(run.closeToEndMs, test::kCloseEndLimitS * 1000L);
     }
 }
+
+std::string MomentName(const ::testing::TestParamInfo<CloseMoment>& info)
+{
+    constexpr const char* kNames[] = {"StartUp", "Play", "Title", "Requests"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, RunClosing,
+                         ::testing::Values(CloseMoment::StartUp, CloseMoment::Play,
+                                           CloseMoment::Title, CloseMoment::Requests),
+                         MomentName);
 
 } // namespace
 

@@ -25,6 +25,7 @@ struct GameRun {
     int status = -1;
     bool ran = false;       // the start-up succeeded and the game ran
     long closeToEndMs = -1; // from the close request to GameMain's return
+    long closeCpuMs = -1;   // the process's processor time meanwhile
     std::string endedWhy;   // why the program would have ended the process
 };
 
@@ -58,23 +59,12 @@ inline int RunMain(int argc, char** argv)
     return GameMain(argc, argv);
 }
 
-// How many times longer than its own processor time a thread of this
-// process takes now: about 1 on a quiet machine, more on a busy one where
-// threads wait for a processor. Measured by a short spin of the caller.
-inline double MachineLoad()
+// The processor time this process has used so far, in all of its threads.
+inline long ProcessCpuMs()
 {
-    auto cpu = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-    };
-    constexpr auto kSpin = std::chrono::milliseconds(20);
-    const auto wallStart = std::chrono::steady_clock::now();
-    const auto cpuStart = cpu();
-    while (cpu() - cpuStart < kSpin) {
-    }
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-    return wall / (cpu() - cpuStart);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<long>(t.tv_sec * 1000 + t.tv_nsec / 1000000);
 }
 
 // Waits for a condition for up to `seconds`; false when it never held.
@@ -102,6 +92,7 @@ inline GameRun RunGame(std::vector<std::string> args,
     EndInTest processEnd(atProcessEnd);
     std::atomic<bool> returned{false};
     std::atomic<long long> closedAt{0};
+    std::atomic<long> cpuAtClose{0};
     std::thread driver([&] {
         if (!duringStartUp) {
             if (!WaitFor([&] { return g_Initialised.load() == 1 || returned.load(); })) return;
@@ -109,6 +100,7 @@ inline GameRun RunGame(std::vector<std::string> args,
             run.ran = true;
         }
         if (whileRunning) whileRunning();
+        cpuAtClose = ProcessCpuMs();
         closedAt = std::chrono::steady_clock::now().time_since_epoch().count();
         // Asked again until it ends: a close that meets the pause only stops it.
         while (!returned) {
@@ -121,6 +113,7 @@ inline GameRun RunGame(std::vector<std::string> args,
         argv.push_back(a.data());
     run.status = GameMain(static_cast<int>(argv.size()), argv.data());
     const auto end = std::chrono::steady_clock::now().time_since_epoch().count();
+    const long cpuAtEnd = ProcessCpuMs();
     returned = true;
     driver.join();
     run.endedWhy = processEnd.why;
@@ -129,6 +122,7 @@ inline GameRun RunGame(std::vector<std::string> args,
             static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                   std::chrono::steady_clock::duration(end - closedAt.load()))
                                   .count());
+        run.closeCpuMs = cpuAtEnd - cpuAtClose;
     }
     return run;
 }

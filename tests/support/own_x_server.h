@@ -83,4 +83,17 @@ private:
     std::string display_;
 };
 
+// The X server's software GL driver, which SDL loads and unloads again at
+// its shutdown: unloaded, it leaves memory behind that the leak check of a
+// sanitized program would report. A program started on a test's own
+// server is given it loaded (LD_PRELOAD), so that it stays. Empty when the
+// machine has none.
+inline std::string softwareGlDriver()
+{
+    for (const char* driver :
+         {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+        if (std::filesystem::exists(driver)) return driver;
+    return "";
+}
+
 } // namespace test

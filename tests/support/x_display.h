@@ -34,8 +34,12 @@ public:
     // With a display: the X server's software GL driver, which SDL loads,
     // is kept loaded (unloaded at SDL's shutdown it leaves memory behind,
     // which the leak check would blame on the test); SDL is sent to X; and
-    // the display is waited for, up to `seconds`: until no other test holds
-    // it and the test's own connection is open.
+    // the display is waited for until no other test holds it and the test's
+    // own connection is open. Other tests hold it in turns, each for as
+    // long as a busy machine makes it take: the wait goes on while the
+    // display changes hands, and gives up only when one holder keeps it
+    // past `seconds` (a test process left running by an earlier run), or
+    // the connection does not open within them.
     explicit XDisplay(int seconds = 120)
     {
         const char* display = std::getenv("DISPLAY");
@@ -50,11 +54,26 @@ public:
             name += (*c >= '0' && *c <= '9') ? *c : '-';
         fd_ = ::open((name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
         if (fd_ < 0) return;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        using Clock = std::chrono::steady_clock;
+        std::string holder = holderNote();
+        auto heldSince = Clock::now();
         while (!(held_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0)) {
-            if (std::chrono::steady_clock::now() > limit) return;
+            const std::string now = holderNote();
+            if (now != holder) {
+                holder = now;
+                heldSince = Clock::now();
+            } else if (Clock::now() - heldSince > std::chrono::seconds(seconds)) {
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        // Which process took it, and when, for the tests that wait.
+        const std::string note = std::to_string(::getpid()) + " " +
+                                 std::to_string(Clock::now().time_since_epoch().count()) + "\n";
+        if (::ftruncate(fd_, 0) != 0 ||
+            ::pwrite(fd_, note.data(), note.size(), 0) != static_cast<ssize_t>(note.size()))
+            return;
+        const auto limit = Clock::now() + std::chrono::seconds(seconds);
         // Xlib as SDL's X driver finds it, kept loaded like the GL driver.
         xlib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
         if (!xlib_) return;
@@ -82,6 +101,14 @@ public:
     bool held() const { return held_ && connection_; }
 
 private:
+    // What the test holding the display wrote into the lock file.
+    std::string holderNote() const
+    {
+        char note[64];
+        const ssize_t n = ::pread(fd_, note, sizeof note, 0);
+        return n > 0 ? std::string(note, static_cast<std::size_t>(n)) : std::string();
+    }
+
     bool present_ = false;
     bool held_ = false;
     int fd_ = -1;

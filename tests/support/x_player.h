@@ -2,14 +2,18 @@
 // A player at an X server of the test's own (see own_x_server.h), as the
 // program under test meets one: it finds the program's window, presses
 // keys through the XTest extension (the keyboard's events go to the window
-// that has the focus), and asks a window to close as a window manager does
-// for the close box (a WM_DELETE_WINDOW message of the WM_PROTOCOLS).
+// that has the focus), looks at a window's picture, and asks a window to
+// close as a window manager does for the close box (a WM_DELETE_WINDOW
+// message of the WM_PROTOCOLS).
 //
 // Xlib and XTest are found at run time, as SDL finds them, so that the
 // tests need no X development files to build.
 
 #include <dlfcn.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -50,13 +54,18 @@ public:
         find(x11_, "XSetInputFocus", setFocus_);
         find(x11_, "XSetErrorHandler", setErrorHandler_);
         find(x11_, "XGetWindowAttributes", attributes_);
+        find(x11_, "XGetImage", getImage_);
+        find(x11_, "XDestroyImage", destroyImage_);
         find(xtst_, "XTestFakeKeyEvent", fakeKey_);
-        if (!all) return;
+        auto* autoRepeatOff = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XAutoRepeatOff"));
+        if (!all || !autoRepeatOff) return;
         // A window that goes while it is being asked about must not end
         // the test: Xlib's default handler would exit.
         previousHandler_ = setErrorHandler_(&ignoreError);
         handlerSet_ = true;
         display_ = open_(display.c_str());
+        // A key held down is one press: the server does not repeat it.
+        if (display_) autoRepeatOff(display_);
     }
     ~XPlayer()
     {
@@ -104,6 +113,35 @@ public:
         const int sent = sendEvent_(display_, window, 0, 0, &m);
         sync_(display_, 0);
         return sent != 0;
+    }
+
+    // A window's picture, a pixel of the screen's depth (24 bits) in each
+    // element, row by row; empty when the window cannot be read (it went).
+    std::vector<std::uint32_t> picture(unsigned long window)
+    {
+        std::vector<std::uint32_t> pixels;
+        Attributes a{};
+        if (!display_ || attributes_(display_, window, &a) == 0 || a.width <= 0 || a.height <= 0)
+            return pixels;
+        constexpr unsigned long kAllPlanes = ~0ul;
+        constexpr int kZPixmap = 2;
+        Image* image = getImage_(display_, window, 0, 0, static_cast<unsigned>(a.width),
+                                 static_cast<unsigned>(a.height), kAllPlanes, kZPixmap);
+        if (!image) return pixels;
+        if (image->bitsPerPixel == 32) {
+            pixels.reserve(static_cast<std::size_t>(image->width) * image->height);
+            for (int y = 0; y < image->height; ++y) {
+                const char* row =
+                    image->data + static_cast<std::ptrdiff_t>(y) * image->bytesPerLine;
+                for (int x = 0; x < image->width; ++x) {
+                    std::uint32_t pixel = 0;
+                    std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+                    pixels.push_back(pixel & 0xFFFFFF);
+                }
+            }
+        }
+        destroyImage_(image);
+        return pixels;
     }
 
     // Gives the keyboard to a window (the server has no window manager to do it).
@@ -155,6 +193,13 @@ private:
         void* screen;
     };
 
+    // The head of Xlib's image; only its size and pixels are read.
+    struct Image {
+        int width, height, xoffset, format;
+        char* data;
+        int byteOrder, bitmapUnit, bitmapBitOrder, bitmapPad, depth, bytesPerLine, bitsPerPixel;
+    };
+
     using ErrorHandler = int (*)(void*, void*);
     static int ignoreError(void*, void*) { return 0; }
 
@@ -177,6 +222,9 @@ private:
     bool handlerSet_ = false;
     int (*attributes_)(void*, unsigned long, Attributes*) = nullptr;
     int (*fakeKey_)(void*, unsigned int, int, unsigned long) = nullptr;
+    Image* (*getImage_)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long,
+                        int) = nullptr;
+    int (*destroyImage_)(Image*) = nullptr;
 };
 
 } // namespace test
