@@ -1,10 +1,17 @@
 #include "platform/display_loss.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+
 #include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 namespace plat {
 namespace {
@@ -13,32 +20,107 @@ namespace {
 // program.
 std::atomic<bool> g_Armed{false};
 std::function<void()> g_Ending;
+std::function<void(const std::string&)> g_Refused;
 
-// Xlib's handler of a broken connection, which must not return (Xlib then
-// calls exit()). The display is an opaque pointer here.
-using IoErrorHandler = int (*)(void* display);
-using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
+// The first error the display reported under the guard: kNoError, the
+// error (code, request and minor code) until the pump takes it, then
+// kErrorTaken.
+constexpr std::uint32_t kNoError = 0;
+constexpr std::uint32_t kErrorNoted = 1u << 24;
+constexpr std::uint32_t kErrorTaken = 1u << 25;
+std::atomic<std::uint32_t> g_Error{kNoError};
 
-int onDisplayLost(void*)
+// The descriptor of the watched window's connection to its display; -1
+// when none is watched.
+std::atomic<int> g_Connection{-1};
+
+// The crashes that a broken connection may cause in a library, and the
+// handlers they had before (main thread, while a window is watched).
+constexpr int kFaults[] = {SIGSEGV, SIGBUS};
+struct sigaction g_PreviousFault[std::size(kFaults)];
+bool g_FaultsCaught = false;
+
+[[noreturn]] void endAtOnce()
 {
-    if (!g_Armed.exchange(false)) return 0;
     if (g_Ending) g_Ending();
     std::fflush(nullptr);
     ::_exit(kDisplayLostStatus);
 }
 
+// Xlib's handler of a broken connection, which must not return (Xlib then
+// calls exit()).
+int onConnectionBroken(Display*)
+{
+    if (!g_Armed.exchange(false)) return 0;
+    endAtOnce();
+}
+
+// Xlib's handler of an error reported for a request. It may not make
+// requests of the display itself: the error is only noted, for the pump.
+int onRequestError(Display*, XErrorEvent* error)
+{
+    if (!g_Armed) return 0;
+    std::uint32_t none = kNoError;
+    g_Error.compare_exchange_strong(none, kErrorNoted | std::uint32_t{error->error_code} << 16 |
+                                              std::uint32_t{error->request_code} << 8 |
+                                              error->minor_code);
+    return 0;
+}
+
+bool connectionBroken()
+{
+    pollfd connection{g_Connection.load(), POLLRDHUP, 0};
+    if (connection.fd < 0) return false;
+    return ::poll(&connection, 1, 0) == 1 &&
+           (connection.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+extern "C" void onFault(int signal, siginfo_t* info, void*)
+{
+    if (connectionBroken() && g_Armed.exchange(false)) endAtOnce();
+    // Not the display's doing: the handler from before takes the fault, as
+    // the faulting instruction runs again, or at once for a signal sent.
+    for (std::size_t i = 0; i < std::size(kFaults); ++i)
+        if (kFaults[i] == signal) sigaction(signal, &g_PreviousFault[i], nullptr);
+    if (info->si_code <= 0) ::raise(signal);
+}
+
+void releaseFaults()
+{
+    if (!g_FaultsCaught) return;
+    for (std::size_t i = 0; i < std::size(kFaults); ++i)
+        sigaction(kFaults[i], &g_PreviousFault[i], nullptr);
+    g_FaultsCaught = false;
+}
+
+// The core protocol's names of its errors, by code.
+const char* errorName(unsigned code)
+{
+    constexpr const char* kNames[] = {
+        "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",          "BadCursor",
+        "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",         "BadColor",
+        "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation"};
+    return code >= 1 && code <= std::size(kNames) ? kNames[code - 1] : nullptr;
+}
+
 } // namespace
 
-DisplayLossGuard::DisplayLossGuard(std::function<void()> ending)
+DisplayLossGuard::DisplayLossGuard(std::function<void()> ending,
+                                   std::function<void(const std::string&)> refused)
 {
     g_Ending = std::move(ending);
+    g_Refused = std::move(refused);
+    g_Error = kNoError;
     g_Armed = true;
 }
 
 DisplayLossGuard::~DisplayLossGuard()
 {
     g_Armed = false;
+    releaseFaults();
+    g_Connection = -1;
     g_Ending = nullptr;
+    g_Refused = nullptr;
 }
 
 namespace detail {
@@ -48,9 +130,48 @@ void guardDisplayConnection()
     // SDL has loaded Xlib for itself; it is looked up, never loaded here.
     void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (!xlib) return;
-    if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler")))
-        set(onDisplayLost);
+    if (auto set =
+            reinterpret_cast<decltype(&XSetIOErrorHandler)>(::dlsym(xlib, "XSetIOErrorHandler")))
+        set(onConnectionBroken);
+    if (auto set = reinterpret_cast<decltype(&XSetErrorHandler)>(::dlsym(xlib, "XSetErrorHandler")))
+        set(onRequestError);
     ::dlclose(xlib);
+}
+
+void watchDisplayConnection(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!g_Armed || !window || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return;
+    g_Connection = ConnectionNumber(info.info.x11.display);
+    if (g_FaultsCaught) return;
+    struct sigaction action {};
+    action.sa_sigaction = onFault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (std::size_t i = 0; i < std::size(kFaults); ++i)
+        sigaction(kFaults[i], &action, &g_PreviousFault[i]);
+    g_FaultsCaught = true;
+}
+
+bool takeDisplayError()
+{
+    std::uint32_t error = g_Error.load();
+    if (!(error & kErrorNoted) || !g_Error.compare_exchange_strong(error, kErrorTaken))
+        return false;
+    const unsigned code = error >> 16 & 0xFF, request = error >> 8 & 0xFF, minor = error & 0xFF;
+    char what[96];
+    if (const char* name = errorName(code)) {
+        std::snprintf(what, sizeof what, "the display reported %s for request %u.%u", name, request,
+                      minor);
+    } else {
+        std::snprintf(what, sizeof what, "the display reported error %u for request %u.%u", code,
+                      request, minor);
+    }
+    if (g_Refused) g_Refused(what);
+    return true;
 }
 
 } // namespace detail

@@ -1,34 +1,58 @@
 #pragma once
-// When the connection to the display breaks (the X server ended, or another
-// program destroyed the window), Xlib calls exit(), which runs the
-// destructors of the objects with static storage while the worker threads
-// still use them. While a guard lives, a broken connection ends the process
-// at once instead, without running any destructor: the player's files are
-// whole at every moment (each is written aside and renamed), so nothing is
-// lost.
+// What the program does when its X display fails it. Left to Xlib, a broken
+// connection (the X server ended, or it dropped the program) and an error
+// reported for a request (another program destroyed the window) both call
+// exit(), which runs the destructors of the objects with static storage
+// while the worker threads still use them. While a guard lives:
+//
+// - a broken connection ends the process at once, without running any
+//   destructor: the player's files are whole at every moment (each is
+//   written aside and renamed), so nothing is lost. A library that crashes
+//   on the broken connection before Xlib notices (the OpenGL driver while a
+//   window's renderer is made) ends the process the same way, without a
+//   core dump;
+// - an error reported for a request is a close, as the window's close box
+//   asks: the event pump takes it (see game_window.h), and the program ends
+//   in order.
 
 #include <functional>
+#include <string>
+
+struct SDL_Window;
 
 namespace plat {
 
 class DisplayLossGuard {
 public:
-    // `ending` is told first. It runs on the thread that met the broken
-    // connection, in the middle of what that thread was doing: it may write
-    // a line to a file, nothing more (no waits, no windows).
-    explicit DisplayLossGuard(std::function<void()> ending);
+    // `ending` is told first when the connection breaks. It runs on the
+    // thread that met the broken connection, in the middle of what that
+    // thread was doing or in its crash: it may write a line to a file,
+    // nothing more (no waits, no windows). `refused` is told on the main
+    // thread, by the event pump, what the display reported, before the close
+    // that the error makes (once: the errors that follow are part of it).
+    DisplayLossGuard(std::function<void()> ending,
+                     std::function<void(const std::string& what)> refused);
     ~DisplayLossGuard();
     DisplayLossGuard(const DisplayLossGuard&) = delete;
     DisplayLossGuard& operator=(const DisplayLossGuard&) = delete;
 };
 
-// The status the program ends with when its display goes.
+// The status the program ends with when its connection to the display breaks.
 inline constexpr int kDisplayLostStatus = 1;
 
 namespace detail {
-// Main thread, once SDL has connected to an X display: a broken connection
-// then ends the program as the guard says (without a guard, as Xlib does).
+// Main thread, before SDL connects to an X display and again once it has:
+// a broken connection and an error then do as the guard says (without a
+// guard, a broken connection ends the program as Xlib does and an error is
+// let go).
 void guardDisplayConnection();
+// Main thread, before a window's renderer is made: a crash while the
+// window's connection to its X display is broken then ends the program as a
+// broken connection does. Nothing for a window that is not on X.
+void watchDisplayConnection(SDL_Window* window);
+// Main thread: whether the display reported an error since the last call
+// (the guard's `refused` is then told what it was).
+bool takeDisplayError();
 } // namespace detail
 
 } // namespace plat

@@ -182,9 +182,11 @@ void pump()
     if (!g_Started || !eventsMayWait()) return;
     g_LastSdlPump = std::chrono::steady_clock::now();
     SDL_Event event;
-    // A close signal is a close like the close box's, for whoever takes the
-    // events now (the game window, or a dialog).
-    if (takeCloseSignal()) {
+    // A close signal, and an error the display reported, is a close like
+    // the close box's, for whoever takes the events now (the game window,
+    // or a dialog).
+    const bool signalled = takeCloseSignal();
+    if (detail::takeDisplayError() || signalled) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -294,6 +296,8 @@ bool initEvents()
 {
     if (g_Started) return true;
     g_EventsError.clear();
+    // Xlib's handlers first, so that SDL's own hands errors on to them.
+    detail::guardDisplayConnection();
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         g_EventsError =
             envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") ? SDL_GetError() : noDisplay();

@@ -2,8 +2,8 @@
 // The game's one top-level window over SDL, and the main thread's event
 // pump that turns SDL's events into the window's messages:
 //
-// - the window's close button (and SIGINT/SIGTERM, see close_signals.h)
-//   -> WM_CLOSE;
+// - the window's close button (and SIGINT/SIGTERM, see close_signals.h,
+//   and an error the display reports, see display_loss.h) -> WM_CLOSE;
 // - keys -> the key states of platform/input.h and WM_KEYDOWN / WM_KEYUP
 //   with the virtual-key code and Windows' key data;
 // - focus -> WM_ACTIVATEAPP (1 gained, 0 lost; every key is released when

@@ -1,5 +1,7 @@
 #include "platform/window_renderer.h"
 
+#include "platform/display_loss.h"
+
 #include <SDL.h>
 
 namespace plat {
@@ -43,6 +45,8 @@ bool isSoftwareRasterizer(std::string_view glRenderer)
 
 SDL_Renderer* createWindowRenderer(SDL_Window* window, bool vsync)
 {
+    // The OpenGL driver may crash on a display that has just gone.
+    detail::watchDisplayConnection(window);
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (named && SDL_strcasecmp(named, "software") == 0) return createSoftwareRenderer(window);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);

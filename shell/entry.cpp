@@ -43,6 +43,39 @@ namespace {
 
 EndProcessFn g_EndProcess = EndNow;
 
+// Whether GameMain runs: its threads may run, and use the objects with
+// static storage.
+std::atomic<bool> g_Running{false};
+
+// A library that calls exit() while the program runs (as Xlib does on a
+// display error that nobody handles) would run the destructors of the
+// objects with static storage under the running threads: the process ends
+// at once instead, with the status it was given. Registered by GameMain,
+// this runs before the destructors of every object made before it.
+void EndBeforeDestructors(int status, void*)
+{
+    if (!g_Running) return;
+    const char* const why = "the program was ended from within a library: it ends without "
+                            "its shutdown";
+    std::fprintf(stderr, "%s\n", why);
+    Report("%s", why);
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// Marks the run of GameMain.
+class RunningMark {
+public:
+    RunningMark()
+    {
+        [[maybe_unused]] static const bool registered = on_exit(EndBeforeDestructors, nullptr) == 0;
+        g_Running = true;
+    }
+    ~RunningMark() { g_Running = false; }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+};
+
 // Tries to wake the new game thread a bounded number of times: a thread
 // whose queue never appears has not started.
 bool WakeGameThread()
@@ -108,13 +141,17 @@ void SetEndProcess(EndProcessFn end)
 
 int GameMain(int argc, char** argv)
 {
+    RunningMark running;
     // First of all: a close signal from now on ends the program in order.
     plat::CloseSignals closeSignals;
     // The display going must not pull the objects the threads use from
-    // under them.
-    plat::DisplayLossGuard displayLoss([] {
-        Report("the connection to the display broke: the program ends without its shutdown");
-    });
+    // under them; an error it reports (the window destroyed by another
+    // program) is a close.
+    plat::DisplayLossGuard displayLoss(
+        [] {
+            Report("the connection to the display broke: the program ends without its shutdown");
+        },
+        [](const std::string& what) { Report("%s: the program closes", what.c_str()); });
     plat::setMainThread();
     g_AppActive = 0;
     g_Initialised = 0;

@@ -1,9 +1,10 @@
 // The program as a process of its own, closed at random moments of a played
 // game on an X server of the test's own: by the window's close box, by
-// Escape, by SIGTERM and by SIGINT. Each close ends the process promptly and
-// in order (status 0, no signal), and every player file is whole after it:
-// the bytes it had, or a new version that the game's own loaders read, and
-// no temporary file left beside it.
+// Escape, by SIGTERM, by SIGINT, and by another program destroying the
+// window. Each close ends the process promptly and in order (status 0, no
+// signal), and every player file is whole after it: the bytes it had, or a
+// new version that the game's own loaders read, and no temporary file left
+// beside it.
 //
 // The moments are reached as a player reaches them, with keys pressed
 // through the X server: the start-up, the question that makes data\ on a
@@ -55,8 +56,8 @@ using std::chrono::milliseconds;
 
 using test::kCloseBoundMs;
 
-enum class CloseBy { Box, Escape, Term, Interrupt };
-constexpr int kCloseWays = 4;
+enum class CloseBy { Box, Escape, Term, Interrupt, Destroy };
+constexpr int kCloseWays = 5;
 
 const char* Name(CloseBy c)
 {
@@ -69,6 +70,8 @@ const char* Name(CloseBy c)
         return "SIGTERM";
     case CloseBy::Interrupt:
         return "SIGINT";
+    case CloseBy::Destroy:
+        return "the window destroyed by another program";
     }
     return "";
 }
@@ -383,11 +386,12 @@ public:
     {
         if (!Running()) return false;
         unsigned long window = 0;
-        if (how == CloseBy::Box || how == CloseBy::Escape) {
+        if (how == CloseBy::Box || how == CloseBy::Escape || how == CloseBy::Destroy) {
             window = WaitForWindow();
             if (!window) return false;
         }
         cpuAtClose_ = program_.cpuMs();
+        closedBy_ = how;
         switch (how) {
         case CloseBy::Box:
             player_.askToClose(window);
@@ -402,6 +406,9 @@ public:
             break;
         case CloseBy::Interrupt:
             ::kill(program_.pid(), SIGINT);
+            break;
+        case CloseBy::Destroy:
+            player_.destroy(window);
             break;
         }
         return true;
@@ -418,6 +425,11 @@ public:
         EXPECT_EQ(end.signal, 0) << "ended by a signal\n" << Errors();
         EXPECT_EQ(end.status, 0) << Errors() << folder_.dir.read("Report_Game.txt");
         EXPECT_EQ(Errors().find("Sanitizer"), std::string::npos) << Errors();
+        if (closedBy_ == CloseBy::Destroy) {
+            EXPECT_NE(folder_.dir.read("Report_Game.txt").find(": the program closes\n"),
+                      std::string::npos)
+                << folder_.dir.read("Report_Game.txt");
+        }
     }
 
 private:
@@ -469,6 +481,7 @@ private:
     test::XPlayer& player_;
     test::ChildProgram program_;
     long cpuAtClose_ = 0;
+    CloseBy closedBy_ = CloseBy::Box;
 };
 
 class CloseAtAnyMoment : public ::testing::TestWithParam<Moment> {
@@ -550,7 +563,8 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
             return true;
         };
         using test::XPlayer;
-        const bool windowed = how == CloseBy::Box || how == CloseBy::Escape;
+        const bool windowed =
+            how == CloseBy::Box || how == CloseBy::Escape || how == CloseBy::Destroy;
         switch (moment) {
         case Moment::StartUp:
             // Right after the program takes the signals, or its window shows.

@@ -3,6 +3,8 @@
 // status instead of running where nobody can see it; and when its display
 // goes it ends without a crash.
 #include "shell/child_program.h"
+#include "support/close_bound.h"
+#include "support/folder_watch.h"
 #include "support/generated_game.h"
 #include "support/own_x_server.h"
 #include "support/temp_dir.h"
@@ -18,6 +20,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -136,6 +140,77 @@ TEST(ProgramProcess, WhenTheDisplayGoesTheProgramEndsWithoutACrash)
     EXPECT_TRUE(
         game.reported("the connection to the display broke: the program ends without its shutdown"))
         << game.dir.read("Report_Game.txt");
+}
+
+// Whether a running program has loaded a library whose file name begins
+// with `name`.
+bool Loaded(pid_t pid, const std::string& name)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/" + name) != std::string::npos) return true;
+    return false;
+}
+
+// The processor time that the main thread of a running program has used,
+// in nanoseconds.
+long long MainThreadCpuNs(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = 0;
+    in >> ns;
+    return ns;
+}
+
+// The display going while the window's renderer is being made, at a
+// different moment each round: the OpenGL driver may crash on a display
+// that has gone before Xlib notices, and the program must still end at
+// once, saying why, without a crash (nor its core dump).
+TEST(ProgramProcess, WhenTheDisplayGoesAsTheWindowIsMadeTheProgramEndsWithoutACrash)
+{
+    if (test::OwnXServer().display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
+    std::mt19937 random(34);
+    constexpr int kRounds = 18;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        test::OwnXServer server;
+        ASSERT_FALSE(server.display().empty());
+        ProgramFolder game;
+        test::FolderWatch folder(game.dir.path());
+        test::ChildProgram program(game.dir.path(), {{"XDG_RUNTIME_DIR", game.dir.path().string()},
+                                                     {"SDL_VIDEODRIVER", "x11"},
+                                                     {"DISPLAY", server.display()},
+                                                     {"LD_PRELOAD", test::softwareGlDriver()}});
+        ASSERT_TRUE(program.started());
+        // The window is made once System.ini has been read; its renderer
+        // begins with SDL loading OpenGL (or, on a machine without it, the
+        // graphics are set up soon after).
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        bool read = false;
+        while (!(read = read || folder.Opened("System.ini")) ||
+               !(Loaded(program.pid(), "libGL") || game.reported("Bpp : 32"))) {
+            ASSERT_LT(std::chrono::steady_clock::now(), limit) << program.errors();
+            ASSERT_FALSE(program.wait(0).ended) << program.errors();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // The renderer is made by the main thread: the display goes after
+        // it has worked on it for a while.
+        const long long from = MainThreadCpuNs(program.pid());
+        const long long workNs = std::uniform_int_distribution(10, 60)(random) * 1000000ll;
+        while (MainThreadCpuNs(program.pid()) - from < workNs && !program.wait(0).ended)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        server.end();
+        const test::ChildEnd end = program.wait(test::kCloseEndLimitS);
+        ASSERT_TRUE(end.ended) << "the program ran on without its display";
+        EXPECT_EQ(end.signal, 0) << program.errors();
+        EXPECT_NE(end.status, 0);
+        EXPECT_EQ(program.errors().find("Sanitizer"), std::string::npos) << program.errors();
+        const std::string report = game.dir.read("Report_Game.txt");
+        EXPECT_TRUE(report.find("the connection to the display broke: the program ends without "
+                                "its shutdown\n") != std::string::npos ||
+                    report.find("start-up ended: ") != std::string::npos)
+            << report;
+    }
 }
 
 } // namespace

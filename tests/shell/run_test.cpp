@@ -414,6 +414,15 @@ TEST_F(Run, AThreadThatDoesNotEndIsNamedAndTheProgramEndsWithoutWaitingForIt)
     EXPECT_EQ(thGame.m_hThread.load(), nullptr);
 }
 
+TEST_F(Run, ALibraryThatEndsTheProcessWhileTheGameRunsEndsItAtOnceWithoutItsDestructors)
+{
+    // Not in a fork of this process, whose other threads would be missing.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(test::RunGame({"data\\stg4\\Stage1.stg4"}, [] { std::exit(3); }),
+                ::testing::ExitedWithCode(3),
+                "the program was ended from within a library: it ends without its shutdown");
+}
+
 // Stands in for a game-play scene that asks the main window for things
 // every frame: a sound, the name dialog, and now and then a box.
 class BusyScene : public cScene {

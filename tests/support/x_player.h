@@ -2,9 +2,9 @@
 // A player at an X server of the test's own (see own_x_server.h), as the
 // program under test meets one: it finds the program's window, presses
 // keys through the XTest extension (the keyboard's events go to the window
-// that has the focus), looks at a window's picture, and asks a window to
-// close as a window manager does for the close box (a WM_DELETE_WINDOW
-// message of the WM_PROTOCOLS).
+// that has the focus), looks at a window's picture, asks a window to close
+// as a window manager does for the close box (a WM_DELETE_WINDOW message
+// of the WM_PROTOCOLS), and destroys a window as another program may.
 //
 // Xlib and XTest are found at run time, as SDL finds them, so that the
 // tests need no X development files to build.
@@ -54,6 +54,7 @@ public:
         find(x11_, "XSetInputFocus", setFocus_);
         find(x11_, "XSetErrorHandler", setErrorHandler_);
         find(x11_, "XGetWindowAttributes", attributes_);
+        find(x11_, "XDestroyWindow", destroyWindow_);
         find(x11_, "XGetImage", getImage_);
         find(x11_, "XDestroyImage", destroyImage_);
         find(xtst_, "XTestFakeKeyEvent", fakeKey_);
@@ -113,6 +114,14 @@ public:
         const int sent = sendEvent_(display_, window, 0, 0, &m);
         sync_(display_, 0);
         return sent != 0;
+    }
+
+    // Destroys a window of another client (as `xdotool windowclose` does).
+    void destroy(unsigned long window)
+    {
+        if (!display_) return;
+        destroyWindow_(display_, window);
+        sync_(display_, 0);
     }
 
     // A window's picture, a pixel of the screen's depth (24 bits) in each
@@ -222,6 +231,7 @@ private:
     bool handlerSet_ = false;
     int (*attributes_)(void*, unsigned long, Attributes*) = nullptr;
     int (*fakeKey_)(void*, unsigned int, int, unsigned long) = nullptr;
+    int (*destroyWindow_)(void*, unsigned long) = nullptr;
     Image* (*getImage_)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long,
                         int) = nullptr;
     int (*destroyImage_)(Image*) = nullptr;
