@@ -296,7 +296,8 @@ bool initEvents()
 {
     if (g_Started) return true;
     g_EventsError.clear();
-    // Xlib's handlers first, so that SDL's own hands errors on to them.
+    // Xlib's handlers before SDL connects (the one SDL puts in their place
+    // hands errors on to them), and again once it has.
     detail::guardDisplayConnection();
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         g_EventsError =
