@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -176,13 +177,19 @@ bool Dialog::frame()
     ImGui::SetNextWindowPos(
         ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
         ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    // The template's width; its height at least, and more when wrapped
-    // texts need it, so that no text and no button is cut off.
-    const auto width = static_cast<float>(template_.width);
+    // The template's width, or the title's with the close box when that is
+    // wider (within the screen); the template's height at least, and more
+    // when wrapped texts need it, so that no text and no button is cut off.
+    const std::string caption = sjisToUtf8(caption_);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float titleWidth = ImGui::CalcTextSize(caption.c_str()).x + style.FramePadding.x * 2 +
+                             style.ItemInnerSpacing.x + ImGui::GetFontSize();
+    const float width =
+        std::min(std::max(static_cast<float>(template_.width), titleWidth), view->WorkSize.x);
     ImGui::SetNextWindowSizeConstraints(ImVec2(width, static_cast<float>(template_.height)),
                                         ImVec2(width, view->WorkSize.y));
     bool open = true;
-    const std::string title = sjisToUtf8(caption_) + "###dialog";
+    const std::string title = caption + "###dialog";
     ImGui::Begin(title.c_str(), &open,
                  ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
@@ -209,7 +216,8 @@ bool Dialog::frame()
                 focus_ = 0;
             }
             editing_ = &c;
-            ImGui::SetNextItemWidth(120);
+            // The rest of its row: beside a label, within the dialog.
+            ImGui::SetNextItemWidth(-FLT_MIN);
             const std::string id = "##edit" + std::to_string(c.def.id);
             ImGui::InputText(id.c_str(), c.utf8.data(), c.utf8.size(),
                              ImGuiInputTextFlags_CallbackEdit, &Dialog::onEdit, this);

@@ -2,6 +2,7 @@
 
 #include "core/sjis_text.h"
 #include "data/ed_option.h"
+#include "data/ed_system.h"
 #include "scenes/scene_mgr.h"
 #include "shell/dialog_controls.h"
 
@@ -17,8 +18,9 @@ public:
     explicit cNameDlg(std::string* bound)
     {
         using plat::CtlKind;
-        m_Template.width = 220;
-        m_Template.height = 110;
+        // The label and the edit for three characters side by side, OK below.
+        m_Template.width = 240;
+        m_Template.height = 90;
         m_Template.controls = {
             {0, CtlKind::Static, Sjis("登録名(3文字まで)"), false, true},
             {IDC_NAME_EDIT, CtlKind::Edit, "", false, false},
@@ -33,6 +35,8 @@ public:
 protected:
     void OnInitDialog() override
     {
+        // Titled like the game's other dialog, with the game's title.
+        m_Ref->setCaption(g_System.strTitle);
         for (cEditCtrl& edit : m_Edits) {
             edit.Setup(this);
             m_Controls.push_back(&edit);

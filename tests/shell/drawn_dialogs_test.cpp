@@ -1,11 +1,12 @@
-// The dialogs as the player meets them: drawn in a window on X and answered
-// with keys, clicks and typing that arrive as SDL events, one frame after
-// another. The player's part runs on the main thread between two frames of
-// the dialog; a dialog that does not end in time is closed, so a test fails
-// instead of waiting for ever.
+// The dialogs as the player meets them on X (drawn_dialog_player.h): boxes
+// answered by keys and clicks, the pointer, the face and its glyphs, every
+// dialog's content whole and inside its opaque, titled window, the name
+// dialog's typing, and the save dialog's question.
 #include "core/sjis_text.h"
+#include "data/default_data.h"
 #include "data/ed_option.h"
 #include "data/ed_system.h"
+#include "drawn_dialog_player.h"
 #include "platform/dialog.h"
 #include "platform/file_dialog.h"
 #include "platform/font_lookup.h"
@@ -17,7 +18,6 @@
 #include "shell/name_dialog.h"
 #include "shell/system_ini.h"
 #include "support/temp_dir.h"
-#include "support/x_display.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -37,178 +37,7 @@
 
 namespace {
 
-// How long a dialog may take before the test closes it: long enough for the
-// first frame, which builds the font, in the sanitized build on a busy
-// machine.
-constexpr auto kDialogLimit = std::chrono::seconds(120);
-// Frames that a pointer may take to be seen over its target.
-constexpr int kHoverFrames = 60;
-
-// One thing the player does, asked once a frame until it says it is done.
-using Step = std::function<bool()>;
-
-// The player's steps, played by a main-thread service while a dialog runs.
-class Player {
-public:
-    void play(std::vector<Step> steps)
-    {
-        std::lock_guard lock(mutex_);
-        steps_ = std::move(steps);
-        next_ = 0;
-        context_ = nullptr;
-    }
-    bool finished()
-    {
-        std::lock_guard lock(mutex_);
-        return next_ == steps_.size();
-    }
-
-    // Main thread, at each pump: one step per frame of the dialog.
-    void onPump()
-    {
-        std::lock_guard lock(mutex_);
-        ImGuiContext* context = ImGui::GetCurrentContext();
-        if (!context || next_ == steps_.size()) return;
-        if (context != context_ || ImGui::GetFrameCount() != frame_) {
-            context_ = context;
-            frame_ = ImGui::GetFrameCount();
-            if (frame_ > 0 && steps_[next_]()) ++next_;
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    ImGuiContext* context_ = nullptr;
-    int frame_ = -1;
-};
-
-Player& ThePlayer()
-{
-    static Player player;
-    static std::once_flag registered;
-    std::call_once(registered, [] { plat::addMainThreadService([] { player.onPump(); }); });
-    return player;
-}
-
-// A key pressed and let go at once, before the next frame.
-Step Tap(SDL_Scancode key)
-{
-    return [key] {
-        plat::pushKeyEvent(key, true);
-        plat::pushKeyEvent(key, false);
-        return true;
-    };
-}
-
-// Waits until an edit has the keyboard.
-Step WaitForEdit()
-{
-    return [] { return ImGui::GetIO().WantTextInput; };
-}
-
-// Types one character into the edit that has the keyboard.
-Step Type(const char* utf8)
-{
-    return [utf8] {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
-        return true;
-    };
-}
-
-// The dialog's ImGui window.
-ImGuiWindow* DialogWindow()
-{
-    return ImGui::FindWindowByName("###dialog");
-}
-
-// Clicks at a point of the dialog's window, found once its window is up:
-// the pointer goes there, and the button is pressed once ImGui sees an
-// item under it (it is let go on the frame after, as the backend reads the
-// buttons' state then).
-Step Click(std::function<ImVec2(const ImGuiWindow&)> where)
-{
-    int waited = -1;
-    return [where, waited]() mutable {
-        const ImGuiWindow* window = DialogWindow();
-        // The dialog's own window has the keyboard: the display is the test's alone.
-        SDL_Window* shown = SDL_GetKeyboardFocus();
-        if (!window || !shown) return false;
-        if (waited < 0) {
-            const ImVec2 at = where(*window);
-            SDL_WarpMouseInWindow(shown, static_cast<int>(at.x), static_cast<int>(at.y));
-            waited = 0;
-            return false;
-        }
-        if (!ImGui::IsAnyItemHovered()) {
-            // Not seen there yet: the pointer is moved again now and then.
-            if (++waited > kHoverFrames) waited = -1;
-            return false;
-        }
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = SDL_PRESSED;
-        e.button.windowID = SDL_GetWindowID(shown);
-        SDL_PushEvent(&e);
-        return true;
-    };
-}
-
-// The centre of button `index` of a message box with `lines` lines of text
-// above one row of buttons labelled `labels`, laid out as ImGui lays out
-// rows: left to right from the window's content start.
-Step ClickBoxButton(int lines, std::vector<std::string> labels, std::size_t index)
-{
-    return Click([=](const ImGuiWindow& window) {
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const float font = ImGui::GetFontSize();
-        float x = window.DC.CursorStartPos.x;
-        for (std::size_t i = 0;; ++i) {
-            const float width = ImGui::CalcTextSize(labels[i].c_str()).x + style.FramePadding.x * 2;
-            if (i == index) {
-                x += width / 2;
-                break;
-            }
-            x += width + style.ItemSpacing.x;
-        }
-        const float y = window.DC.CursorStartPos.y +
-                        static_cast<float>(lines) * (font + style.ItemSpacing.y) +
-                        style.FramePadding.y + font / 2;
-        return ImVec2(x, y);
-    });
-}
-
-// The close box at the right end of the title bar.
-Step ClickCloseBox()
-{
-    return Click([](const ImGuiWindow& window) {
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const float font = ImGui::GetFontSize();
-        const ImRect bar = window.TitleBarRect();
-        return ImVec2(bar.Max.x - style.FramePadding.x - font / 2,
-                      bar.Min.y + style.FramePadding.y + font / 2);
-    });
-}
-
-// Lets a few frames of the dialog pass (its window settles on its size).
-Step WaitFrames(int frames)
-{
-    return [frames]() mutable { return --frames <= 0; };
-}
-
-// Looks once at the dialog as its last frame drew it.
-Step Look(std::function<void()> look)
-{
-    return [look] {
-        look();
-        return true;
-    };
-}
+using namespace test;
 
 // A code point as it is written, U+ and four hexadecimal digits.
 std::string Hex(char32_t c)
@@ -229,59 +58,6 @@ bool Drawn(char32_t c)
             if (v.uv.x == glyph->U0 && v.uv.y == glyph->V0) return true;
     return false;
 }
-
-class DrawnDialogs : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!x.present())
-            GTEST_SKIP() << "no X display (the test script runs the tests under Xvfb)";
-        ASSERT_TRUE(x.held()) << "another test kept the X display";
-        ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "an earlier test left SDL's video running";
-        plat::setMainThread();
-        // The virtual display starts afresh when its last client leaves (as
-        // the test before this one did) and turns connections away until it
-        // is ready again: it is waited for.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!(started = plat::initEvents()) && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(started) << SDL_GetError();
-    }
-    void TearDown() override
-    {
-        if (started) plat::shutdownEvents();
-    }
-
-    // Runs a dialog on this (the main) thread while the player plays the
-    // steps; closes it when it outlasts the limit. Whether it ended by itself.
-    bool Answer(std::vector<Step> steps, const std::function<void()>& dialog)
-    {
-        ThePlayer().play(std::move(steps));
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-        bool closed = false;
-        std::thread watchdog([&] {
-            std::unique_lock lock(mutex);
-            if (!ended.wait_for(lock, kDialogLimit, [&] { return done; })) {
-                closed = true;
-                plat::requestWindowClose();
-            }
-        });
-        dialog();
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-        }
-        ended.notify_one();
-        watchdog.join();
-        ThePlayer().play({});
-        return !closed;
-    }
-
-    test::XDisplay x;
-    bool started = false;
-};
 
 const std::vector<std::string> kYesNo = {"はい", "いいえ"};
 const std::vector<std::string> kYesNoCancel = {"はい", "いいえ", "キャンセル"};
@@ -443,46 +219,115 @@ TEST_F(DrawnDialogs, APathShowsWithTheSlashesOfThePlayersSystem)
     EXPECT_TRUE(ellipsis);
 }
 
-TEST_F(DrawnDialogs, ATextWiderThanItsDialogWrapsAndEveryButtonStaysInside)
+// What the player sees of a dialog's window.
+struct Seen {
+    bool found = false;
+    ImVec2 content, region, scroll;
+    float background = 0.0f; // the window's opacity
+    float title = 0.0f;      // the width the title's text and close box need
+    float width = 0.0f;
+};
+
+Seen LookAtDialog()
+{
+    Seen seen;
+    const ImGuiWindow* window = DialogWindow();
+    if (!window) window = ImGui::FindWindowByName("###files");
+    if (!window) return seen;
+    seen.found = true;
+    seen.content = window->ContentSize;
+    seen.region = window->ContentRegionRect.GetSize();
+    seen.scroll = window->Scroll;
+    seen.background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const char* shown = ImGui::FindRenderedTextEnd(window->Name);
+    const float text = ImGui::CalcTextSize(window->Name, shown).x;
+    seen.title = text > 0.0f ? text + style.FramePadding.x * 2 + ImGui::GetFontSize() : 0.0f;
+    seen.width = window->Size.x;
+    return seen;
+}
+
+TEST_F(DrawnDialogs, EveryDialogShowsItsWholeContentOnAnOpaqueWindowUnderItsTitle)
 {
     test::TempDir dir;
     test::ScopedCurrentDir here(dir.path());
-    g_System.strTitle = Sjis("テスト");
+    dir.write("default/System.dat", "data");
+    // A title longer than the name dialog is wide.
+    g_System.strTitle = Sjis("クエンホルト・アドベンチャー");
     struct Case {
         const char* what;
+        std::vector<Step> before;
+        SDL_Scancode answer;
         std::function<void()> dialog;
     };
     const Case cases[] = {
-        {"the start-up question",
+        {"the start-up dialog",
+         {},
+         SDL_SCANCODE_RETURN,
          [] {
              g_BootData = cBootData();
              SYSTEMINI settings;
              settings.Direct3D = 2;
              EXPECT_TRUE(AskBackEnd(settings));
          }},
+        {"the start-up question",
+         {},
+         SDL_SCANCODE_ESCAPE,
+         [] {
+             bool refused = false;
+             EXPECT_EQ(CreateDefaultData(0, &refused), 0);
+             EXPECT_TRUE(refused);
+         }},
         {"a box with a long line",
+         {},
+         SDL_SCANCODE_RETURN,
          [] {
              std::string line;
              for (int i = 0; i < 6; ++i)
                  line += "ステージファイルの読み込みに失敗しました。";
-             plat::messageBox(0, Sjis(line.c_str()), "", MB_OK);
+             plat::messageBox(0, Sjis(line.c_str()), Sjis("エラー"), MB_OK);
+         }},
+        // Looked at once its edit has the keyboard, which scrolled the
+        // content sideways when it did not fit.
+        {"the name dialog",
+         {WaitForEdit()},
+         SDL_SCANCODE_RETURN,
+         [] {
+             g_SceneMgr.g_PlayMode = 5;
+             g_Option.strRegName = "aaa";
+             EXPECT_EQ(RunNameDialog(), 1);
+             g_SceneMgr = cSceneMgr{};
+         }},
+        {"the file dialog",
+         {},
+         SDL_SCANCODE_ESCAPE,
+         [] {
+             plat::FileDialogDesc open;
+             open.initialDirSjis = "default";
+             open.titleSjis = Sjis("ステージファイルの選択");
+             open.patterns = {"*.dat"};
+             EXPECT_EQ(plat::runFileDialog(open), std::nullopt);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ImVec2 content, region;
-        EXPECT_TRUE(Answer({WaitFrames(3), Look([&] {
-                                const ImGuiWindow* window = DialogWindow();
-                                ASSERT_NE(window, nullptr);
-                                content = window->ContentSize;
-                                region = window->ContentRegionRect.GetSize();
-                            }),
-                            Tap(SDL_SCANCODE_RETURN)},
-                           c.dialog));
-        EXPECT_GT(content.x, 0.0f);
-        EXPECT_LE(content.x, region.x);
-        EXPECT_LE(content.y, region.y);
+        Seen seen;
+        std::vector<Step> steps = c.before;
+        steps.push_back(WaitFrames(3));
+        steps.push_back(Look([&] { seen = LookAtDialog(); }));
+        steps.push_back(Tap(c.answer));
+        EXPECT_TRUE(Answer(steps, c.dialog));
+        ASSERT_TRUE(seen.found);
+        EXPECT_GT(seen.content.x, 0.0f);
+        EXPECT_LE(seen.content.x, seen.region.x) << "wider than its window";
+        EXPECT_LE(seen.content.y, seen.region.y) << "higher than its window";
+        EXPECT_EQ(seen.scroll.x, 0.0f) << "scrolled sideways";
+        EXPECT_EQ(seen.scroll.y, 0.0f);
+        EXPECT_EQ(seen.background, 1.0f) << "the game shows through";
+        EXPECT_GT(seen.title, 0.0f) << "no title";
+        EXPECT_LE(seen.title, seen.width) << "the title is cut off";
     }
+    g_Option = cEdOption();
     g_System = cEdSystem();
 }
 
