@@ -1,12 +1,14 @@
 #include "platform/dialog.h"
 
 #include "platform/dialog_host.h"
+#include "platform/dialog_keys.h"
 #include "platform/headless.h"
 #include "platform/message_loop.h"
 #include "platform/test_hook.h"
 #include "platform/text_encoding.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -72,7 +74,11 @@ public:
         }
         c->check = on ? 1 : 0;
     }
-    void focus(int id) override { focus_ = id; }
+    void focus(int id) override
+    {
+        for (std::size_t i = 0; i < controls_.size(); ++i)
+            if (controls_[i].def.id == id && id != 0 && takesKeyboard(controls_[i])) moveFocus(i);
+    }
     void setCaption(std::string_view sjis) override { caption_ = std::string(sjis); }
     void end(int result) override
     {
@@ -110,6 +116,11 @@ public:
     int result() const { return result_; }
     void init()
     {
+        // The keyboard starts on the default button, or on the first part
+        // that takes it; the program may give it to an edit as it opens.
+        for (std::size_t i = 0; i < controls_.size() && focused_ < 0; ++i)
+            if (controls_[i].def.defaultButton) focused_ = static_cast<int>(i);
+        if (focused_ < 0) focused_ = ring(-1, detail::FocusStep::Next);
         sink_.onInit(*this);
         for (ControlState& c : controls_)
             syncEdit(c);
@@ -137,13 +148,38 @@ private:
             if (c.def.defaultButton) return c.def.id;
         return 0;
     }
+    static std::string editLabel(const ControlState& c)
+    {
+        return "##edit" + std::to_string(c.def.id);
+    }
+    static bool takesKeyboard(const ControlState& c)
+    {
+        return c.def.kind == CtlKind::Edit || c.def.kind == CtlKind::PushButton ||
+               c.def.kind == CtlKind::Radio || c.def.kind == CtlKind::Check;
+    }
+    // The control `step` leads to from `from` among those that take the
+    // keyboard, in the template's order; -1 when none does.
+    int ring(int from, detail::FocusStep step) const;
+    void moveFocus(std::size_t to)
+    {
+        focused_ = static_cast<int>(to);
+        // An edit takes the keyboard with its next frame.
+        takeKeyboard_ = controls_[to].def.kind == CtlKind::Edit;
+    }
+    const ControlState* focusedControl() const
+    {
+        return focused_ >= 0 ? &controls_[static_cast<std::size_t>(focused_)] : nullptr;
+    }
+    int keys(bool& open);
     static int onEdit(ImGuiInputTextCallbackData* data);
 
     const DialogTemplate& template_;
     DialogSink& sink_;
     std::vector<ControlState> controls_;
     std::string caption_;
-    int focus_ = 0;
+    int focused_ = -1; // the control that has the keyboard (an index)
+    bool takeKeyboard_ = false;
+    bool selectAll_ = false; // the edit selects its text once it has the keyboard
     int frames_ = 0;
     bool ended_ = false;
     int result_ = 0;
@@ -156,6 +192,13 @@ int Dialog::onEdit(ImGuiInputTextCallbackData* data)
     auto* self = static_cast<Dialog*>(data->UserData);
     ControlState* c = self->editing_;
     if (!c) return 0;
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways) {
+        // An edit that the keyboard reaches shows its text selected, so
+        // that typing replaces it.
+        if (self->selectAll_) data->SelectAll();
+        self->selectAll_ = false;
+        return 0;
+    }
     const std::string before = c->text;
     const auto sjis =
         utf8ToSjis(std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)));
@@ -168,6 +211,43 @@ int Dialog::onEdit(ImGuiInputTextCallbackData* data)
         data->DeleteChars(0, data->BufTextLen);
         data->InsertChars(0, shown.c_str());
     }
+    return 0;
+}
+
+int Dialog::ring(int from, detail::FocusStep step) const
+{
+    std::vector<int> parts;
+    int at = -1;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (!takesKeyboard(controls_[i])) continue;
+        if (static_cast<int>(i) == from) at = static_cast<int>(parts.size());
+        parts.push_back(static_cast<int>(i));
+    }
+    const int next = detail::stepRing(at, static_cast<int>(parts.size()), step);
+    return next < 0 ? -1 : parts[static_cast<std::size_t>(next)];
+}
+
+// The keys of this frame: Tab, and the arrows outside an edit, move the
+// keyboard; Enter presses the button that has it, else the default
+// button; Space presses, ticks or chooses the control that has it; Escape
+// is the close box. The control to press (0: none).
+int Dialog::keys(bool& open)
+{
+    if (detail::keyPressed(ImGuiKey_Escape, false)) open = false;
+    const ControlState* now = focusedControl();
+    const bool inEdit = now && now->def.kind == CtlKind::Edit;
+    const int next = ring(focused_, detail::focusStep(!inEdit));
+    if (next >= 0 && next != focused_) {
+        // The edit that had the keyboard lets it go.
+        if (inEdit && ImGui::GetActiveID() == ImGui::GetID(editLabel(*now).c_str()))
+            ImGui::ClearActiveID();
+        moveFocus(static_cast<std::size_t>(next));
+        now = focusedControl();
+    }
+    if (detail::enterPressed())
+        return now && now->def.kind == CtlKind::PushButton ? now->def.id : defaultButton();
+    if (now && now->def.kind != CtlKind::Edit && detail::keyPressed(ImGuiKey_Space, false))
+        return now->def.id;
     return 0;
 }
 
@@ -190,10 +270,12 @@ bool Dialog::frame()
                                         ImVec2(width, view->WorkSize.y));
     bool open = true;
     const std::string title = caption + "###dialog";
+    // The dialog walks its controls with the keyboard itself (keys()).
     ImGui::Begin(title.c_str(), &open,
                  ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
-    int clicked = 0;
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoNavInputs);
+    int clicked = keys(open);
     for (ControlState& c : controls_) {
         if (!c.def.newLine) ImGui::SameLine();
         const std::string label = sjisToUtf8(c.text) + "##" + std::to_string(c.def.id) + "_" +
@@ -211,16 +293,17 @@ bool Dialog::frame()
             break;
         case CtlKind::Edit: {
             // The keyboard goes to the edit once the dialog's window is up.
-            if (focus_ == c.def.id && frames_ > 0) {
+            if (takeKeyboard_ && &c == focusedControl() && frames_ > 0) {
                 ImGui::SetKeyboardFocusHere();
-                focus_ = 0;
+                takeKeyboard_ = false;
+                selectAll_ = true;
             }
             editing_ = &c;
             // The rest of its row: beside a label, within the dialog.
             ImGui::SetNextItemWidth(-FLT_MIN);
-            const std::string id = "##edit" + std::to_string(c.def.id);
-            ImGui::InputText(id.c_str(), c.utf8.data(), c.utf8.size(),
-                             ImGuiInputTextFlags_CallbackEdit, &Dialog::onEdit, this);
+            ImGui::InputText(editLabel(c).c_str(), c.utf8.data(), c.utf8.size(),
+                             ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackAlways,
+                             &Dialog::onEdit, this);
             editing_ = nullptr;
             break;
         }
@@ -236,11 +319,11 @@ bool Dialog::frame()
             break;
         }
         }
+        if (!takesKeyboard(c)) continue;
+        // A click (or a click into the edit) takes the keyboard there too.
+        if (ImGui::IsItemActivated()) focused_ = static_cast<int>(&c - controls_.data());
+        if (&c == focusedControl()) detail::drawFocusFrame();
     }
-    // Enter presses the default button, Escape closes.
-    if (!clicked && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false))
-        clicked = defaultButton();
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) open = false;
     ImGui::End();
     ++frames_;
     if (clicked) click(clicked);

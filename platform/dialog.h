@@ -6,6 +6,14 @@
 // the player has changed an edit's text (kEditUpdate; the sink may put
 // another text back), and when the dialog's window is closed.
 //
+// The keyboard answers every dialog: Tab and Shift+Tab walk the edits,
+// buttons, radio buttons and check boxes in the template's order (so do the
+// arrows, outside an edit), and the one that has the keyboard wears a
+// frame; at first the default button has it, unless the program gives it
+// to an edit. Enter presses the button that has the keyboard, else the
+// default button; Space presses, ticks or chooses what has it; Escape is
+// the close box.
+//
 // With a responder set (tests, and the same goes for runs without a
 // screen), the responder plays the player's part: it types into edits,
 // clicks controls and closes the dialog, and nothing is shown. Without one

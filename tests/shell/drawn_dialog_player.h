@@ -14,6 +14,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cfloat>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -90,6 +91,18 @@ inline Step Tap(SDL_Scancode key)
     };
 }
 
+// A key tapped while a modifier (Shift) is held.
+inline Step TapWith(SDL_Scancode modifier, SDL_Scancode key)
+{
+    return [modifier, key] {
+        plat::pushKeyEvent(modifier, true);
+        plat::pushKeyEvent(key, true);
+        plat::pushKeyEvent(key, false);
+        plat::pushKeyEvent(modifier, false);
+        return true;
+    };
+}
+
 // Waits until an edit has the keyboard.
 inline Step WaitForEdit()
 {
@@ -123,8 +136,7 @@ inline Step Click(std::function<ImVec2(const ImGuiWindow&)> where)
     int waited = -1;
     return [where, waited]() mutable {
         const ImGuiWindow* window = DialogWindow();
-        // The dialog's own window has the keyboard: the display is the test's
-        // alone.
+        // The dialog's own window has the keyboard: the display is the test's alone.
         SDL_Window* shown = SDL_GetKeyboardFocus();
         if (!window || !shown) return false;
         if (waited < 0) {
@@ -151,25 +163,30 @@ inline Step Click(std::function<ImVec2(const ImGuiWindow&)> where)
 // The centre of button `index` of a message box with `lines` lines of text
 // above one row of buttons labelled `labels`, laid out as ImGui lays out
 // rows: left to right from the window's content start.
+inline ImVec2 BoxButtonCentre(const ImGuiWindow& window, int lines,
+                              const std::vector<std::string>& labels, std::size_t index)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float font = ImGui::GetFontSize();
+    float x = window.DC.CursorStartPos.x;
+    for (std::size_t i = 0;; ++i) {
+        const float width = ImGui::CalcTextSize(labels[i].c_str()).x + style.FramePadding.x * 2;
+        if (i == index) {
+            x += width / 2;
+            break;
+        }
+        x += width + style.ItemSpacing.x;
+    }
+    const float y = window.DC.CursorStartPos.y +
+                    static_cast<float>(lines) * (font + style.ItemSpacing.y) +
+                    style.FramePadding.y + font / 2;
+    return ImVec2(x, y);
+}
+
 inline Step ClickBoxButton(int lines, std::vector<std::string> labels, std::size_t index)
 {
-    return Click([=](const ImGuiWindow& window) {
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const float font = ImGui::GetFontSize();
-        float x = window.DC.CursorStartPos.x;
-        for (std::size_t i = 0;; ++i) {
-            const float width = ImGui::CalcTextSize(labels[i].c_str()).x + style.FramePadding.x * 2;
-            if (i == index) {
-                x += width / 2;
-                break;
-            }
-            x += width + style.ItemSpacing.x;
-        }
-        const float y = window.DC.CursorStartPos.y +
-                        static_cast<float>(lines) * (font + style.ItemSpacing.y) +
-                        style.FramePadding.y + font / 2;
-        return ImVec2(x, y);
-    });
+    return Click(
+        [=](const ImGuiWindow& window) { return BoxButtonCentre(window, lines, labels, index); });
 }
 
 // The close box at the right end of the title bar.
@@ -197,6 +214,41 @@ inline Step Look(std::function<void()> look)
         look();
         return true;
     };
+}
+
+// Puts the pointer in the corner of the window that shows the dialog, off
+// the dialog, so that no button is under it (a button under the pointer is
+// drawn in the colour of the keyboard's frame).
+inline Step PointerAway()
+{
+    return [] {
+        SDL_Window* shown = SDL_GetKeyboardFocus();
+        if (!shown) return false;
+        SDL_WarpMouseInWindow(shown, 0, 0);
+        return true;
+    };
+}
+
+// The box around what the last frame drew in a colour of the style, in
+// one window's list or in all (an inverted box when nothing).
+inline ImRect DrawnIn(ImGuiCol colour, const ImDrawList* only = nullptr)
+{
+    ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    const ImDrawData* data = ImGui::GetDrawData();
+    const ImU32 wanted = ImGui::GetColorU32(colour);
+    if (!data) return box;
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        if (only && data->CmdLists[i] != only) continue;
+        for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer)
+            if (v.col == wanted) box.Add(v.pos);
+    }
+    return box;
+}
+
+// The frame of the part that has the keyboard.
+inline ImRect FocusFrame()
+{
+    return DrawnIn(ImGuiCol_NavHighlight);
 }
 
 class DrawnDialogs : public ::testing::Test {

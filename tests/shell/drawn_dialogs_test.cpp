@@ -129,15 +129,16 @@ protected:
     }
 
     // Clears the edit (its whole text is selected, or the key deletes one
-    // character at a time), types the characters one a frame, then presses a key.
-    int TypeAndPress(const std::vector<const char*>& typed, SDL_Scancode key)
+    // character at a time), types the characters one a frame, then presses
+    // the keys.
+    int TypeAndPress(const std::vector<const char*>& typed, std::vector<Step> keys)
     {
         std::vector<Step> steps{WaitForEdit()};
         for (int i = 0; i < 4; ++i)
             steps.push_back(Tap(SDL_SCANCODE_BACKSPACE));
         for (const char* c : typed)
             steps.push_back(Type(c));
-        steps.push_back(Tap(key));
+        steps.insert(steps.end(), keys.begin(), keys.end());
         int result = -1;
         EXPECT_TRUE(Answer(steps, [&] { result = RunNameDialog(); })) << "the dialog did not end";
         EXPECT_TRUE(ThePlayer().finished());
@@ -147,16 +148,46 @@ protected:
 
 TEST_F(DrawnNameDialog, TypingStopsAtThreeCharactersAndEnterKeepsTheName)
 {
-    EXPECT_EQ(TypeAndPress({"a", "b", "c", "d"}, SDL_SCANCODE_RETURN), 1);
+    EXPECT_EQ(TypeAndPress({"a", "b", "c", "d"}, {Tap(SDL_SCANCODE_RETURN)}), 1);
     EXPECT_EQ(g_Option.strRegName, "abc");
-    EXPECT_EQ(TypeAndPress({"ゲ", "ー", "ム", "だ"}, SDL_SCANCODE_RETURN), 1);
+    EXPECT_EQ(TypeAndPress({"ゲ", "ー", "ム", "だ"}, {Tap(SDL_SCANCODE_RETURN)}), 1);
     EXPECT_EQ(g_Option.strRegName, Sjis("ゲーム")) << "double-byte characters count one each";
 }
 
 TEST_F(DrawnNameDialog, EscapeLeavesTheNameAsItWas)
 {
-    EXPECT_EQ(TypeAndPress({"x", "y"}, SDL_SCANCODE_ESCAPE), 0);
+    EXPECT_EQ(TypeAndPress({"x", "y"}, {Tap(SDL_SCANCODE_ESCAPE)}), 0);
     EXPECT_EQ(g_Option.strRegName, "aaa");
+}
+
+TEST_F(DrawnNameDialog, TheNameShowsSelectedSoThatTypingReplacesIt)
+{
+    int result = -1;
+    EXPECT_TRUE(Answer({WaitForEdit(), Type("b"), Tap(SDL_SCANCODE_RETURN)},
+                       [&] { result = RunNameDialog(); }));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(g_Option.strRegName, "b");
+}
+
+TEST_F(DrawnNameDialog, TabGivesTheKeyboardToOKAndBackToTheEdit)
+{
+    // Tab leaves the edit for OK, which Enter or Space presses; Tab again
+    // goes round to the edit, which takes the keyboard with its text
+    // selected, as when the dialog opened.
+    EXPECT_EQ(TypeAndPress({"x"}, {Tap(SDL_SCANCODE_TAB), Tap(SDL_SCANCODE_SPACE)}), 1);
+    EXPECT_EQ(g_Option.strRegName, "x");
+    // (A key is let go for a few frames before it is pressed again.)
+    EXPECT_EQ(TypeAndPress({"y"}, {Tap(SDL_SCANCODE_TAB), WaitFrames(2), Tap(SDL_SCANCODE_TAB),
+                                   WaitFrames(2), WaitForEdit(), Type("z"), Tap(SDL_SCANCODE_TAB),
+                                   Tap(SDL_SCANCODE_RETURN)}),
+              1);
+    EXPECT_EQ(g_Option.strRegName, "z");
+    // Shift+Tab goes round the other way; Escape is the close box wherever
+    // the keyboard is.
+    EXPECT_EQ(TypeAndPress({"q"}, {TapWith(SDL_SCANCODE_LSHIFT, SDL_SCANCODE_TAB),
+                                   Tap(SDL_SCANCODE_ESCAPE)}),
+              0);
+    EXPECT_EQ(g_Option.strRegName, "z");
 }
 
 TEST_F(DrawnDialogs, ThePointerShowsWhileADialogIsUpAndHidesAgainAfter)
