@@ -5,6 +5,11 @@
 // an existing file is asked about first, in a box: "No" goes back to the
 // choice (a responder's choice is then cancelled).
 //
+// The keyboard alone can choose: Up, Down, Page Up, Page Down, Home and End
+// move the list's chosen row, Enter opens its folder or chooses its file,
+// Backspace goes up a folder, Tab walks the list, the name and the
+// buttons, and Escape cancels.
+//
 // With a responder set (tests, runs without a screen) the responder makes
 // the choice and nothing is shown; without one and without a screen every
 // dialog is cancelled.

@@ -1,11 +1,15 @@
 // Every dialog answered with the keyboard alone, drawn on X: message boxes
 // and questions (a button has the keyboard and wears its frame; Left,
-// Right and Tab move it, Enter presses it, Escape is the close box) and the
-// start-up dialog.
+// Right and Tab move it, Enter presses it, Escape is the close box), the
+// start-up dialog, and the file browsers (the list's row moved by the
+// arrows, the page keys, Home and End; Enter opens a folder or chooses a
+// file; Backspace goes up; Tab walks the list, the name and the buttons;
+// the save dialog's question, and a close of the program while it is up).
 #include "core/sjis_text.h"
 #include "data/default_data.h"
 #include "data/ed_data.h"
 #include "data/ed_system.h"
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "shell/boot_dialog.h"
 #include "shell/system_ini.h"
@@ -13,7 +17,9 @@
 
 #include "drawn_dialog_player.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,7 @@ namespace {
 
 using test::BoxButtonCentre;
 using test::DialogWindow;
+using test::DrawnIn;
 using test::FocusFrame;
 using test::Look;
 using test::PointerAway;
@@ -39,6 +46,11 @@ const Step kBackTab = TapWith(SDL_SCANCODE_LSHIFT, SDL_SCANCODE_TAB);
 const Step kEnter = Tap(SDL_SCANCODE_RETURN);
 const Step kSpace = Tap(SDL_SCANCODE_SPACE);
 const Step kEscape = Tap(SDL_SCANCODE_ESCAPE);
+const Step kHome = Tap(SDL_SCANCODE_HOME);
+const Step kEnd = Tap(SDL_SCANCODE_END);
+const Step kPageUp = Tap(SDL_SCANCODE_PAGEUP);
+const Step kPageDown = Tap(SDL_SCANCODE_PAGEDOWN);
+const Step kBackspace = Tap(SDL_SCANCODE_BACKSPACE);
 
 // The steps with a frame after each key, so that every key lands on a
 // frame of its own.
@@ -185,6 +197,222 @@ TEST_F(DrawnDialogs, TheStartUpDialogIsAnsweredWithKeys)
     }
     g_BootData = cBootData();
     g_System = cEdSystem();
+}
+
+// The stage browser over a folder of stages, a folder with one more, and a
+// folder of forty; the replay save dialog over a folder with a replay.
+class DrawnFileDialog : public DrawnDialogs {
+protected:
+    void SetUp() override
+    {
+        DrawnDialogs::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        dir.write("data/stg4/A.stg4_001", "stage");
+        dir.write("data/stg4/B.stg4_001", "stage");
+        dir.write("data/stg4/sub/C.stg4_001", "stage");
+        for (int i = 0; i < 40; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "data/stg4/many/F%02d.stg4_001", i);
+            dir.write(name, "stage");
+        }
+        dir.write("user_data/rpl4/Old_1.rpl4_511", "replay");
+        save.save = true;
+        save.initialDirSjis = "user_data\\rpl4";
+        save.titleSjis = Sjis("保存先のファイル選択");
+        save.patterns = {"*.rpl4_511"};
+        save.defExt = "rpl4_511";
+    }
+
+    // Runs the dialog with the player's steps; what it chose.
+    std::optional<std::string> Choose(const plat::FileDialogDesc& desc, std::vector<Step> steps)
+    {
+        std::optional<std::string> chosen = "none";
+        EXPECT_TRUE(Answer(steps, [&] { chosen = plat::runFileDialog(desc); }))
+            << "the dialog did not end";
+        EXPECT_TRUE(ThePlayer().finished()) << "the dialog ended before the last step";
+        return chosen;
+    }
+    static plat::FileDialogDesc Stages(const char* folder = "data\\stg4\\")
+    {
+        plat::FileDialogDesc d;
+        d.initialDirSjis = folder;
+        d.titleSjis = Sjis("ステージファイルの選択");
+        d.patterns = {"*.stg4_*", "*.rpl4_*"};
+        return d;
+    }
+
+    test::TempDir dir;
+    test::ScopedCurrentDir here{dir.path()};
+    plat::FileDialogDesc save;
+};
+
+TEST_F(DrawnFileDialog, EnterSavesUnderTheProposedNameAndEscapeCancels)
+{
+    struct Case {
+        const char* proposed;
+        std::vector<Step> keys;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {"Stage1_02", {kEnter}, "user_data\\rpl4\\Stage1_02.rpl4_511"},
+        {"Stage1_02", {kEscape}, std::nullopt},
+        // An existing file: Enter again answers the question with Yes.
+        {"Old_1", {kEnter, kEnter}, "user_data\\rpl4\\Old_1.rpl4_511"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        save.proposedNameSjis = c.proposed;
+        EXPECT_EQ(Choose(save, Keys(c.keys)), c.chosen);
+    }
+}
+
+TEST_F(DrawnFileDialog, ClosingTheProgramDuringItsQuestionEndsTheQuestionAndTheDialog)
+{
+    save.proposedNameSjis = "Old_1";
+    std::optional<std::string> chosen = "none";
+    EXPECT_TRUE(
+        Answer({WaitFrames(2), kEnter, WaitFrames(2), Look([] { plat::requestWindowClose(); })},
+               [&] { chosen = plat::runFileDialog(save); }))
+        << "the file dialog stayed up";
+    EXPECT_EQ(chosen, std::nullopt);
+}
+
+TEST_F(DrawnFileDialog, TheArrowsChooseARowAndEnterOpensItsFolderOrChoosesItsFile)
+{
+    // The rows of data\stg4: "..", [many], [sub], A, B. The name has the
+    // keyboard at first; Shift+Tab, or Down, gives it to the list.
+    struct Case {
+        const char* what;
+        std::vector<Step> keys;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {"Down to the first file", {kDown, kDown, kDown, kDown, kEnter}, "data\\stg4\\A.stg4_001"},
+        {"End, Up", {kBackTab, kEnd, kUp, kEnter}, "data\\stg4\\A.stg4_001"},
+        {"into a folder",
+         {kDown, kDown, kDown, kEnter, kDown, kDown, kEnter},
+         "data\\stg4\\sub\\C.stg4_001"},
+        {"up again by Backspace, onto the folder left",
+         {kDown, kDown, kDown, kEnter, kBackspace, kDown, kEnter},
+         "data\\stg4\\A.stg4_001"},
+        {"up by the row \"..\", onto the folder left",
+         {kDown, kDown, kDown, kEnter, kHome, kEnter, kDown, kEnter},
+         "data\\stg4\\A.stg4_001"},
+        {"Backspace from the start, after Shift+Tab to the list",
+         {kBackTab, kBackspace, kEnter, kEnd, kEnter},
+         "data\\stg4\\B.stg4_001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Choose(Stages(), Keys(c.keys)), c.chosen);
+    }
+}
+
+TEST_F(DrawnFileDialog, ThePageKeysMoveAPageAndHomeAndEndGoToTheEnds)
+{
+    // The rows of data\stg4\many: "..", F00 to F39.
+    const auto file = [](int i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "data\\stg4\\many\\F%02d.stg4_001", i);
+        return std::optional<std::string>(name);
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> keys;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {"a page down and up again", {kBackTab, kHome, kPageDown, kPageUp, kDown, kEnter}, file(0)},
+        {"a page up and down again from the end",
+         {kBackTab, kEnd, kPageUp, kPageDown, kEnter},
+         file(39)},
+        {"a page down from the end stays there", {kBackTab, kEnd, kPageDown, kEnter}, file(39)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Choose(Stages("data\\stg4\\many\\"), Keys(c.keys)), c.chosen);
+    }
+    // A page is more than a row, and less than the list.
+    const std::optional<std::string> paged =
+        Choose(Stages("data\\stg4\\many\\"), Keys({kBackTab, kHome, kPageDown, kEnter}));
+    ASSERT_TRUE(paged.has_value());
+    EXPECT_GT(*paged, *file(1));
+    EXPECT_LT(*paged, *file(39));
+}
+
+TEST_F(DrawnFileDialog, ARowChosenByKeyIsScrolledIntoSightAndTheListWearsTheFrame)
+{
+    bool found = false;
+    float scrollMax = -1;
+    ImRect list, row, frame;
+    const auto look = Look([&] {
+        const ImGuiWindow* window = ImGui::FindWindowByName("###files");
+        if (!window || window->DC.ChildWindows.empty()) return;
+        const ImGuiWindow* child = window->DC.ChildWindows[0];
+        found = true;
+        scrollMax = child->ScrollMax.y;
+        list = child->InnerRect;
+        row = DrawnIn(ImGuiCol_HeaderActive, child->DrawList); // the chosen row's highlight
+        frame = FocusFrame();
+    });
+    std::vector<Step> steps = Keys({kBackTab, kEnd});
+    steps.push_back(look);
+    steps.push_back(kEscape);
+    EXPECT_EQ(Choose(Stages("data\\stg4\\many\\"), steps), std::nullopt);
+    ASSERT_TRUE(found);
+    EXPECT_GT(scrollMax, 0.0f) << "the list is longer than its window";
+    EXPECT_GT(row.GetHeight(), 0.0f) << "no row is highlighted";
+    EXPECT_TRUE(list.Contains(row)) << "the last row is out of sight";
+    EXPECT_TRUE(frame.Contains(list)) << "the list has the keyboard";
+}
+
+TEST_F(DrawnFileDialog, TabWalksTheListTheNameAndTheButtons)
+{
+    struct Case {
+        const char* what;
+        std::vector<Step> keys;
+        std::optional<std::string> chosen;
+    };
+    // Down moves from the name to the list: the fourth row is A, whose
+    // name the name field then holds.
+    const Case cases[] = {
+        {"Tab, Tab: the open button",
+         {kDown, kDown, kDown, kDown, kTab, kTab, kEnter},
+         "data\\stg4\\A.stg4_001"},
+        {"Right from the open button: cancel",
+         {kDown, kDown, kDown, kDown, kTab, kTab, kRight, kEnter},
+         std::nullopt},
+        {"Shift+Tab from the list: cancel", {kDown, kBackTab, kSpace}, std::nullopt},
+        {"Tab goes round to the list", {kTab, kTab, kTab, kEnd, kEnter}, "data\\stg4\\B.stg4_001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Choose(Stages(), Keys(c.keys)), c.chosen);
+    }
+}
+
+TEST_F(DrawnFileDialog, TheReplaceQuestionIsAnsweredWithKeys)
+{
+    save.proposedNameSjis = "Old_1";
+    struct Case {
+        const char* what;
+        std::vector<Step> keys;
+        std::optional<std::string> chosen;
+    };
+    // Enter takes the proposed name, which is taken: the question. No goes
+    // back to the choice, which Escape then cancels.
+    const Case cases[] = {
+        {"Yes", {kEnter, kEnter}, "user_data\\rpl4\\Old_1.rpl4_511"},
+        {"Right, Enter: No", {kEnter, kRight, kEnter, kEscape}, std::nullopt},
+        {"Tab, Enter: No", {kEnter, kTab, kEnter, kEscape}, std::nullopt},
+        {"No, then the file chosen again in the list, and Yes",
+         {kEnter, kRight, kEnter, kBackTab, kEnd, kEnter, kEnter},
+         "user_data\\rpl4\\Old_1.rpl4_511"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Choose(save, Keys(c.keys)), c.chosen);
+    }
 }
 
 } // namespace
