@@ -4,8 +4,10 @@
 // points per life (none without them or with unlimited lives), the results
 // panel, a registration with F3 and its ranking board, the cleared flag and
 // best score of a story stage, a challenge's chain going on to its second
-// stage and then Challenge.dat written with the next challenge opened, and
-// a directly started stage played again after its clear.
+// stage and then Challenge.dat written with the next challenge opened, a
+// directly started stage played again after its clear, and the name
+// offered at a registration: the one typed last within a story, the first
+// one again in a free stage played again.
 //
 // With RT_WRITE_FRAMES=<folder> set, the notice, the results panel and the
 // ranking board are written there as BMP files (clear-<back end>-<what>.bmp)
@@ -152,6 +154,29 @@ protected:
         Frames(cInputScript().Hold(0, 0, kClearShownFrames).Hold(0, buttons, 1),
                kClearShownFrames + 1);
     }
+    // F3 held over two frames of the clear display: a registration, whose
+    // board the host's button ends.
+    void PressF3(CapturingHost& boardHost)
+    {
+        test::cScopedFrameHost scoped(boardHost);
+        played.m_KeysDown = {kVkF3};
+        Frames(cInputScript(), 2);
+        played.m_KeysDown.clear();
+    }
+    // A free play of the first stage, begun as the title menu begins one
+    // (versioned 0) or as the start-up begins a stage given to it (1).
+    void StartFreeStage(int versioned)
+    {
+        g_RestartFreePlay = [] { return StartFreePlay(g_LastStagePath.c_str(), 0); };
+        ASSERT_EQ(StartFreePlay("data\\stg4\\Stage1.stg4_001", versioned), 1);
+        g_Progress.bChainStage = 0;
+        g_SceneMgr.m_PlayKind = PLAYKIND_FREE;
+        g_SceneMgr.m_ResultsOn = 1;
+        g_SceneMgr.g_PlayMode = PLAYMODE_FREE;
+        g_SceneMgr.g_CurScene = g_SceneMgr.g_ReqScene = SCENE_GAME_PLAY;
+        scene = std::make_unique<cGamePlay>();
+        g_GamePlay = scene.get();
+    }
     // The fade-out to the scene asked for.
     void FadeOut()
     {
@@ -223,12 +248,7 @@ TEST_F(BundledClear, AStoryStageGivesItsTotalsAnExtraLifeAndItsRankingAndGoesBac
         // F3 registers: the name is asked, the place inserted and the file
         // written, and the board shows the new first place.
         CapturingHost boardHost(cInputScript().Hold(0, 0, 3).Hold(0, 1, 1), 100);
-        {
-            test::cScopedFrameHost scoped(boardHost);
-            played.m_KeysDown = {kVkF3};
-            Frames(cInputScript(), 2);
-            played.m_KeysDown.clear();
-        }
+        PressF3(boardHost);
         EXPECT_EQ(nameRequests, 1);
         EXPECT_EQ(played.SoundsOf(kRegisterSound), 1);
         ASSERT_EQ(boardHost.presents, 3);
@@ -255,6 +275,60 @@ TEST_F(BundledClear, AStoryStageGivesItsTotalsAnExtraLifeAndItsRankingAndGoesBac
         ResetRankSet(g_RankSet);
         std::filesystem::remove_all(dir_ / "user_data/story/Stage1.rkg");
     }
+}
+
+TEST_F(BundledClear, TheNameTypedAtAClearIsOfferedAgainWithinTheStoryButNotAfterAFreeRestart)
+{
+    SetUpDisplay(test::BundledBackEnds().front().mode);
+    ASSERT_FALSE(HasFatalFailure());
+    // The player types "Bob" whenever asked; the name offered is kept.
+    std::vector<std::string> offered;
+    g_AskRankingName = [&offered](std::string& name) {
+        offered.push_back(name);
+        name = "Bob";
+    };
+    // Clears the scene's stage from its start and registers it with F3.
+    const auto clearAndRegister = [this] {
+        ReachPlay();
+        CapturingHost host(cInputScript(), 100);
+        PlayToClear(ClearsStage1(), host);
+        Frames(cInputScript(), kClearShownFrames);
+        CapturingHost boardHost(cInputScript().Hold(0, 0, 3).Hold(0, 1, 1), 100);
+        PressF3(boardHost);
+        LeaveClear(1);
+        FadeOut();
+    };
+
+    // A story: its first stage, back to the map, and a stage entered from
+    // the map, as the map enters one, with the story's progress.
+    const cEdWorldEventItem& entry = g_WorldMap.m_Events.front().m_Items.front();
+    StartPlay(PLAYKIND_STORY, PLAYMODE_NEW_GAME, entry.m_StageFile, entry.m_ClearFlag);
+    clearAndRegister();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(g_SceneMgr.g_CurScene, SCENE_WORLD_MAP);
+    ASSERT_EQ(LoadStage(entry.m_StageFile, 1, &g_StageAtStart), 1);
+    g_SceneMgr.g_PrevScene = SCENE_WORLD_MAP;
+    g_SceneMgr.g_CurScene = g_SceneMgr.g_ReqScene = SCENE_GAME_PLAY;
+    scene = std::make_unique<cGamePlay>();
+    g_GamePlay = scene.get();
+    clearAndRegister();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(offered, (std::vector<std::string>{"aaa", "Bob"}))
+        << "the story offers the name typed last";
+    EndPlay();
+
+    // Free play: leaving the cleared stage starts it again with a new
+    // progress, whose name is the first one again.
+    SetUpDisplay(test::BundledBackEnds().front().mode);
+    offered.clear();
+    StartFreeStage(0);
+    ASSERT_FALSE(HasFatalFailure());
+    clearAndRegister();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(g_SceneMgr.g_CurScene, SCENE_GAME_PLAY) << "the free stage starts again";
+    clearAndRegister();
+    EXPECT_EQ(offered, (std::vector<std::string>{"aaa", "aaa"}))
+        << "a free stage played again starts a new progress";
 }
 
 TEST_F(BundledClear, NoExtraLifeWithoutPointsPerLife)
@@ -336,17 +410,10 @@ TEST_F(BundledClear, AChallengeChainGoesOnToItsSecondStageThenOpensTheNextChalle
 TEST_F(BundledClear, ADirectlyStartedStageIsPlayedAgainAfterItsClear)
 {
     SetUpDisplay(test::BundledBackEnds().front().mode);
-    g_RestartFreePlay = [] { return StartFreePlay(g_LastStagePath.c_str(), 0); };
     // As the start-up arranges a stage given to it.
     g_DirectStart = 1;
-    ASSERT_EQ(StartFreePlay("data\\stg4\\Stage1.stg4_001", 1), 1);
-    g_Progress.bChainStage = 0;
-    g_SceneMgr.m_PlayKind = PLAYKIND_FREE;
-    g_SceneMgr.m_ResultsOn = 1;
-    g_SceneMgr.g_PlayMode = PLAYMODE_FREE;
-    g_SceneMgr.g_CurScene = g_SceneMgr.g_ReqScene = SCENE_GAME_PLAY;
-    scene = std::make_unique<cGamePlay>();
-    g_GamePlay = scene.get();
+    StartFreeStage(1);
+    ASSERT_FALSE(HasFatalFailure());
     ReachPlay();
     const double startX = scene->Player[P1].m_X;
     CapturingHost host(cInputScript(), 100);
