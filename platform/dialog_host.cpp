@@ -77,23 +77,37 @@ const ImWchar* glyphRanges()
 
 // The Japanese face through FreeType, so that names and labels show and
 // can be typed; ImGui's own font when none is installed.
-void loadFont(ImGuiIO& io)
+void loadFont(ImFontAtlas& fonts)
 {
-    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    fonts.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     ImFont* font = nullptr;
     if (const auto file = findJapaneseFontFile("IPAGothic")) {
         // The face's own hinting flattens thin strokes at this size (the
         // underscore to nothing); FreeType's light hinting keeps them.
         ImFontConfig config;
         config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-        font = io.Fonts->AddFontFromFileTTF(file->c_str(), kFontPixels, &config, glyphRanges());
+        font = fonts.AddFontFromFileTTF(file->c_str(), kFontPixels, &config, glyphRanges());
     }
-    if (!font) font = io.Fonts->AddFontDefault();
+    if (!font) font = fonts.AddFontDefault();
     // A line is as high as the face reaches above and below its baseline:
     // at its nominal size the lowest row of a face such as IPA Gothic (the
     // underscore's) lies below the line, where widgets clip it away.
-    io.Fonts->Build();
+    fonts.Build();
     font->FontSize = std::max(font->FontSize, std::ceil(font->Ascent - font->Descent));
+}
+
+// The fonts of every dialog, built for the first: the glyphs of every
+// Shift-JIS character take the better part of a second to build. Kept for
+// the whole run (never freed, so that no dialog left open at the exit finds
+// them gone).
+ImFontAtlas& sharedFonts()
+{
+    static ImFontAtlas* const fonts = [] {
+        auto* built = IM_NEW(ImFontAtlas)();
+        loadFont(*built);
+        return built;
+    }();
+    return *fonts;
 }
 
 } // namespace
@@ -125,7 +139,10 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
     // A dialog may open another (a question asked from the file dialog): each
     // has its own context, and the one below is put back as it was.
     ImGuiContext* below = ImGui::GetCurrentContext();
-    ImGuiContext* context = ImGui::CreateContext();
+    ImFontAtlas& fonts = sharedFonts();
+    // The fonts' texture is the renderer's; the one below has its own.
+    const ImTextureID textureBelow = fonts.TexID;
+    ImGuiContext* context = ImGui::CreateContext(&fonts);
     ImGui::SetCurrentContext(context);
     // Opaque, so that nothing of the game beneath shows through a text or a field.
     ImGuiStyle& style = ImGui::GetStyle();
@@ -134,7 +151,6 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    loadFont(io);
     ImGui_ImplSDL2_InitForSDLRenderer(window);
     ImGui_ImplSDLRenderer_Init(renderer);
 
@@ -213,6 +229,7 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context);
     ImGui::SetCurrentContext(below);
+    fonts.SetTexID(textureBelow);
     if (over) {
         over->setOverlay(std::move(overlayBelow));
         over->represent();

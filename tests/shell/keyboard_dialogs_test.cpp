@@ -415,4 +415,21 @@ TEST_F(DrawnFileDialog, TheReplaceQuestionIsAnsweredWithKeys)
     }
 }
 
+TEST_F(DrawnFileDialog, ItsQuestionLeavesItWithItsOwnFontTexture)
+{
+    // The dialogs share their fonts; each renderer has its texture of them.
+    ImTextureID before = nullptr, after = nullptr;
+    save.proposedNameSjis = "Old_1";
+    std::vector<Step> steps{WaitFrames(2), Look([&] { before = ImGui::GetIO().Fonts->TexID; })};
+    for (const Step& key : {kEnter, kRight, kEnter}) {
+        steps.push_back(key);
+        steps.push_back(WaitFrames(2));
+    }
+    steps.push_back(Look([&] { after = ImGui::GetIO().Fonts->TexID; }));
+    steps.push_back(kEscape);
+    EXPECT_EQ(Choose(save, steps), std::nullopt);
+    EXPECT_NE(before, nullptr);
+    EXPECT_EQ(after, before);
+}
+
 } // namespace
