@@ -1,8 +1,12 @@
 // ExecCode per call: texts as authors typically write them, and long texts
-// of repeated statements and groups, or of many short words (5,000
-// characters, and a range of lengths to show that the time grows linearly
-// with the length).
+// of repeated statements and groups, or of many short words, of 1k, 4k,
+// 16k, 64k and 256k characters. A long text's time ("Time") is the
+// thread's processor time per call, which the load of other programs does
+// not enter; "growth" is its ratio to the time of the text a quarter as
+// long, run in turn with it: 4 where the time grows as the length does.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <string>
 
@@ -74,31 +78,53 @@ std::string WordsText(std::size_t length)
     return text + "pl.hp";
 }
 
-void ExecText(benchmark::State& state, const std::string& text)
-{
-    BenchWorld world;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ExecCode(text, *world.runner));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
 void ExecCodeTypical(benchmark::State& state, const char* text)
 {
-    ExecText(state, text);
+    const std::string code = text;
+    BenchWorld world;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ExecCode(code, *world.runner));
+}
+
+double ThreadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+void Growth(benchmark::State& state, std::string (*make)(std::size_t))
+{
+    const auto length = static_cast<std::size_t>(state.range(0));
+    const std::string text = make(length);
+    const std::string quarter = make(length / 4);
+    BenchWorld world;
+    double longNs = 0;
+    double quarterNs = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuNs();
+        benchmark::DoNotOptimize(ExecCode(text, *world.runner));
+        const double t1 = ThreadCpuNs();
+        for (int k = 0; k < 4; ++k)
+            benchmark::DoNotOptimize(ExecCode(quarter, *world.runner));
+        const double t2 = ThreadCpuNs();
+        longNs += t1 - t0;
+        quarterNs += t2 - t1;
+        state.SetIterationTime((t1 - t0) / 1e9);
+    }
+    // The four texts a quarter as long take what one would take four times.
+    state.counters["growth"] = quarterNs > 0 ? 4 * longNs / quarterNs : 0;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length));
 }
 
 void ExecCodeLong(benchmark::State& state)
 {
-    const std::string text = LongText(static_cast<std::size_t>(state.range(0)));
-    ExecText(state, text);
-    state.SetComplexityN(state.range(0));
+    Growth(state, LongText);
 }
 
 void ExecCodeWords(benchmark::State& state)
 {
-    const std::string text = WordsText(static_cast<std::size_t>(state.range(0)));
-    ExecText(state, text);
-    state.SetComplexityN(state.range(0));
+    Growth(state, WordsText);
 }
 
 BENCHMARK_CAPTURE(ExecCodeTypical, increment, "v1 = v1 + 1");
@@ -106,16 +132,15 @@ BENCHMARK_CAPTURE(ExecCodeTypical, heal, "hp = hp + 10");
 BENCHMARK_CAPTURE(ExecCodeTypical, dice, "S3 = rand(1, 6)");
 BENCHMARK_CAPTURE(ExecCodeTypical, damage_target, "tg.hp = tg.hp - ( power - tg.def )");
 BENCHMARK_CAPTURE(ExecCodeTypical, two_statements, "C10 = C10 + S2 * 2 pl.v2 = my.v2 = 3");
-BENCHMARK(ExecCodeLong)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ExecCodeLong)
     ->RangeMultiplier(4)
-    ->Range(500, 128000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Complexity(benchmark::oN);
+    ->Range(1024, 262144)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(ExecCodeWords)
     ->RangeMultiplier(4)
-    ->Range(500, 128000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Complexity(benchmark::oN);
+    ->Range(1024, 262144)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -78,19 +78,55 @@ std::int32_t LeadingInt(std::string_view s)
     return SaturateToInt32(negative ? -v : v);
 }
 
+// --- the working storage
+
+enum TokenKind : std::uint8_t { TOKEN_NUMBER, TOKEN_SHARED, TOKEN_CHARA, TOKEN_SYSTEM, TOKEN_OPERATOR };
+
+struct CodeToken {
+    std::int32_t value = 0;
+    TokenKind kind = TOKEN_NUMBER;
+    std::uint8_t index = 0;         // character or system variable; operator code
+    std::int32_t* target = nullptr; // a common or stage variable
+    cCharaObj* owner = nullptr;     // a character variable's character
+};
+
+// The storage of a text's evaluation, kept from one text to the next so
+// that a long text allocates nothing once it has grown: a large block freed
+// and taken again on every call would have the allocator hand memory back
+// to the system and fault it in anew each time.
+struct Scratch {
+    std::vector<int> match; // the position of the ")" of each "(" (-1: none)
+    std::vector<int> open;
+    // The texts being rewritten, the innermost group last.
+    std::string out;
+    std::vector<CodeToken> tokens;
+};
+
+// The storage of the game thread: no text runs while another is worked out
+// (an error box waits for its button; it runs nothing of the world).
+Scratch& TheScratch()
+{
+    static Scratch scratch;
+    return scratch;
+}
+
+int TokensValue(std::string_view text, cCharaObj& chara, std::vector<CodeToken>& tokens);
+
 // --- grouping and calls
 
-// A text with the position of the matching ")" of each "(" (-1: none).
+// A text being worked out, with its storage and the character it runs for.
 struct Statement {
-    const std::string& text;
-    std::vector<int> match;
+    std::string_view text;
+    Scratch& scratch;
     cCharaObj& chara;
 };
 
-std::vector<int> MatchParens(const std::string& text)
+void MatchParens(std::string_view text, Scratch& scratch)
 {
-    std::vector<int> match(text.size(), -1);
-    std::vector<int> open;
+    std::vector<int>& match = scratch.match;
+    std::vector<int>& open = scratch.open;
+    match.assign(text.size(), -1);
+    open.clear();
     for (int i = 0; i < static_cast<int>(text.size()); ++i) {
         if (text[static_cast<std::size_t>(i)] == '(') {
             open.push_back(i);
@@ -99,7 +135,6 @@ std::vector<int> MatchParens(const std::string& text)
             open.pop_back();
         }
     }
-    return match;
 }
 
 int Evaluate(const Statement& st, int begin, int end, int depth);
@@ -108,20 +143,25 @@ int Evaluate(const Statement& st, int begin, int end, int depth);
 // non-empty argument is worked out in order; exactly two are needed.
 bool CallRand(const Statement& st, int open, int close, int depth, std::int32_t& value)
 {
-    std::vector<std::int32_t> values;
+    std::int32_t values[2] = {};
+    int count = 0;
     int start = open + 1;
     for (int k = open + 1; k <= close; ++k) {
         const char c = st.text[static_cast<std::size_t>(k)];
         if (c == '(' && k < close) {
             // Every "(" inside a matched pair has its own match before close.
-            const int inner = st.match[static_cast<std::size_t>(k)];
+            const int inner = st.scratch.match[static_cast<std::size_t>(k)];
             if (inner > k && inner < close) k = inner;
         } else if (c == ',' || k == close) {
-            if (k > start) values.push_back(Evaluate(st, start, k, depth + 1));
+            if (k > start) {
+                const std::int32_t v = Evaluate(st, start, k, depth + 1);
+                if (count < 2) values[count] = v;
+                ++count;
+            }
             start = k + 1;
         }
     }
-    if (values.size() != 2) {
+    if (count != 2) {
         CodeErrorF(Sjis("関数 %s の引数が不正です！"), "rand");
         return false;
     }
@@ -131,71 +171,77 @@ bool CallRand(const Statement& st, int open, int close, int depth, std::int32_t&
     return true;
 }
 
-// The value of text[begin, end): groups at the start of a word and calls
-// are replaced by their values, then the tokens are worked out. After a
-// replacement, or after a "(" that starts no call, nothing more in that
-// word can be a group or a call, which keeps the scan linear.
+// Appends text[begin, end) to the storage's texts with the groups at the
+// start of a word and the calls replaced by their values; false on an
+// error. After a replacement, or after a "(" that starts no call, nothing
+// more in that word can be a group or a call, which keeps the scan linear.
+// The text is copied in runs between replacements.
+bool Rewrite(const Statement& st, int begin, int end, int depth)
+{
+    const char* const text = st.text.data();
+    std::string& out = st.scratch.out;
+    const auto copy = [&](int from, int to) {
+        out.append(text + from, static_cast<std::size_t>(to - from));
+    };
+    int copied = begin;
+    int wordStart = begin;
+    bool fresh = true;
+    for (int i = begin; i < end; ++i) {
+        const char c = text[i];
+        if (c == ' ') {
+            wordStart = i + 1;
+            fresh = true;
+            continue;
+        }
+        if (c != '(' || !fresh) continue;
+        fresh = false;
+        const int close = st.scratch.match[static_cast<std::size_t>(i)];
+        if (i == wordStart) {
+            if (close < 0 || close >= end) {
+                CodeError(Sjis("\")\"が見つかりません！"));
+                return false;
+            }
+            copy(copied, i);
+            AppendInt(out, Evaluate(st, i + 1, close, depth + 1));
+            copied = close + 1;
+            i = close;
+            continue;
+        }
+        if (i - wordStart == 4 && std::string_view(text + wordStart, 4) == "rand") {
+            if (close < 0 || close >= end) {
+                CodeErrorF(Sjis("関数 %s で\")\"が見つかりません！"), "rand");
+                return false;
+            }
+            std::int32_t value = 0;
+            if (!CallRand(st, i, close, depth, value)) return false;
+            copy(copied, wordStart);
+            AppendInt(out, value);
+            copied = close + 1;
+            i = close;
+        }
+    }
+    copy(copied, end);
+    return true;
+}
+
+// The value of text[begin, end): rewritten on top of the storage's texts,
+// then worked out as tokens.
 int Evaluate(const Statement& st, int begin, int end, int depth)
 {
     if (depth > kMaxCodeDepth) {
         CodeError(Sjis("括弧の入れ子が深すぎます！"));
         return 0;
     }
-    std::string out;
-    out.reserve(static_cast<std::size_t>(end - begin));
-    int wordStart = begin;
-    bool fresh = true;
-    for (int i = begin; i < end;) {
-        const char c = st.text[static_cast<std::size_t>(i)];
-        if (c == ' ') {
-            out += c;
-            wordStart = ++i;
-            fresh = true;
-            continue;
-        }
-        if (c == '(' && fresh) {
-            fresh = false;
-            const int close = st.match[static_cast<std::size_t>(i)];
-            if (i == wordStart) {
-                if (close < 0 || close >= end) {
-                    CodeError(Sjis("\")\"が見つかりません！"));
-                    return 0;
-                }
-                AppendInt(out, Evaluate(st, i + 1, close, depth + 1));
-                i = close + 1;
-                continue;
-            }
-            if (i - wordStart == 4 &&
-                st.text.compare(static_cast<std::size_t>(wordStart), 4, "rand") == 0) {
-                if (close < 0 || close >= end) {
-                    CodeErrorF(Sjis("関数 %s で\")\"が見つかりません！"), "rand");
-                    return 0;
-                }
-                std::int32_t value = 0;
-                if (!CallRand(st, i, close, depth, value)) return 0;
-                out.resize(out.size() - 4);
-                AppendInt(out, value);
-                i = close + 1;
-                continue;
-            }
-        }
-        out += c;
-        ++i;
-    }
-    return CalcTokens(out, st.chara);
+    std::string& out = st.scratch.out;
+    const std::size_t base = out.size();
+    int value = 0;
+    if (Rewrite(st, begin, end, depth))
+        value = TokensValue(std::string_view(out).substr(base), st.chara, st.scratch.tokens);
+    out.resize(base);
+    return value;
 }
 
 // --- tokens
-
-enum TokenKind { TOKEN_NUMBER, TOKEN_SHARED, TOKEN_CHARA, TOKEN_SYSTEM, TOKEN_OPERATOR };
-
-struct CodeToken {
-    TokenKind kind = TOKEN_NUMBER;
-    std::int32_t value = 0;
-    std::int32_t* target = nullptr; // a common or stage variable
-    cCharaObj* owner = nullptr;     // a character variable's character
-    int index = 0;                  // character or system variable; operator code
-};
 
 constexpr std::string_view kOpNames[] = {"=", "+", "-", "*", "/", "%"};
 // The pass of each operator code.
@@ -216,7 +262,7 @@ bool ReadWord(std::string_view word, int object, cCharaObj& runner, CodeToken& t
     const int op = IndexIn(kOpNames, word);
     if (op >= 0) {
         token.kind = TOKEN_OPERATOR;
-        token.index = op;
+        token.index = static_cast<std::uint8_t>(op);
         return true;
     }
     cRunningStage& stage = RunStage();
@@ -265,13 +311,13 @@ bool ReadWord(std::string_view word, int object, cCharaObj& runner, CodeToken& t
         }
         token.kind = TOKEN_CHARA;
         token.owner = owner;
-        token.index = index;
+        token.index = static_cast<std::uint8_t>(index);
         token.value = ReadCodeCharaVar(*owner, index);
         return true;
     }
     if (const int index = CodeSysVarIndex(word); index >= 0) {
         token.kind = TOKEN_SYSTEM;
-        token.index = index;
+        token.index = static_cast<std::uint8_t>(index);
         token.value = ReadCodeSysVar(index);
         return true;
     }
@@ -280,9 +326,8 @@ bool ReadWord(std::string_view word, int object, cCharaObj& runner, CodeToken& t
 }
 
 // Splits a text into tokens; false on an error.
-bool ReadTokens(const std::string& text, cCharaObj& runner, std::vector<CodeToken>& tokens)
+bool ReadTokens(std::string_view s, cCharaObj& runner, std::vector<CodeToken>& tokens)
 {
-    const std::string_view s(text);
     int object = OBJ_MY;
     // A token was read since the text began or since the last prefix.
     bool tokenRead = false;
@@ -353,7 +398,7 @@ CodeToken NumberToken(std::int32_t v)
 
 // Applies an operator to its neighbours; false on an error.
 bool Reduce(const CodeToken& left, int op, const CodeToken& right, const cCharaObj& runner,
-            const std::string& text, std::int32_t& result)
+            std::string_view text, std::int32_t& result)
 {
     const std::int64_t l = left.value;
     const std::int64_t r = right.value;
@@ -397,6 +442,36 @@ bool Reduce(const CodeToken& left, int op, const CodeToken& right, const cCharaO
     return true;
 }
 
+int TokensValue(std::string_view text, cCharaObj& chara, std::vector<CodeToken>& tokens)
+{
+    tokens.clear();
+    if (!ReadTokens(text, chara, tokens) || !OperandsPresent(tokens)) return 0;
+    const std::int32_t lastRead = tokens.empty() ? 0 : tokens.back().value;
+
+    // Each pass in one sweep, compacting the list in place: a reduction
+    // leaves a number where its left neighbour was, so the next operator of
+    // the pass lies after it, and the right neighbour is still unwritten.
+    // Operators and values alternate, so both neighbours are values.
+    bool reduced = false;
+    std::int32_t result = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            const CodeToken token = tokens[k];
+            if (token.kind != TOKEN_OPERATOR || kOpPass[token.index] != pass) {
+                tokens[kept++] = token;
+                continue;
+            }
+            CodeToken& left = tokens[kept - 1];
+            if (!Reduce(left, token.index, tokens[k + 1], chara, text, result)) return 0;
+            left = NumberToken(result);
+            reduced = true;
+        }
+        tokens.resize(kept);
+    }
+    return reduced ? result : lastRead;
+}
+
 } // namespace
 
 int ExecCode(const std::string& text, cCharaObj& chara)
@@ -423,36 +498,14 @@ int ExecCode(const std::string& text, cCharaObj& chara, int allowBox, int& boxSh
 
 int CalcStatement(const std::string& text, cCharaObj& chara)
 {
-    const Statement st{text, MatchParens(text), chara};
+    Scratch& scratch = TheScratch();
+    MatchParens(text, scratch);
+    scratch.out.clear();
+    const Statement st{text, scratch, chara};
     return Evaluate(st, 0, static_cast<int>(text.size()), 0);
 }
 
 int CalcTokens(const std::string& text, cCharaObj& chara)
 {
-    std::vector<CodeToken> tokens;
-    if (!ReadTokens(text, chara, tokens) || !OperandsPresent(tokens)) return 0;
-    const std::int32_t lastRead = tokens.empty() ? 0 : tokens.back().value;
-
-    // Each pass in one sweep, compacting the list in place: a reduction
-    // leaves a number where its left neighbour was, so the next operator of
-    // the pass lies after it, and the right neighbour is still unwritten.
-    // Operators and values alternate, so both neighbours are values.
-    bool reduced = false;
-    std::int32_t result = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < tokens.size(); ++k) {
-            const CodeToken token = tokens[k];
-            if (token.kind != TOKEN_OPERATOR || kOpPass[token.index] != pass) {
-                tokens[kept++] = token;
-                continue;
-            }
-            CodeToken& left = tokens[kept - 1];
-            if (!Reduce(left, token.index, tokens[k + 1], chara, text, result)) return 0;
-            left = NumberToken(result);
-            reduced = true;
-        }
-        tokens.resize(kept);
-    }
-    return reduced ? result : lastRead;
+    return TokensValue(text, chara, TheScratch().tokens);
 }
