@@ -26,7 +26,7 @@ void cCharaObj::RelinkFlows()
             run.m_KeyConds.push_back(&key);
         const std::size_t commands = std::min(run.m_Commands.size(), flow.m_Commands.size());
         for (std::size_t j = 0; j < commands; ++j)
-            run.m_Commands[j].m_Command = &flow.m_Commands[j];
+            run.m_Commands[j].Bind(flow.m_Commands[j]);
     }
 }
 

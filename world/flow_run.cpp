@@ -67,6 +67,13 @@ int FlowExclNumber(const cEdFlow& flow)
     return flow.m_Group >= 1 && flow.m_Group < kFlowExclCount ? flow.m_Group : 0;
 }
 
+void cCommandRun::Bind(const cEdCommand& command)
+{
+    m_Command = &command;
+    m_Parallel = command.m_Parallel ? 1 : 0;
+    m_KeyWait = IsKeyWaitMessage(command) ? 1 : 0;
+}
+
 void cCommandRun::Reset()
 {
     m_Remaining = m_Duration;
@@ -163,8 +170,8 @@ int cFlowRun::Step()
     for (int i = m_FirstOpen; i <= m_CurIndex && i < count; ++i) {
         cCommandRun& command = m_Commands[static_cast<std::size_t>(i)];
         if (command.m_Done) continue;
-        const bool parallel = command.m_Command && command.m_Command->m_Parallel;
-        const bool keyWait = command.m_Command && IsKeyWaitMessage(*command.m_Command);
+        const bool parallel = command.m_Parallel;
+        const bool keyWait = command.m_KeyWait;
         if (command.m_Remaining == 0) {
             command.Reset();
             if (!keyWait && !parallel) m_MsgChain = 0;

@@ -36,6 +36,8 @@ struct DPoint {
 
 class cCommandRun {
 public:
+    // Points the run at its command, noting what the flow's step reads of it.
+    void Bind(const cEdCommand& command);
     // Prepares the command to start: remaining = duration, done 0, the
     // integer state cleared.
     void Reset();
@@ -47,11 +49,15 @@ public:
     // pixels or hbl).
     void SetMoveTiming(const cEdCommand& command, int copyNo);
 
-    const cEdCommand* m_Command = nullptr;
+    const cEdCommand* m_Command = nullptr; // set by Bind
     std::int32_t m_Done = 0;      // finished in the current run of the flow
     std::int32_t m_Duration = 0;  // sub-steps: (time + time step x copy) x 6 x b
     std::int32_t m_Remaining = 0; // sub-steps left; 0 not started or finished
     std::uint8_t m_Kind = 0;      // the command kind
+    // The command's parallel flag, and whether it is a message that waits
+    // for a button: read every sub-step, kept here beside the counts.
+    std::uint8_t m_Parallel = 0;
+    std::uint8_t m_KeyWait = 0;
     // State the start handlers and executors keep between sub-steps.
     std::uint8_t m_Dir = 0;     // movement direction code ("direction byte")
     std::int32_t m_OffsetX = 0; // target offsets

@@ -97,7 +97,7 @@ void BuildRun(cCharaObj& chara, cFlowRun& run, int index, int facing)
     for (std::size_t j = 0; j < flow.m_Commands.size(); ++j) {
         const cEdCommand& command = flow.m_Commands[j];
         cCommandRun& commandRun = run.m_Commands[j];
-        commandRun.m_Command = &command;
+        commandRun.Bind(command);
         commandRun.m_Kind = static_cast<std::uint8_t>(command.m_Kind);
         // Extreme times are held at the ends of the counter's range.
         commandRun.m_Duration =
