@@ -492,13 +492,30 @@ void DrawItems(int z, int useZ, int frozen)
     }
 }
 
-void DrawShots(int z, int useZ, int frozen)
+unsigned ListShotsOnScreen(int useZ, std::vector<cShotObj*>& shots)
 {
-    for (auto walk = RunStage().WalkShots(); !walk.Done(); walk.Next()) {
-        cShotObj& shot = *walk;
-        if ((useZ && shot.m_Z != z) || !shot.m_OnScreen) continue;
-        TraceDraw("shot", shot.m_ObjNo);
-        shot.DrawShot(&BackBuffer, frozen);
+    shots.clear();
+    unsigned layers = 0;
+    for (cShotObj& shot : RunStage().m_ShotList) {
+        if (!shot.m_OnScreen) continue;
+        if (!useZ) {
+            layers = 1;
+        } else if (shot.m_Z >= 0 && shot.m_Z < 8) {
+            layers |= 1u << shot.m_Z;
+        } else {
+            continue;
+        }
+        shots.push_back(&shot);
+    }
+    return layers;
+}
+
+void DrawShots(const std::vector<cShotObj*>& shots, int z, int useZ, int frozen)
+{
+    for (cShotObj* shot : shots) {
+        if (useZ && shot->m_Z != z) continue;
+        TraceDraw("shot", shot->m_ObjNo);
+        shot->DrawShot(&BackBuffer, frozen);
     }
 }
 

@@ -28,13 +28,11 @@ void DrawObjects(int frozen)
     // The layers that hold characters or shots: the passes over the others
     // skip those lists. Drawing adds neither (it only removes characters).
     unsigned charaLayers = useZ ? 0 : 1;
-    unsigned shotLayers = useZ ? 0 : 1;
-    if (useZ) {
+    if (useZ)
         for (const cNpcObj& chara : stage.m_CharaList)
             if (chara.m_Def.nZ < 8) charaLayers |= 1u << chara.m_Def.nZ;
-        for (const cShotObj& shot : stage.m_ShotList)
-            if (shot.m_Z >= 0 && shot.m_Z < 8) shotLayers |= 1u << shot.m_Z;
-    }
+    static std::vector<cShotObj*> shots;
+    const unsigned shotLayers = ListShotsOnScreen(useZ ? 1 : 0, shots);
     for (int z = 0; z < passes; ++z) {
         if (!stage.Player.empty() && (!useZ || stage.Player.front().m_Def.nZ == z)) {
             TraceDraw("player", stage.Player.front().m_ObjNo);
@@ -52,7 +50,7 @@ void DrawObjects(int frozen)
                 if (DrawChara(*walk, frozen)) stage.EraseChara(walk.Node());
             }
         }
-        if (shotLayers & (1u << z)) DrawShots(z, useZ ? 1 : 0, frozen);
+        if (shotLayers & (1u << z)) DrawShots(shots, z, useZ ? 1 : 0, frozen);
     }
 }
 

@@ -16,6 +16,7 @@
 
 struct DDSURFACEDATA;
 class cNpcObj;
+class cShotObj;
 class cEdCommand;
 
 void DrawPlayScreen(int inPlay, int frozen, int withSound, int withTestText);
@@ -60,7 +61,11 @@ void DrawTint(int frozen);
 // useZ only those of drawing layer z (items have none of their own: they
 // are drawn on layer 3, the characters' default).
 void DrawItems(int z, int useZ, int frozen);
-void DrawShots(int z, int useZ, int frozen);
+// The shots on screen in list order (with useZ only those of drawing layers
+// 0 to 7), and a bit for each layer they are in (bit 0 without useZ): one
+// walk over the shots serves every layer. Drawing removes no shot.
+unsigned ListShotsOnScreen(int useZ, std::vector<cShotObj*>& shots);
+void DrawShots(const std::vector<cShotObj*>& shots, int z, int useZ, int frozen);
 // The hint line at the bottom of the screen.
 void DrawTestText();
 
