@@ -36,15 +36,6 @@ bool HoldsPoints(const DRect& b)
 typedef double Corner __attribute__((vector_size(16)));
 typedef std::int32_t CornerCell __attribute__((vector_size(8)));
 
-// Whether a filed box of another group meets a query's box, with every
-// comparison made: which of them fails is hard to foresee, and a branch on
-// each would often guess wrong.
-bool Meets(const DRect& filed, int group, const DRect& query, int own)
-{
-    return (group != own) & (filed.x1 <= query.x2) & (filed.x2 >= query.x1) &
-           (filed.y1 <= query.y2) & (filed.y2 >= query.y1);
-}
-
 Corner TopLeft(const DRect& b)
 {
     Corner c;
@@ -82,11 +73,30 @@ Corner Max(Corner a, Corner b)
 #endif
 }
 
-std::uint64_t Bits(CornerCell c)
+// Whether a filed box of another group meets a query's box, given by its
+// corners, with every comparison made: which of them fails is hard to
+// foresee, and a branch on each would often guess wrong.
+bool Meets(const DRect& filed, int group, Corner low, Corner high, int own)
 {
-    std::uint64_t bits;
-    std::memcpy(&bits, &c, sizeof bits);
-    return bits;
+#if defined(__SSE2__)
+    const __m128d before = _mm_cmple_pd(_mm_loadu_pd(&filed.x1), reinterpret_cast<__m128d>(high));
+    const __m128d beyond = _mm_cmpge_pd(_mm_loadu_pd(&filed.x2), reinterpret_cast<__m128d>(low));
+    return (group != own) & (_mm_movemask_pd(_mm_and_pd(before, beyond)) == 3);
+#else
+    return (group != own) & (filed.x1 <= high[0]) & (filed.x2 >= low[0]) & (filed.y1 <= high[1]) &
+           (filed.y2 >= low[1]);
+#endif
+}
+
+// Whether a corner lies past another on either axis.
+bool Past(Corner a, Corner b)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_pd(
+               _mm_cmpgt_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b))) != 0;
+#else
+    return a[0] > b[0] || a[1] > b[1];
+#endif
 }
 
 // Sorts the last `count` pairs by box (a handful at most).
@@ -245,12 +255,12 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
     std::vector<GridPair>& found1 = *second.found;
     const int* const group = groups.data();
     const int n = static_cast<int>(groups.size());
-    // First the cells of the part of every query's boxes that is visited (an
-    // empty box widens nothing) and the chain of its first cell, in a loop
-    // without a branch;
-    // the walk below then reaches each chain without waiting on that
-    // arithmetic, and passes over the queries that hold no point or whose
-    // only cell is empty.
+    // First the chain of the cell of every query's top-left corner (an
+    // empty box widens nothing), in a loop without a branch; the walk below
+    // then reaches each chain without waiting on that arithmetic, and passes
+    // over the queries that hold no point or whose cell is empty. A query
+    // whose boxes reach past the reach may visit more cells: those are
+    // worked out as it is asked.
     if (m_Asking.size() < groups.size()) m_Asking.resize(groups.size());
     Asking* const asking = m_Asking.data();
     int asked = 0;
@@ -258,39 +268,42 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
         const Corner topLeft = Min(TopLeft(ask0[q]), TopLeft(ask1[q]));
         const Corner bottomRight = Max(BottomRight(ask0[q]), BottomRight(ask1[q]));
         const CornerCell first = map.CellOf(topLeft);
-        const CornerCell last = map.CellOf(Max(topLeft, bottomRight - reach));
         const int chain =
             head[static_cast<std::size_t>(first[1]) * cols + static_cast<std::size_t>(first[0])];
-        const bool oneCell = Bits(first) == Bits(last);
-        asking[asked] = {q, chain, first[0], first[1], last[0], last[1], oneCell};
-        asked += (topLeft[0] <= bottomRight[0]) & ((chain >= 0) | !oneCell);
+        const int spread = Past(bottomRight - reach, topLeft) ? 1 : 0;
+        asking[asked] = {q, chain, spread};
+        asked += (topLeft[0] <= bottomRight[0]) & ((chain >= 0) | spread);
     }
     for (int a = 0; a < asked; ++a) {
         const Asking& query = asking[a];
         const int q = query.query;
-        const DRect& box0 = ask0[q];
-        const DRect& box1 = ask1[q];
+        const Corner low[2] = {TopLeft(ask0[q]), TopLeft(ask1[q])};
+        const Corner high[2] = {BottomRight(ask0[q]), BottomRight(ask1[q])};
         const int own = group[q];
-        if (query.oneCell) {
+        if (!query.spread) {
             // One cell holds each box once: already ascending.
             for (int i = query.chain; i >= 0; i = items[i].next) {
                 const Item& item = items[i];
-                if (Meets(item.box, item.group, item.layer ? box1 : box0, own))
+                if (Meets(item.box, item.group, low[item.layer], high[item.layer], own))
                     (item.layer ? found1 : found0).push_back({q, item.index});
             }
             continue;
         }
-        // A box in several of the query's cells is found in the first of
-        // them, the one its own first column and row meet.
+        // The cells of the part of its boxes that is visited. A box in
+        // several of them is found in the first of them, the one its own
+        // first column and row meet.
+        const Corner topLeft = Min(low[0], low[1]);
+        const CornerCell first = map.CellOf(topLeft);
+        const CornerCell last = map.CellOf(Max(topLeft, Max(high[0], high[1]) - reach));
         int added0 = 0, added1 = 0;
-        for (int r = query.r1; r <= query.r2; ++r) {
-            for (int c = query.c1; c <= query.c2; ++c) {
+        for (int r = first[1]; r <= last[1]; ++r) {
+            for (int c = first[0]; c <= last[0]; ++c) {
                 const std::size_t cell =
                     static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c);
                 for (int i = head[cell]; i >= 0; i = items[i].next) {
                     const Item& item = items[i];
-                    if (!Meets(item.box, item.group, item.layer ? box1 : box0, own) ||
-                        (c > query.c1 && item.c1 < c) || (r > query.r1 && item.r1 < r))
+                    if (!Meets(item.box, item.group, low[item.layer], high[item.layer], own) ||
+                        (c > first[0] && item.c1 < c) || (r > first[1] && item.r1 < r))
                         continue;
                     (item.layer ? found1 : found0).push_back({q, item.index});
                     ++(item.layer ? added1 : added0);

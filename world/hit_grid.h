@@ -97,16 +97,13 @@ private:
         int next = -1;
     };
     std::vector<Item> m_Items;
-    // A query that may find boxes: its index, the chain of its first cell,
-    // the columns and rows of the cells it visits, and whether they are one.
+    // A query that may find boxes: its index, the chain of the cell of its
+    // top-left corner, and whether its boxes reach past the reach (its
+    // cells are then worked out as it is asked).
     struct Asking {
         int query = 0;
         int chain = -1;
-        int c1 = 0;
-        int r1 = 0;
-        int c2 = 0;
-        int r2 = 0;
-        int oneCell = 0;
+        int spread = 0;
     };
     std::vector<Asking> m_Asking;
 };
