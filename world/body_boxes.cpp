@@ -1,21 +1,29 @@
 #include "world/body_boxes.h"
 
+#include <cstdint>
+
+#include "core/saturate.h"
 #include "world/chara_obj.h"
 #include "world/geometry.h"
 
+// The sizes come from the stage file: offsets are worked out in 64 bits and
+// held at the ends of the int range.
+
 int BodyOffsetX(const BoxSize& body)
 {
-    return (32 - body.width) >> 1;
+    return SaturateToInt32((32 - std::int64_t{body.width}) >> 1);
 }
 
 int BodyOffsetY(const BoxSize& body)
 {
-    return body.bottom ? 32 - body.height : (32 - body.height) >> 1;
+    const std::int64_t free = 32 - std::int64_t{body.height};
+    return SaturateToInt32(body.bottom ? free : free >> 1);
 }
 
 void CentreBox(HitBox& box, int width, int height, int picOffX, int picOffY)
 {
-    box.Set(16 - (width >> 1) - picOffX, 16 - (height >> 1) - picOffY, width, height);
+    box.Set(SaturateToInt32(16 - (width >> 1) - std::int64_t{picOffX}),
+            SaturateToInt32(16 - (height >> 1) - std::int64_t{picOffY}), width, height);
 }
 
 void SetContactBox(cCharaObj& chara, int boxKind, const ContactSizes& sizes)

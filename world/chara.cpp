@@ -139,9 +139,11 @@ void cCharaObj::Setup(const cEdChara* def, double x, double y, int copyNo)
 
 void cCharaObj::SetHitBoxA(int bottomAligned, int width, int height)
 {
-    const int offX = 16 - m_PicOffX - (width >> 1);
-    const int offY = bottomAligned ? 32 - m_PicOffY - height : 16 - m_PicOffY - (height >> 1);
-    m_HitA.Set(offX, offY, width, height);
+    // Sizes from the stage file: the offsets are held at the ends of the int range.
+    const std::int64_t offX = 16 - std::int64_t{m_PicOffX} - (width >> 1);
+    const std::int64_t offY = bottomAligned ? 32 - std::int64_t{m_PicOffY} - height
+                                            : 16 - std::int64_t{m_PicOffY} - (height >> 1);
+    m_HitA.Set(SaturateToInt32(offX), SaturateToInt32(offY), width, height);
 }
 
 void cCharaObj::SetAnimeSet(int number, int force)

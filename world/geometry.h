@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/saturate.h"
+
 struct DRect {
     double x1 = 0; // left
     double y1 = 0; // top
@@ -26,6 +28,13 @@ struct DRect {
 inline constexpr DRect kEmptyBox{
     std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
     -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+
+// A size or offset at a scale: the sizes come from files, so a product
+// beyond the int range is held at its end instead of wrapping round.
+inline std::int32_t ScaledSize(int scale, int size)
+{
+    return SaturateToInt32(std::int64_t{scale} * size);
+}
 
 // A character's box against characters, shots or items: its rectangle,
 // then its place relative to the object's x and y at the current scale,
@@ -52,20 +61,21 @@ struct HitBox {
     // Each scaled member becomes s x its unscaled value.
     void Scale(int s)
     {
-        m_OffX = s * m_OffX0;
-        m_OffY = s * m_OffY0;
-        m_Width = s * m_Width0;
-        m_Height = s * m_Height0;
+        m_OffX = ScaledSize(s, m_OffX0);
+        m_OffY = ScaledSize(s, m_OffY0);
+        m_Width = ScaledSize(s, m_Width0);
+        m_Height = ScaledSize(s, m_Height0);
     }
-    // The rectangle's x from the object's truncated x, and its y.
+    // The rectangle's x from the object's truncated x, and its y (in
+    // doubles: the offset may lie anywhere in the int range).
     void PlaceX(int xi)
     {
-        m_Rect.x1 = xi + m_OffX;
+        m_Rect.x1 = static_cast<double>(xi) + m_OffX;
         m_Rect.x2 = m_Rect.x1 + m_Width - 1;
     }
     void PlaceY(int yi)
     {
-        m_Rect.y1 = yi + m_OffY;
+        m_Rect.y1 = static_cast<double>(yi) + m_OffY;
         m_Rect.y2 = m_Rect.y1 + m_Height - 1;
     }
 };

@@ -9,6 +9,7 @@
 
 #include "data/ed_stage.h"
 #include "data/ed_stage_parts.h"
+#include "world/geometry.h"
 #include "world/running_stage.h"
 #include "world/trunc.h"
 
@@ -39,12 +40,12 @@ void cGameObj::Assign(const cGameObj& other)
 void cGameObj::SetScale(int newScale, int oldScale)
 {
     if (newScale == oldScale) return;
-    m_Width = newScale * m_Width0;
-    m_Height = newScale * m_Height0;
-    m_PicOffX = newScale * m_PicOffX0;
-    m_PicOffY = newScale * m_PicOffY0;
-    m_PicWidth = newScale * m_PicWidth0;
-    m_PicHeight = newScale * m_PicHeight0;
+    m_Width = ScaledSize(newScale, m_Width0);
+    m_Height = ScaledSize(newScale, m_Height0);
+    m_PicOffX = ScaledSize(newScale, m_PicOffX0);
+    m_PicOffY = ScaledSize(newScale, m_PicOffY0);
+    m_PicWidth = ScaledSize(newScale, m_PicWidth0);
+    m_PicHeight = ScaledSize(newScale, m_PicHeight0);
     RescalePos(newScale, oldScale);
     ScaleHitBox(newScale);
 }

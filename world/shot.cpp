@@ -69,10 +69,10 @@ cShotObj::~cShotObj() = default;
 
 int cShotObj::ScaleHitBox(int scale)
 {
-    m_HitOffX = scale * m_HitOffX0;
-    m_HitOffY = scale * m_HitOffY0;
-    m_HitWidth = scale * m_HitWidth0;
-    m_HitHeight = scale * m_HitHeight0;
+    m_HitOffX = ScaledSize(scale, m_HitOffX0);
+    m_HitOffY = ScaledSize(scale, m_HitOffY0);
+    m_HitWidth = ScaledSize(scale, m_HitWidth0);
+    m_HitHeight = ScaledSize(scale, m_HitHeight0);
     return scale;
 }
 
@@ -85,13 +85,13 @@ void cShotObj::AdjustPosOnScale(int newScale, int oldScale)
 
 void cShotObj::UpdateHitBoxX()
 {
-    m_HitLeft = TruncToInt(m_X) + m_HitOffX;
+    m_HitLeft = static_cast<double>(TruncToInt(m_X)) + m_HitOffX;
     m_HitRight = m_HitLeft + m_HitWidth - 1;
 }
 
 void cShotObj::UpdateHitBoxY()
 {
-    m_HitTop = TruncToInt(m_Y) + m_HitOffY;
+    m_HitTop = static_cast<double>(TruncToInt(m_Y)) + m_HitOffY;
     m_HitBottom = m_HitTop + m_HitHeight - 1;
 }
 
@@ -205,7 +205,7 @@ inline int FitX(cShotObj& s, double extent)
     s.m_Right = right;
     // The hit box and the cells share the one truncation of x.
     const int x = TruncToInt(s.m_X);
-    s.m_HitLeft = x + s.m_HitOffX;
+    s.m_HitLeft = static_cast<double>(x) + s.m_HitOffX;
     s.m_HitRight = s.m_HitLeft + s.m_HitWidth - 1;
     s.m_CellLeft = x >> 5;
     s.m_CellRight = TruncToInt(right) >> 5;
@@ -224,7 +224,7 @@ inline void FitY(cShotObj& s, double extent)
     }
     s.m_Bottom = bottom;
     const int y = TruncToInt(s.m_Y);
-    s.m_HitTop = y + s.m_HitOffY;
+    s.m_HitTop = static_cast<double>(y) + s.m_HitOffY;
     s.m_HitBottom = s.m_HitTop + s.m_HitHeight - 1;
     s.m_CellTop = y >> 5;
     s.m_CellBottom = TruncToInt(bottom) >> 5;
