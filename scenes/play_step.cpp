@@ -9,6 +9,7 @@
 
 #include "core/checked_access.h"
 #include "core/err_log.h"
+#include "core/saturate.h"
 #include "core/timer.h"
 #include "data/ed_save_data.h"
 #include "data/ed_stage.h"
@@ -121,7 +122,8 @@ int cGamePlay::TickTimeLimit(int change)
 {
     if (m_NoTimeLimit) return 0;
     if (!CountEvery(1, 60)) return 0;
-    m_TimeLeft += change;
+    // The limit comes from the stage file: any limit at or below 0 is a time-out.
+    m_TimeLeft = SaturateToInt32(std::int64_t{m_TimeLeft} + change);
     if (m_TimeLeft > 999) {
         m_TimeLeft = 999;
         return 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +251,29 @@ TEST_F(PlayStep, TheTimeLimitRunsOutOneSecondEverySixtyFrames)
     ASSERT_EQ(Deaths().size(), 1u);
     EXPECT_TRUE(Deaths()[0].ends_with("time up"));
     EXPECT_EQ(scene->m_PlayTime, 120 * 100 / 60);
+}
+
+TEST_F(PlayStep, ALimitAtTheEndsOfItsFieldIsATimeOutOrTheLongestLimit)
+{
+    struct Case {
+        int limit;
+        int timeLeft;
+        bool timeUp;
+    };
+    // At or below 0 the time is up at the first count, at any size; above
+    // 999 the time left is 999.
+    const Case cases[] = {{INT_MIN, 0, true}, {-5, 0, true}, {0, 0, true}, {INT_MAX, 999, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        cEdStage data = FloorStage();
+        data.bTimeLimit = 1;
+        data.nTimeLimit = c.limit;
+        Begin(data);
+        Frames(61);
+        EXPECT_EQ(scene->m_TimeLeft, c.timeLeft);
+        EXPECT_EQ(Deaths().size(), c.timeUp ? 1u : 0u);
+        trace.Clear();
+    }
 }
 
 TEST_F(PlayStep, TheSpaceKeyPausesAndTheStopFlagCloses)
