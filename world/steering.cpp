@@ -4,6 +4,7 @@
 #include "world/steering.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "data/ed_command.h"
@@ -277,10 +278,12 @@ void KnockbackSpeed(double& vx, double& vy, int strength, double dx, double dy)
 
 int SpanOverlap(int start, int size, int c, int e, int margin, int back, int front, int whole)
 {
-    const int h = size >> 1;
-    const int mid = start + h;
-    int lo = mid;
-    int hi = mid;
+    // In 64 bits: a distance from a file may reach past the int range (a
+    // huge distance reaches the whole world).
+    const std::int64_t h = size >> 1;
+    const std::int64_t mid = start + h;
+    std::int64_t lo = mid;
+    std::int64_t hi = mid;
     if (whole && back == 0 && front == 0) {
         lo = mid - h;
         hi = mid + h;
@@ -290,7 +293,7 @@ int SpanOverlap(int start, int size, int c, int e, int margin, int back, int fro
         lo -= back;
         hi += front;
     }
-    return lo <= e - margin && c + margin <= hi ? 1 : 0;
+    return lo <= std::int64_t{e} - margin && std::int64_t{c} + margin <= hi ? 1 : 0;
 }
 
 cCharaObj* FindNearestChara(double x, double y, std::span<cCharaObj* const> list, int mode,

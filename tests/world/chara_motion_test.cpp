@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "support/world_fixture.h"
 #include "world/conditions.h"
@@ -270,6 +273,45 @@ TEST_F(CharaMotion, DistanceCondition)
     EXPECT_EQ(TestCond(front, chara), 0) << "behind it there is nothing";
     chara.m_Facing = 0;
     EXPECT_EQ(TestCond(front, chara), 1) << "facing left, the player is behind";
+}
+
+// A distance from a file beyond what 16-pixel units fit in an int reaches
+// the whole world (on the sides its shape reaches): every shape holds, for
+// a character and for a block whose appearance depends on it (tested for
+// the player as the field is drawn).
+TEST_F(CharaMotion, AHugeDistanceReachesTheWholeWorld)
+{
+    // The player lies 900 pixels to the right of the character and 700 below.
+    chara.SetupObj(5, 1, 0, 1, 1, nullptr, 0, 8, 8, 16, 24, 32, 32, 1, 0, 0);
+    chara.m_X = player().m_X - 900;
+    chara.m_Y = player().m_Y - 700;
+    chara.UpdateEdgeX(-1);
+    chara.UpdateEdgeY(-1);
+    struct Case {
+        int facing;
+        std::vector<int> shapes; // those that reach right and down
+    };
+    const Case cases[] = {{1, {0, 1, 3, 4, 6}}, {0, {0, 2, 3, 5, 6}}};
+    for (const Case& c : cases) {
+        chara.m_Facing = c.facing;
+        for (const std::int32_t value : {INT_MAX, 134217728}) {
+            for (const int shape : c.shapes) {
+                SCOPED_TRACE(::testing::Message()
+                             << value << " hbl, shape " << shape << ", facing " << c.facing);
+                cEdCond cond = Cond(7, 0, 0, 0, 0);
+                cond.m_Shape = static_cast<std::uint8_t>(shape);
+                cond.m_Value = value;
+                EXPECT_EQ(TestCond(cond, chara), 1);
+                cond.m_Op = 1;
+                EXPECT_EQ(TestCond(cond, chara), 0);
+            }
+        }
+    }
+    cEdCond cond = Cond(7, 0, 0, 0, 0);
+    cond.m_Value = INT_MAX;
+    BlockCell cell;
+    cell.Conds = std::make_shared<const std::vector<cEdCond>>(1, cond);
+    EXPECT_EQ(TestBlockConds(cell), 1);
 }
 
 } // namespace
