@@ -9,6 +9,7 @@
 
 #include "world/fire_patterns.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/checked_access.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr double kDiag = 0.7071067811865476; // 1 / sqrt(2)
+constexpr int kMaxThunderRows = 50;
 constexpr double kDegToRad = 0.017453292519943295;
 
 // The base angle of each direction code (2 left, 3 right, 6 up, 7 down,
@@ -386,7 +388,9 @@ void PatternThunder(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun&
         break;
     }
     }
-    const int rows = def.m_PatternParams[1];
+    // The authoring tool's rows are 1 to 50; more would make one volley
+    // without end.
+    const int rows = std::min<int>(def.m_PatternParams[1], kMaxThunderRows);
     const int c = HblToPixels(def.m_PatternParams[2]);
     int rowX = 0, rowY = 0;
     if (rows >= 2) {

@@ -227,6 +227,26 @@ TEST_F(FirePatterns, ThunderAndSurroundNeedATarget)
                 {{320, 400, 4, 0}, {320, 416, 4, 0}, {336, 400, 4, 0}, {336, 416, 4, 0}});
 }
 
+TEST_F(FirePatterns, ThunderTakesAtMostTheFiftyRowsOfTheAuthoringTool)
+{
+    cNpcObj& target = AddChara(2, {600, 400, 32, 32});
+    target.UpdateScreenBox();
+    stage.SetTarget(*shooter, target.m_ObjNo);
+    struct Case {
+        std::int16_t rows;
+        std::size_t shots;
+    };
+    // Two elements a row; rows from a file beyond the tool's 50 are 50.
+    const Case cases[] = {{1, 2}, {50, 100}, {51, 100}, {32767, 100}, {0, 0}, {-32768, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        cEdShot thunder = Def(3, 3, 2);
+        thunder.m_PatternParams[1] = c.rows;
+        thunder.m_PatternParams[2] = 1;
+        EXPECT_EQ(Fire(thunder).size(), c.shots);
+    }
+}
+
 TEST_F(FirePatterns, AimingTakesTheTargetsCentre)
 {
     cNpcObj& target = AddChara(2, {700, 480, 32, 32});
