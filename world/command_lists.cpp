@@ -6,6 +6,7 @@
 #include "data/ed_command.h"
 #include "world/command_object.h"
 #include "world/command_status.h"
+#include "world/nesting_guard.h"
 #include "world/player_obj.h"
 #include "world/running_stage.h"
 #include "world/status_ops.h"
@@ -81,6 +82,8 @@ const FlowCommandProc g_FlowCommandProc[kFlowCommandKinds] = {
 
 int RunCommandList(cPlayerObj& player, const std::vector<cEdCommand>& commands)
 {
+    const cNestingGuard<std::vector<cEdCommand>, kMaxListNesting> entry(commands);
+    if (!entry.Entered()) return 0;
     RunStage().m_ListMsgShown = 0;
     for (const cEdCommand& command : commands) {
         const int kind = command.m_Kind;

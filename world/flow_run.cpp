@@ -4,6 +4,7 @@
 #include "world/flow_run.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/message_box.h"
 #include "core/saturate.h"
@@ -12,6 +13,7 @@
 #include "world/chara_obj.h"
 #include "world/commands.h"
 #include "world/flow_context.h"
+#include "world/nesting_guard.h"
 #include "world/running_stage.h"
 #include "world/trunc.h"
 
@@ -23,6 +25,7 @@ constexpr int kKindMessage = 19;
 constexpr int kTriggerAlways = 0;
 constexpr int kTriggerDeath = 3;
 constexpr int kTriggerBeforeStart = 18;
+constexpr int kMaxStartNesting = 16;
 
 // A message that waits until a button is pressed (its duration mode 0).
 bool IsKeyWaitMessage(const cEdCommand& command)
@@ -120,6 +123,14 @@ void cCommandRun::SetMoveTiming(const cEdCommand& command, int copyNo)
 
 void cFlowRun::Start()
 {
+    // A flow that runs its commands at once may start flows of its kind: one
+    // running its commands already is not started again, and such starts
+    // nest at most kMaxStartNesting deep.
+    std::optional<cNestingGuard<cFlowRun, kMaxStartNesting>> entry;
+    if (m_Flow && m_Flow->m_Trigger == kTriggerBeforeStart && !m_Commands.empty()) {
+        entry.emplace(*this);
+        if (!entry->Entered()) return;
+    }
     cRunningStage& stage = RunStage();
     m_Running = 1;
     m_CurIndex = 0;

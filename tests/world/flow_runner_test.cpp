@@ -19,6 +19,7 @@ using test::Flow;
 constexpr int kWait = 1;
 constexpr int kFlowOperation = 16;
 constexpr int kStageClear = 17;
+constexpr int kCode = 36;
 constexpr int kStraight = 2;
 constexpr int kTriggerAlways = 0;
 constexpr int kTriggerBeforeStart = 18;
@@ -148,6 +149,36 @@ TEST_F(FlowRunner, BeforeStartFlowsRunOnlyTheirInstantParallelCommands)
     const cFlowRun& run = chara.m_FlowRuns[0];
     EXPECT_EQ(run.m_Running, 0);
     EXPECT_EQ(run.m_Commands[0].m_Remaining, 0);
+}
+
+// Flows that start themselves or each other from their instant commands:
+// a flow running them already is not started again, so each runs once.
+TEST_F(FlowRunner, BeforeStartFlowsThatStartThemselvesOrEachOtherRunOnceEach)
+{
+    auto count = [](const char* text) {
+        cEdCommand code = Command(kCode, 0, {}, 1);
+        code.m_Text = text;
+        return code;
+    };
+    auto startById = [](int id) { return Command(kFlowOperation, 0, {0, 2, id}, 1); };
+    std::vector<cEdFlow> flows = {
+        // Flow 1 starts itself; flows 2 and 3 start each other.
+        Flow(kTriggerBeforeStart, {count("v1 = v1 + 1"), Command(kFlowOperation, 0, {0, 0, 0}, 1)},
+             0, 1),
+        Flow(kTriggerBeforeStart, {count("v2 = v2 + 1"), startById(3)}, 0, 2),
+        Flow(kTriggerBeforeStart, {count("v3 = v3 + 1"), startById(2)}, 0, 3),
+    };
+    // A chain of 40 flows, each starting the next: deeper than the starts
+    // nest, yet each runs once.
+    for (int id = 10; id < 50; ++id)
+        flows.push_back(Flow(kTriggerBeforeStart, {count("v4 = v4 + 1"), startById(id + 1)}, 0, id));
+    cNpcObj& chara = CharaWith(flows);
+    EXPECT_EQ(chara.m_Vars[1], 1);
+    EXPECT_EQ(chara.m_Vars[2], 1);
+    EXPECT_EQ(chara.m_Vars[3], 1);
+    EXPECT_EQ(chara.m_Vars[4], 40);
+    for (const cFlowRun& run : chara.m_FlowRuns)
+        EXPECT_EQ(run.m_Running, 0);
 }
 
 TEST_F(FlowRunner, FlowOperationsChangeTheChosenFlows)

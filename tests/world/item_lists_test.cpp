@@ -9,7 +9,9 @@
 
 #include "core/sjis_text.h"
 #include "data/ed_database.h"
+#include "data/ed_palette.h"
 #include "world/command_lists.h"
+#include "world/command_status.h"
 #include "world/flow_fixture.h"
 
 namespace {
@@ -138,6 +140,56 @@ TEST_F(ItemLists, AGiftThatClearsTheStageSetsTheClearRequest)
     EXPECT_EQ(RunCommandList(Player(), list), 0) << "the taking command itself goes on";
     EXPECT_EQ(Play().m_ClearRequest, 1);
     EXPECT_EQ(Player().m_Vars[1], 3);
+}
+
+// Items whose commands take items: a list running already is not run again
+// from inside itself, so a cycle of items runs each list once, and a chain
+// of different items ends at the deepest nesting.
+TEST_F(ItemLists, ItemsThatTakeThemselvesOrEachOtherRunEachListOnce)
+{
+    const cEdPalette savedCommon = g_CommonPalette;
+    auto item = [](std::vector<cEdCommand> commands) {
+        cEdItem def = NoneItem();
+        def.Commands = std::move(commands);
+        return def;
+    };
+    auto take = [](int palette, int index) { return ListCommand(kListGetItem, {palette, index}); };
+    constexpr int kChainFirst = 5;
+    constexpr int kChainLength = 40;
+    g_Stage.PaletteItems.assign(kChainFirst + kChainLength, NoneItem());
+    // Stage item 1 takes itself.
+    g_Stage.PaletteItems[1] = item({Code("v1 = v1 + 1"), take(1, 1), Code("v2 = v2 + 1")});
+    // Stage items 2 and 3 take each other.
+    g_Stage.PaletteItems[2] = item({Code("v3 = v3 + 1"), take(1, 3)});
+    g_Stage.PaletteItems[3] = item({Code("v4 = v4 + 1"), take(1, 2)});
+    // Common item 1 and stage item 4 take each other.
+    g_CommonPalette.PaletteItems.assign(2, NoneItem());
+    g_CommonPalette.PaletteItems[1] = item({Code("v5 = v5 + 1"), take(1, 4)});
+    g_Stage.PaletteItems[4] = item({Code("v6 = v6 + 1"), take(0, 1)});
+    // A chain of different items, each taking the next.
+    for (int i = 0; i < kChainLength; ++i)
+        g_Stage.PaletteItems[kChainFirst + i] =
+            item({Code("v7 = v7 + 1"), take(1, kChainFirst + i + 1)});
+    Start();
+    cPlayerObj& p = Player();
+
+    // Taken by the character command "アイテムの取得".
+    GetItem(p, Command(24, 0, {1, 1}));
+    EXPECT_EQ(p.m_Vars[1], 1);
+    EXPECT_EQ(p.m_Vars[2], 1) << "the list goes on after the refused command";
+    EXPECT_EQ(RunCommandList(p, {take(1, 2)}), 0);
+    EXPECT_EQ(p.m_Vars[3], 1);
+    EXPECT_EQ(p.m_Vars[4], 1);
+    EXPECT_EQ(RunCommandList(p, {take(0, 1)}), 0);
+    EXPECT_EQ(p.m_Vars[5], 1);
+    EXPECT_EQ(p.m_Vars[6], 1);
+    // The outer list is one level: the chain runs one fewer.
+    EXPECT_EQ(RunCommandList(p, {take(1, kChainFirst)}), 0);
+    EXPECT_EQ(p.m_Vars[7], kMaxListNesting - 1);
+    // Nothing stays entered: the same lists run again from the start.
+    GetItem(p, Command(24, 0, {1, 1}));
+    EXPECT_EQ(p.m_Vars[1], 2);
+    g_CommonPalette = savedCommon;
 }
 
 TEST_F(ItemLists, ACodeCommandRunsEachSubStepWithOneErrorBoxPerRun)
