@@ -1,10 +1,10 @@
 #include "world/scroll_axis.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "data/ed_stage.h"
 #include "world/trunc.h"
+#include "world/world_bounds.h"
 
 void cScrollAxis::Clamp()
 {
@@ -41,9 +41,10 @@ void cScrollAxis::SetAutoScroll(int on, int value)
 
 void cScrollAxis::SetRange(int first, int last, int limitFirst, int limitLast)
 {
-    // In 64 bits: limits come from a file and may be anything.
+    // In 64 bits: limits come from a file and may be anything; the view
+    // stays within the world's extent.
     auto toInt = [](long long v) {
-        return static_cast<std::int32_t>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+        return static_cast<std::int32_t>(std::clamp<long long>(v, 0, kMaxWorldSide));
     };
     m_Min = limitFirst ? toInt(m_Base + 32LL * first) : m_Base;
     m_Max = limitLast ? std::max(toInt(m_Base + 32LL * (last + 1LL)), m_Min) : m_Full;

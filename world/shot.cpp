@@ -20,6 +20,7 @@
 #include "world/running_stage.h"
 #include "world/shot_moves.h"
 #include "world/trunc.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -52,6 +53,12 @@ enum SwordSetting {
     kSwordHeight = 8,
     kSwordTime = 9,
 };
+
+// A size or offset of a sword part, held within the bounds of a box.
+int SwordSide(const cEdSwordPart& part, int setting)
+{
+    return std::clamp(part.m_Setting[setting], -kMaxBoxSide, kMaxBoxSide);
+}
 
 // The parts of the sword type a swing shows; null when the type is not in
 // the table or has no parts (the swing then ends at once).
@@ -109,8 +116,8 @@ void cShotObj::SetupShot(cCharaObj& shooter, int kind, const cEdShot& def, ShotF
     int boxW = 0, boxH = 0, hitW = 0, hitH = 0, boxOffX = 0, boxOffY = 0, firstSeq = 1;
     if (kind == 12) {
         if (const std::vector<cEdSwordPart>* parts = SwordParts(m_Def)) {
-            boxW = hitW = parts->front().m_Setting[kSwordWidth];
-            boxH = hitH = parts->front().m_Setting[kSwordHeight];
+            boxW = hitW = SwordSide(parts->front(), kSwordWidth);
+            boxH = hitH = SwordSide(parts->front(), kSwordHeight);
         }
         m_IsShot = 0;
         firstSeq = 0;
@@ -363,17 +370,30 @@ int cShotObj::TouchesBlocks()
     cRunningStage& stage = RunStage();
     const int x = TruncToInt(m_X);
     const int y = TruncToInt(m_Y);
-    auto probe = [&](int dx, int dy) {
-        return stage.HitMode(stage.CellAtPixel(x + dx, y + dy), m_Group) != 0;
+    // Probes outside the map meet the empty outside cell: only those within
+    // it are made, so a box of any size costs at most the map's cells.
+    const std::int64_t columns = std::min(stage.m_ScrollX.m_MapSize, stage.m_ScrollX.m_Pitch);
+    const std::int64_t mapWidth = columns * 32;
+    const std::int64_t mapHeight = std::int64_t{stage.m_ScrollY.m_MapSize} * 32;
+    auto probe = [&](std::int64_t dx, std::int64_t dy) {
+        return stage.HitMode(stage.CellAtPixel(static_cast<int>(x + dx), static_cast<int>(y + dy)),
+                             m_Group) != 0;
     };
-    auto row = [&](int dy) {
-        for (int dx = 0; dx < m_Width; dx += 32)
+    // The first step of 32 from 0 that reaches coordinate 0 of the map.
+    auto firstStep = [](int start) {
+        return start >= 0 ? std::int64_t{0} : (-std::int64_t{start} + 31) / 32 * 32;
+    };
+    auto row = [&](std::int64_t dy) {
+        for (std::int64_t dx = firstStep(x); dx < m_Width && x + dx < mapWidth; dx += 32)
             if (probe(dx, dy)) return true;
-        return probe(m_Width - 1, dy);
+        const std::int64_t last = std::int64_t{m_Width} - 1;
+        return x + last >= 0 && x + last < mapWidth && probe(last, dy);
     };
-    for (int dy = 0; dy < m_Height; dy += 32)
+    auto rowInMap = [&](std::int64_t dy) { return y + dy >= 0 && y + dy < mapHeight; };
+    for (std::int64_t dy = firstStep(y); dy < m_Height && y + dy < mapHeight; dy += 32)
         if (row(dy)) return 1;
-    return row(m_Height - 1) ? 1 : 0;
+    const std::int64_t last = std::int64_t{m_Height} - 1;
+    return rowInMap(last) && row(last) ? 1 : 0;
 }
 
 int cShotObj::StepSword()
@@ -388,8 +408,8 @@ int cShotObj::StepSword()
     const cEdSwordPart& part = (*parts)[static_cast<std::size_t>(m_PartIndex)];
     const int scale = m_Def.m_Size;
     if (m_Tick == 0) {
-        m_Width = m_HitWidth = m_HitWidth0 = scale * part.m_Setting[kSwordWidth];
-        m_Height = m_HitHeight = m_HitHeight0 = scale * part.m_Setting[kSwordHeight];
+        m_Width = m_HitWidth = m_HitWidth0 = ScaledSize(scale, SwordSide(part, kSwordWidth));
+        m_Height = m_HitHeight = m_HitHeight0 = ScaledSize(scale, SwordSide(part, kSwordHeight));
     }
     // The owner's picture in stage pixels.
     const int sx = TruncToInt(stage.m_ScrollX.m_Pos);
@@ -424,8 +444,8 @@ int cShotObj::StepSword()
         y = centreY;
         break;
     }
-    const int offX = scale * part.m_Setting[kSwordOffX];
-    const int offY = scale * part.m_Setting[kSwordOffY];
+    const int offX = ScaledSize(scale, SwordSide(part, kSwordOffX));
+    const int offY = ScaledSize(scale, SwordSide(part, kSwordOffY));
     if (ownerRight) {
         x += part.m_Setting[kSwordMirrorX] ? -offX : offX;
         y += part.m_Setting[kSwordMirrorY] ? -offY : offY;

@@ -27,6 +27,7 @@
 #include "world/play_screen.h"
 #include "world/random.h"
 #include "world/trunc.h"
+#include "world/world_bounds.h"
 #include "world/world_services.h"
 
 namespace {
@@ -66,6 +67,25 @@ void MakeStageFinite()
     }
 }
 
+// Every box size of the stage held within kMaxBoxSide: a file may hold
+// any int, and the boxes are scaled, offset and added to positions.
+void HoldStageBoxes()
+{
+    for (std::int32_t* side :
+         {&g_Stage.nPlayerBoxW,     &g_Stage.nPlayerBoxH,     &g_Stage.nPlayerFlyBoxW,
+          &g_Stage.nPlayerFlyBoxH,  &g_Stage.nPlayerHitW,     &g_Stage.nPlayerHitH,
+          &g_Stage.nPlayerFlyHitW,  &g_Stage.nPlayerFlyHitH,  &g_Stage.nPlayerShotHitW,
+          &g_Stage.nPlayerShotHitH, &g_Stage.nPlayerPickW,    &g_Stage.nPlayerPickH,
+          &g_Stage.nCharaBoxW,      &g_Stage.nCharaBoxH,      &g_Stage.nCharaFlyBoxW,
+          &g_Stage.nCharaFlyBoxH,   &g_Stage.nCharaHitW,      &g_Stage.nCharaHitH,
+          &g_Stage.nCharaFlyHitW,   &g_Stage.nCharaFlyHitH,   &g_Stage.nCharaShotHitW,
+          &g_Stage.nCharaShotHitH,  &g_Stage.nItemBoxW,       &g_Stage.nItemBoxH,
+          &g_Stage.nPlayerShotW,    &g_Stage.nPlayerShotH,    &g_Stage.nPlayerShotBoxW,
+          &g_Stage.nPlayerShotBoxH, &g_Stage.nCharaShotW,     &g_Stage.nCharaShotH,
+          &g_Stage.nCharaShotBoxW,  &g_Stage.nCharaShotBoxH})
+        *side = std::clamp(*side, -kMaxBoxSide, kMaxBoxSide);
+}
+
 void FillAxis(cScrollAxis& axis, int number, int view, int blocks, int outer, int autoOn,
               int autoSpeed, int limitFirstOn, int limitFirst, int limitLastOn, int limitLast)
 {
@@ -74,7 +94,7 @@ void FillAxis(cScrollAxis& axis, int number, int view, int blocks, int outer, in
     axis.m_ViewSize = view;
     axis.m_Margin = kMapMargin;
     axis.m_Outer = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(std::int64_t{outer} + 640, INT32_MIN, INT32_MAX));
+        std::clamp<std::int64_t>(std::int64_t{outer} + 640, 0, kMaxWorldSide));
     axis.m_MapSize = blocks + 2 * kMapMargin;
     axis.m_Base = kMapMargin * 32;
     axis.m_Full = std::max((blocks + kMapMargin) * 32, 0);
@@ -185,6 +205,7 @@ void cRunningStage::SetStage(int refill, int newMusic)
         RefillLiveStage();
     }
     MakeStageFinite();
+    HoldStageBoxes();
 
     if (m_PlayMode == kPlayModeReplay) {
         g_ReplayLog.Rewind();

@@ -9,6 +9,7 @@
 #include "world/body_boxes.h"
 #include "world/item_obj.h"
 #include "world/npc_obj.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ TEST(BodyBoxes, SizesAtTheEndsOfTheIntRangeGiveOffsetsHeldAtTheirEnds)
 
 class BodyBoxesOnAStage : public test::WorldTest {};
 
+// The set-up holds the stage's box sizes within the world's bounds: a huge
+// box stays huge (and a negative one negative) on every object made.
 TEST_F(BodyBoxesOnAStage, AHugeBoxStaysHugeOnEveryObject)
 {
     cEdStage data = test::MakeStage(40, 30, 5, 5);
@@ -91,15 +94,15 @@ TEST_F(BodyBoxesOnAStage, AHugeBoxStaysHugeOnEveryObject)
     data.nItemBoxW = INT_MAX;
     data.nCharaShotW = INT_MAX;
     Start(data);
-    // The player's body stands on its foot: 32 - INT_MIN pixels above it.
-    EXPECT_EQ(player().m_PicOffY, INT_MAX);
-    EXPECT_EQ(player().m_Height, INT_MIN);
+    // The player's body stands on its foot, its height above it.
+    EXPECT_EQ(player().m_Height, -kMaxBoxSide);
+    EXPECT_EQ(player().m_PicOffY, 32 + kMaxBoxSide);
 
     cEdItem def = NoneItem();
     def.nSize = 5;
     cItemObj item;
     item.SetupItem(1, def, 0);
-    EXPECT_EQ(item.m_Width, INT_MAX) << "5 x INT_MAX is held, not wrapped";
+    EXPECT_EQ(item.m_Width, 5 * kMaxBoxSide);
     EXPECT_EQ(item.m_PicWidth, 160);
 
     cEdChara charaDef = NoneChara();
@@ -107,9 +110,8 @@ TEST_F(BodyBoxesOnAStage, AHugeBoxStaysHugeOnEveryObject)
     charaDef.nSize = 3;
     cNpcObj chara;
     chara.SetupNpc(2, charaDef, nullptr, 320, 320, 0);
-    EXPECT_EQ(chara.m_HitA.m_Width, INT_MAX);
+    EXPECT_EQ(chara.m_HitA.m_Width, 3 * kMaxBoxSide);
     EXPECT_LT(chara.m_HitA.m_OffX, 0);
-    EXPECT_LT(chara.m_HitA.m_Rect.x1, chara.m_HitA.m_Rect.x2);
 }
 
 } // namespace

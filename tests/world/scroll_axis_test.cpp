@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/world_fixture.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ TEST(ScrollAxis, RangeFromTheLimitSwitches)
     EXPECT_EQ(a.m_Min, 320);
     EXPECT_EQ(a.m_Max, 3200) << "the stage's far edge, not the world's";
     a.SetRange(0, 2000000000, 0, 1);
-    EXPECT_EQ(a.m_Max, 2147483647) << "limits from a file cannot overflow";
+    EXPECT_EQ(a.m_Max, kMaxWorldSide) << "limits from a file stay within the world's extent";
+    a.SetRange(-2000000000, 9, 1, 1);
+    EXPECT_EQ(a.m_Min, 0);
 }
 
 TEST(ScrollAxis, AutoScrollSpeedIsPerSubStep)
