@@ -14,6 +14,7 @@
 #include "world/contact_fixture.h"
 #include "world/flow_run.h"
 #include "world/shot_obj.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -222,6 +223,34 @@ TEST_F(Shots, WideShotsProbeBlocksOnAGrid)
         request.m_Y = 20 * 32 + 4;
         cShotObj shot = Fire(shooter, def, request);
         EXPECT_EQ(shot.ShotHitsBlock(), c.hits) << c.width;
+    }
+}
+
+// A shot larger than the map probes only the cells within it: it meets a
+// block anywhere on the map, and nothing on an empty map, at the cost of
+// the map's cells whatever its size.
+TEST_F(Shots, AShotLargerThanTheMapMeetsItsBlocksOnly)
+{
+    cNpcObj& shooter = AddChara(1, {500, 500});
+    for (const bool block : {false, true}) {
+        SCOPED_TRACE(block);
+        if (block) {
+            BlockCell& cell = stage.CellAt(45, 35);
+            cell.nGraphicNo = 1;
+            cell.nHitMode = 1;
+        }
+        g_Stage.nCharaShotBoxW = kMaxBoxSide;
+        g_Stage.nCharaShotBoxH = kMaxBoxSide;
+        cEdShot def = ShotDef();
+        def.m_Size = 255;
+        ShotFireRequest request = Request(0, 0, 0);
+        cShotObj shot = Fire(shooter, def, request);
+        shot.m_X = 0;
+        shot.m_Y = 0;
+        shot.UpdateShotX();
+        shot.UpdateShotY();
+        EXPECT_EQ(shot.m_Width, 255 * kMaxBoxSide);
+        EXPECT_EQ(shot.ShotHitsBlock(), block ? 1 : 0);
     }
 }
 
