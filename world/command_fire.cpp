@@ -14,6 +14,7 @@
 #include "world/fire_patterns.h"
 #include "world/running_stage.h"
 #include "world/shot_obj.h"
+#include "world/world_bounds.h"
 #include "world/world_services.h"
 
 namespace {
@@ -75,6 +76,7 @@ int ExecSword(cCharaObj& chara, cCommandRun& run)
     const cEdSwordType* type = RecordAt(g_Database.SwordType, shot->m_MoveKind);
     if (!type || type->m_Parts.empty()) return 0;
     cRunningStage& stage = RunStage();
+    if (stage.m_ShotList.size() >= kMaxShots) return 0;
     ShotFireRequest request;
     cShotObj swing;
     swing.SetupShot(chara, 12, *shot, request);

@@ -24,6 +24,7 @@
 #include "world/steering.h"
 #include "world/summons.h"
 #include "world/trunc.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -581,6 +582,7 @@ void SpawnShotElement(std::list<cShotObj>&, ShotFireRequest& request, cCharaObj&
     cRunningStage& stage = RunStage();
     switch (run.m_Kind) {
     case 11: {
+        if (stage.m_ShotList.size() >= kMaxShots) break;
         cShotObj& shot = stage.AddShot(FiredShot(shooter, def, request));
         ++stage.m_BlockSerial;
         const bool aimed = def.m_MoveKind == 3 || def.m_MoveKind == 6;

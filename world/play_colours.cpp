@@ -6,7 +6,9 @@
 #include "world/play_screen.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "core/saturate.h"
 #include "data/ed_command.h"
 #include "data/ed_system.h"
 #include "media/dd_fade.h"
@@ -125,7 +127,7 @@ void StartTint(const cEdCommand& command)
     tint.m_Blue = static_cast<std::uint8_t>(CommandParam(command, 2));
     tint.m_Strength = CommandParam(command, 3);
     tint.m_BackToNormal = backToNormal;
-    tint.m_Duration = std::max(0, CommandParam(command, 5)) * 6;
+    tint.m_Duration = SaturateToInt32(std::int64_t{std::max(0, CommandParam(command, 5))} * 6);
     tint.m_BackAndForth = CommandParam(command, 6);
     tint.m_RepeatCount = CommandParam(command, 7);
     tint.m_Running = 1;

@@ -12,6 +12,7 @@
 #include "world/flow_run.h"
 #include "world/random.h"
 #include "world/shot_obj.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -245,6 +246,20 @@ TEST_F(FirePatterns, ThunderTakesAtMostTheFiftyRowsOfTheAuthoringTool)
         thunder.m_PatternParams[2] = 1;
         EXPECT_EQ(Fire(thunder).size(), c.shots);
     }
+}
+
+// 255 elements in 50 rows in 256 volleys would be 3,264,000 shots from one
+// command: the stage holds kMaxShots at most, and the command makes none
+// beyond.
+TEST_F(FirePatterns, AVolleyMakesNoShotsBeyondTheMostAStageHolds)
+{
+    cNpcObj& target = AddChara(2, {600, 400, 32, 32});
+    target.UpdateScreenBox();
+    stage.SetTarget(*shooter, target.m_ObjNo);
+    cEdShot thunder = Def(3, 3, 255);
+    thunder.m_PatternParams[1] = 50;
+    thunder.m_Repeat = 255;
+    EXPECT_EQ(Fire(thunder).size(), kMaxShots);
 }
 
 TEST_F(FirePatterns, AimingTakesTheTargetsCentre)

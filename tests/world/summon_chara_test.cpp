@@ -9,6 +9,7 @@
 #include "world/fire_patterns.h"
 #include "world/flow_run.h"
 #include "world/summons.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -181,6 +182,22 @@ TEST_F(CharaSummons, TheCommandTakesItsPaletteGroupAndFacing)
     }
 }
 
+// A stage holds at most kMaxCharas characters: a summon makes only the
+// copies there is room for, then none.
+TEST_F(CharaSummons, SummonsStopAtTheMostAStageHolds)
+{
+    cEdChara def = Def();
+    def.nCopies = 127;
+    stage.m_CharaList.resize(kMaxCharas - 1);
+    const int serial = stage.m_CharaSerial;
+    Summon(def, Part());
+    EXPECT_EQ(stage.m_CharaList.size(), kMaxCharas);
+    EXPECT_EQ(stage.m_CharaSerial, serial + 1);
+    Summon(def, Part());
+    EXPECT_EQ(stage.m_CharaList.size(), kMaxCharas);
+    EXPECT_EQ(stage.m_CharaSerial, serial + 1);
+}
+
 class ItemSummons : public ContactStage {
 protected:
     static cEdItem Def()
@@ -212,6 +229,18 @@ TEST_F(ItemSummons, ItemsAppearWithTheirOffsetAndLife)
     // Outside the map nothing appears and no number is used.
     SummonItem(stage.m_ItemList, -100, 640, shot, def, stage.m_ItemSerial);
     EXPECT_EQ(stage.m_ItemList.size(), 1u);
+    EXPECT_EQ(stage.m_ItemSerial, 1);
+}
+
+// A stage holds at most kMaxItems items: a summon beyond makes none.
+TEST_F(ItemSummons, SummonsStopAtTheMostAStageHolds)
+{
+    const cEdShot shot = ShotDef();
+    cEdItem def = Def();
+    stage.m_ItemList.resize(kMaxItems - 1);
+    SummonItem(stage.m_ItemList, 640, 640, shot, def, stage.m_ItemSerial);
+    SummonItem(stage.m_ItemList, 640, 640, shot, def, stage.m_ItemSerial);
+    EXPECT_EQ(stage.m_ItemList.size(), kMaxItems);
     EXPECT_EQ(stage.m_ItemSerial, 1);
 }
 
