@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -933,6 +934,16 @@ TEST_P(TextureTint, BackToNormalWithoutATintDoesNothingAndStrengthZeroStops)
     StartTint(Tint(9, 9, 9, 0, 0, 1, 0, 0));
     EXPECT_TRUE(Frames(1).empty());
     EXPECT_EQ(stage->m_Tint.m_Running, 0);
+}
+
+TEST_P(TextureTint, ATimeAtTheEndOfItsFieldIsTheLongestTint)
+{
+    // 2147483647 tenths are held at the longest count instead of wrapping
+    // round to a short (negative) one.
+    StartTint(Tint(255, 0, 0, 100, 0, INT_MAX, 0, 0));
+    EXPECT_EQ(stage->m_Tint.m_Duration, INT_MAX);
+    EXPECT_EQ(Frames(2), (std::vector<int>{255, 254}));
+    EXPECT_EQ(stage->m_Tint.m_Running, 1);
 }
 
 TEST_P(TextureTint, TheFrameIsBlendedTowardTheColour)
