@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/checked_access.h"
+#include "core/saturate.h"
 #include "data/ed_flow.h"
 #include "world/command_lists.h"
 #include "world/commands.h"
@@ -107,7 +108,8 @@ int cPlayerObj::Jump(cCommandRun& run)
         else if (v <= slow)
             height = low;
         else
-            height = TruncToInt((high - low) * v / fast) + low;
+            height = SaturateToInt32(
+                std::int64_t{TruncToInt((static_cast<double>(high) - low) * v / fast)} + low);
         run.m_Speed = JumpSpeedHbl(height);
     }
     int jumped = 0;

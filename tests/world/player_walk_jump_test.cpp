@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -189,6 +190,20 @@ TEST_F(WalkJump, HeightBySpeed)
         EXPECT_DOUBLE_EQ(JumpRun().m_Speed, Player().JumpSpeedHbl(c.height)) << c.inertia;
         Player().m_InertiaX = 0;
     }
+}
+
+TEST_F(WalkJump, HeightBySpeedBetweenHeightsAtTheEndsOfTheirFields)
+{
+    // Between the thresholds the height runs from the low to the high one:
+    // from the ends of the int range, worked out without wrapping round.
+    StartHero(1, {2, 30, INT_MAX, 10, INT_MIN});
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    ASSERT_EQ(Player().m_Airborne, 0);
+    Player().m_InertiaX = 1.5;
+    Frame(0, 1);
+    // int(4294967295 x 1.5 / 3) - 2147483648
+    EXPECT_DOUBLE_EQ(JumpRun().m_Speed, Player().JumpSpeedHbl(-1));
 }
 
 } // namespace
