@@ -1,6 +1,8 @@
 #!/bin/bash
 # Runs one fuzz target for a long time: scripts/fuzz.sh <name> [seconds]
 # (default 600). Uses the test build; findings are written to build/fuzz-findings.
+# Targets (fuzz/<name>.cmake): database, stage, player, rkg, code_lang,
+# bmp_decoder, wave, midi_file, ogg, game_path, system_ini, play_stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name=${1:?usage: scripts/fuzz.sh <target name> [seconds]}

@@ -1,0 +1,294 @@
+// Plays stages made from the input. The input decodes to a common palette,
+// a stage and the player's input (fuzz_game.h), valid by the file layouts:
+// each is written and read back through the records' own code, as a file
+// would be, then the stage is played in the game-play scene for a few
+// hundred frames in one of the graphics modes, every frame drawn as the
+// play phase draws it, a retry whenever the play leaves its play phase.
+// The game's pictures, database and system data are the bundled game's.
+//
+// Fails on any sanitizer report, on a position or speed that is no longer
+// finite, and on a frame that takes longer than a generous bound.
+//
+// The target works in the bundled game's folder, which it makes its
+// current folder; the paths on its command line are made absolute first.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/timer.h"
+#include "data/ed_data.h"
+#include "data/ed_database.h"
+#include "data/ed_palette.h"
+#include "data/ed_save_data.h"
+#include "data/ed_stage.h"
+#include "data/ed_system.h"
+#include "data/replay_log.h"
+#include "data/test_flows.h"
+#include "fuzz/fuzz_game.h"
+#include "media/bitmap_table.h"
+#include "media/dd_init.h"
+#include "media/dd_palette.h"
+#include "media/dd_surface.h"
+#include "media/ds_sound.h"
+#include "media/font.h"
+#include "scenes/game_play.h"
+#include "scenes/scene_mgr.h"
+#include "tools/default_game/game_data.h"
+#include "world/database_tables.h"
+#include "world/input_state.h"
+#include "world/play_pictures.h"
+#include "world/play_screen.h"
+#include "world/world_services.h"
+
+namespace {
+
+// The most processor time one frame may take, in seconds: far beyond any
+// frame of a stage, sanitizers and all.
+constexpr double kFrameBound = 2.0;
+
+void Fail(const char* what, int frame)
+{
+    std::fprintf(stderr, "play_stage: %s (frame %d)\n", what, frame);
+    std::abort();
+}
+
+// The processor time of the program: a loaded machine does not make a
+// frame look slow.
+double CpuSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// The graphics mode in use and the play scene made in it, which keeps the
+// game's pictures from one input to the next (the stage's own background
+// pictures are loaded for each).
+int g_Mode = -1;
+std::unique_ptr<cGamePlay> g_Scene;
+
+void TearDownDisplay()
+{
+    if (g_Mode < 0) return;
+    g_GamePlay = nullptr;
+    g_Scene.reset();
+    ReleaseGameFonts();
+    for (DDSURFACEDATA& sd : g_BitmapSD)
+        DDReleaseSurface(&sd);
+    DDUninit();
+    g_Mode = -1;
+}
+
+// The display of a mode with the game's palette, key colour and fonts, as
+// the start-up sets them up, and a play scene with the game's pictures;
+// false when it cannot be made.
+bool SetUpDisplay(int mode)
+{
+    if (mode == g_Mode) return true;
+    TearDownDisplay();
+    const int d3d = mode == fuzzgame::kTexture32 ? 1 : 0;
+    const int bpp = mode == fuzzgame::kSurface8 ? 8 : 32;
+    if (!DDInit(d3d, 0, 640, 480, bpp, 0, bpp == 8 ? 0 : 1, 1, 60, 0, g_BitmapSD.data(),
+                g_BitmapTable.data(), BITMAP_COUNT, 0))
+        return false;
+    g_Mode = mode;
+    LinkSharedTextures();
+    if (!DDLoadPaletteFromFile(g_Palette.data(), g_BitmapTable[0].name.c_str())) return false;
+    g_ScreenPalette = g_Palette;
+    if (!DDSetTransmitFromFile(g_BitmapTable[0].name.c_str())) return false;
+    if (!CreateFonts(g_Fonts.data(), g_FontDef.data(), 4)) return false;
+    CreateDigitStrips(g_DigitSD.data(), g_DigitBmp.data(), 4, g_Fonts.data(), g_FontDef.data());
+    g_Scene = std::make_unique<cGamePlay>();
+    g_GamePlay = g_Scene.get();
+    g_Scene->m_PlayMode = g_SceneMgr.g_PlayMode;
+    g_Scene->m_PlayKind = g_SceneMgr.m_PlayKind;
+    g_Scene->Init();
+    return true;
+}
+
+// Writes a record through its save code and reads the bytes back into
+// another, as its file would be read.
+template <class T> bool ThroughFile(T& record, T& into)
+{
+    return LoadFileBytes(into, SaveToBytes(record)) == 1;
+}
+
+bool LoadStage(cEdStage& stage)
+{
+    const std::vector<std::uint8_t> bytes = SaveToBytes(stage);
+    auto stream = OpenReadBytes(bytes);
+    return LoadStageRecord(g_Stage, stream->in) == 1;
+}
+
+// A stage without a hero is refused by the game: the first placed
+// character becomes one, or one is placed.
+void EnsureHero(cEdStage& stage)
+{
+    if (stage.FindHero() >= 0) return;
+    if (stage.PlacedCharas.empty()) stage.PlacedCharas.push_back(NoneChara());
+    cEdChara& hero = stage.PlacedCharas.front();
+    hero.nOperator = 0;
+    if (hero.nGraphicNo == 0) hero.nGraphicNo = 1;
+    // A flag would take the operator or the graphic from the palette again.
+    hero.InheritFlags.assign(kCharaInheritGroups, 0);
+    hero.nPaletteKind = 0;
+}
+
+bool Finite(const cGameObj& obj)
+{
+    return std::isfinite(obj.m_X) && std::isfinite(obj.m_Y) && std::isfinite(obj.m_SpeedX) &&
+           std::isfinite(obj.m_SpeedY) && std::isfinite(obj.m_InertiaX) &&
+           std::isfinite(obj.m_InertiaY);
+}
+
+bool AllFinite(const cGamePlay& scene)
+{
+    for (const cPlayerObj& player : scene.Player)
+        if (!Finite(player)) return false;
+    for (const cNpcObj& chara : scene.m_CharaList)
+        if (!Finite(chara)) return false;
+    for (const cItemObj& item : scene.m_ItemList)
+        if (!Finite(item)) return false;
+    for (const cShotObj& shot : scene.m_ShotList)
+        if (!Finite(shot)) return false;
+    return true;
+}
+
+void ResetGlobals()
+{
+    g_DataVersion = kDataVersion;
+    g_StripCR = 1;
+    g_Stage = cEdStage();
+    g_StageAtStart = cEdStage();
+    g_CommonPalette = cEdPalette();
+    g_Progress = cSaveData();
+    g_Progress.nInitialLives = kUnlimitedLives;
+    g_ProgressAtStart = cSaveData();
+    g_ProgressAtStart2 = cSaveData();
+    g_ReplayLog.Clear();
+    g_ReplayLog2.Clear();
+    g_InputState.assign(1, InputState());
+    g_StartedByTool = 0;
+    CountEvery(0, 0);
+    g_SceneMgr = cSceneMgr();
+    g_SceneMgr.m_PlayKind = PLAYKIND_FREE;
+    g_SceneMgr.g_PlayMode = PLAYMODE_FREE;
+    g_SceneMgr.g_PrevScene = SCENE_TITLE;
+}
+
+// The recording services, and a wait of the game (a message, a game wait,
+// an effect or picture that waits) draws a few frames of the frozen field,
+// as the pause thread does while it waits.
+class PlayServices : public cRecordingServices {
+public:
+    void RunPauseWait() override
+    {
+        cRecordingServices::RunPauseWait();
+        for (int i = 0; i < kWaitFrames; ++i)
+            DrawPlayScreen(0, 1, 0, 1);
+    }
+
+private:
+    static constexpr int kWaitFrames = 3;
+};
+
+void Play(fuzzgame::FuzzGame& game)
+{
+    PlayServices services;
+    services.m_Clock = game.play.clock;
+    cScopedServices scoped(services);
+    ResetGlobals();
+
+    cEdPalette palette;
+    if (!ThroughFile(game.palette, palette)) Fail("the palette does not load", -1);
+    g_CommonPalette = std::move(palette);
+    EnsureHero(game.stage);
+    if (!LoadStage(game.stage)) Fail("the stage does not load", -1);
+    if (g_Stage.FindHero() < 0) return; // the game refuses it
+    g_StageAtStart.CopySettingsFrom(g_Stage);
+    if (!SetUpDisplay(game.play.mode % fuzzgame::kDrawModes)) Fail("no display", -1);
+
+    // A new play of the stage, as the scene's set-up makes it.
+    cGamePlay* scene = g_Scene.get();
+    scene->m_PlayMode = g_SceneMgr.g_PlayMode;
+    scene->m_PlayKind = g_SceneMgr.m_PlayKind;
+    LoadPlayPictures(0);
+    scene->ResetSessionTotals();
+    scene->UseLife();
+    scene->SetStage(0, 1);
+    scene->m_Phase = PHASE_PLAY;
+    for (int frame = 0; frame < game.play.frames && services.m_CloseRequests == 0; ++frame) {
+        game.input.Apply(frame, g_InputState[0]);
+        const double start = CpuSeconds();
+        if (scene->m_Phase != PHASE_PLAY) {
+            scene->SetStage(1, 0);
+            scene->m_Phase = PHASE_PLAY;
+        }
+        if (scene->StepPlayFrame()) DrawPlayScreen(1, 0, 1, 1);
+        if (CpuSeconds() - start > kFrameBound) Fail("a frame took too long", frame);
+        if (!AllFinite(*scene)) Fail("a position or speed is not finite", frame);
+    }
+}
+
+// The argument made absolute: a path, or the value of a flag that names one.
+std::string AbsoluteArgument(const std::string& arg)
+{
+    namespace fs = std::filesystem;
+    if (arg.empty()) return arg;
+    if (arg[0] != '-') return fs::absolute(arg).string();
+    for (std::string_view flag : {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                  "-merge_control_file=", "-features_dir=", "-stop_file="}) {
+        if (arg.starts_with(flag) && arg.size() > flag.size())
+            return std::string(flag) + fs::absolute(arg.substr(flag.size())).string();
+    }
+    return arg;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    for (int i = 0; i < *argc; ++i)
+        args.push_back(i == 0 ? std::string((*argv)[i]) : AbsoluteArgument((*argv)[i]));
+    // The game keeps its pictures and tables from one input to the next,
+    // which libFuzzer's count of allocations would take for a leak of every
+    // input: leaks are left to the report at the end.
+    if (std::none_of(args.begin(), args.end(),
+                     [](const std::string& a) { return a.starts_with("-detect_leaks="); }))
+        args.push_back("-detect_leaks=0");
+    for (std::string& arg : args)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(args.size());
+    *argv = pointers.data();
+    std::filesystem::current_path(RT_GAME_FOLDER);
+
+    g_DataVersion = kDataVersion;
+    g_Database = defgame::gameDatabase();
+    g_Database.Check();
+    BuildDatabaseTables();
+    g_System = defgame::gameSystem();
+    InitBitmapTable();
+    InitDigitBmp();
+    InitFontDef();
+    g_Sounds.assign(16 + g_Database.Sound.size(), DSSOUNDDATA{});
+    std::atexit(TearDownDisplay);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzgame::FuzzGame game;
+    fuzzgame::DecodeGame({data, size}, game);
+    Play(game);
+    return 0;
+}
