@@ -93,6 +93,9 @@ public:
     // blocks, 2 flying and blocked, 3 flying and killed by blocks; other
     // modes change nothing.
     void SetFlyMode(int mode);
+    // Width, height and the picture's offsets and size at a scale of their
+    // unscaled values (held at the ends of the int range).
+    void ScaleSizes(int scale);
     // KeepCentreX, then the virtual AdjustPosOnScale (nothing when equal).
     void RescalePos(int newScale, int oldScale);
     // x -= (new - old) x (unscaled width >> 1), then UpdateEdgeX(2).

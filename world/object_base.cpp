@@ -40,14 +40,19 @@ void cGameObj::Assign(const cGameObj& other)
 void cGameObj::SetScale(int newScale, int oldScale)
 {
     if (newScale == oldScale) return;
-    m_Width = ScaledSize(newScale, m_Width0);
-    m_Height = ScaledSize(newScale, m_Height0);
-    m_PicOffX = ScaledSize(newScale, m_PicOffX0);
-    m_PicOffY = ScaledSize(newScale, m_PicOffY0);
-    m_PicWidth = ScaledSize(newScale, m_PicWidth0);
-    m_PicHeight = ScaledSize(newScale, m_PicHeight0);
+    ScaleSizes(newScale);
     RescalePos(newScale, oldScale);
     ScaleHitBox(newScale);
+}
+
+void cGameObj::ScaleSizes(int scale)
+{
+    m_Width = ScaledSize(scale, m_Width0);
+    m_Height = ScaledSize(scale, m_Height0);
+    m_PicOffX = ScaledSize(scale, m_PicOffX0);
+    m_PicOffY = ScaledSize(scale, m_PicOffY0);
+    m_PicWidth = ScaledSize(scale, m_PicWidth0);
+    m_PicHeight = ScaledSize(scale, m_PicHeight0);
 }
 
 int cGameObj::ScaleHitBox(int scale)

@@ -106,12 +106,7 @@ void cPlayerObj::SetPlayerFlyMode(int mode, int rescale)
     CentreBox(m_ItemBox, g_Stage.nPlayerPickW, g_Stage.nPlayerPickH, m_PicOffX, m_PicOffY);
     if (rescale) {
         const int s = m_Def.nSize;
-        m_Width = ScaledSize(s, m_Width0);
-        m_Height = ScaledSize(s, m_Height0);
-        m_PicOffX = ScaledSize(s, m_PicOffX0);
-        m_PicOffY = ScaledSize(s, m_PicOffY0);
-        m_PicWidth = ScaledSize(s, m_PicWidth0);
-        m_PicHeight = ScaledSize(s, m_PicHeight0);
+        ScaleSizes(s);
         m_HitA.Scale(s);
         m_HitB.Scale(s);
         m_ItemBox.Scale(s);
