@@ -99,10 +99,21 @@ bool Past(Corner a, Corner b)
 #endif
 }
 
-// Sorts the last `count` pairs by box (a handful at most).
+// The most items a grid files for its boxes: a few cells each.
+std::size_t MaxItems(int entered)
+{
+    return 16 * static_cast<std::size_t>(entered) + 4096;
+}
+
+// Sorts the last `count` pairs by box (mostly a handful; each box once).
 void SortLast(std::vector<GridPair>& out, int count)
 {
     const std::size_t from = out.size() - static_cast<std::size_t>(count);
+    if (count > 16) {
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                  [](const GridPair& a, const GridPair& b) { return a.entered < b.entered; });
+        return;
+    }
     for (std::size_t i = from + 1; i < out.size(); ++i)
         for (std::size_t j = i; j > from && out[j - 1].entered > out[j].entered; --j)
             std::swap(out[j - 1], out[j]);
@@ -188,11 +199,25 @@ void cHitGrid::Build(std::span<const GridLayer> layers, GridReach reach)
             break;
         }
     }
+    // Boxes far larger than the cells would each be filed in very many of
+    // them: past the budget, the grid is one cell that holds every box once.
+    if (!File(layers, ends, MaxItems(entered))) {
+        m_PerPixel = 0;
+        m_Cols = m_Rows = 1;
+        m_LastCol = m_LastRow = 0;
+        m_ReachX = m_ReachY = 0;
+        File(layers, ends, static_cast<std::size_t>(entered));
+    }
+}
+
+bool cHitGrid::File(std::span<const GridLayer> layers, const int* ends, std::size_t most)
+{
     const std::size_t cols = static_cast<std::size_t>(m_Cols);
     // Each cell's items form a chain from its head; filed last first, so
     // that every chain runs in the order entered.
     m_Head.assign(cols * static_cast<std::size_t>(m_Rows), -1);
     int* const head = m_Head.data();
+    const int* const entering = m_Entering.data();
     const Mapping map = Map();
     const Corner widen = {m_ReachX, m_ReachY};
     std::size_t room = m_Items.size();
@@ -208,6 +233,7 @@ void cHitGrid::Build(std::span<const GridLayer> layers, GridReach reach)
             const CornerCell last = map.CellOf(BottomRight(box));
             const auto cells = static_cast<std::size_t>(last[0] - first[0] + 1) *
                                static_cast<std::size_t>(last[1] - first[1] + 1);
+            if (static_cast<std::size_t>(used) + cells > most) return false;
             // Grown only: the items are written in place.
             if (room < static_cast<std::size_t>(used) + cells) {
                 room = 2 * (static_cast<std::size_t>(used) + cells);
@@ -233,6 +259,7 @@ void cHitGrid::Build(std::span<const GridLayer> layers, GridReach reach)
                 }
         }
     }
+    return true;
 }
 
 void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> asks)

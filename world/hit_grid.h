@@ -17,7 +17,9 @@
 // pixels wide, or wider when the boxes are spread so thinly that the grid
 // would hold many more cells than boxes. The storage is kept between
 // builds, so that a grid rebuilt every sub-step allocates nothing once it
-// has grown.
+// has grown. Boxes so large that filing them would take more than a few
+// items each are filed in a grid of one cell: the same pairs, in memory in
+// proportion to the boxes.
 
 #include <cstdint>
 #include <span>
@@ -71,6 +73,10 @@ private:
     // The cells of points.
     struct Mapping;
     Mapping Map() const;
+    // Files the entered boxes (their layers ending at `ends`) in the cells;
+    // false, with the filing unfinished, when it would take more than
+    // `most` items.
+    bool File(std::span<const GridLayer> layers, const int* ends, std::size_t most);
 
     double m_X0 = 0; // the grid's corner and the cells per pixel
     double m_Y0 = 0;

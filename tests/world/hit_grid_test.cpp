@@ -151,6 +151,36 @@ TEST(HitGrid, FindsWhatNestedLoopsFindInTheirOrder)
         }
 }
 
+// Thousands of boxes as large as the world among small ones spread thinly:
+// filed in every cell they meet, each would take thousands of cells (many
+// gigabytes in all); the grid finds the same pairs with each box filed once,
+// a query finding thousands in order.
+TEST(HitGrid, BoxesAsLargeAsTheWorldFindWhatNestedLoopsFind)
+{
+    constexpr double kWorld = 268435456;
+    BoxMaker make{std::mt19937(13), 5e6, 3e6, 50};
+    LayerCase layers[2];
+    std::vector<int> queryGroups;
+    for (int q = 0; q < 200; ++q) {
+        queryGroups.push_back(make.Below(6));
+        const DRect small = make.Next();
+        for (LayerCase& layer : layers)
+            layer.asks.push_back(q % 10 == 0 ? DRect{0, 0, kWorld, kWorld} : small);
+    }
+    for (int k = 0; k < 2; ++k) {
+        for (int i = 0; i < 4000; ++i) {
+            const double x = make.Below(1000);
+            layers[k].boxes.push_back(i % 4 == 0 ? make.Next() : DRect{x, x, kWorld, kWorld});
+            layers[k].groups.push_back(make.Below(6));
+        }
+    }
+    const auto found = SearchTwoLayers(layers, queryGroups, {kWorld, kWorld});
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        ExpectPairs(found[k], Expected(layers[k], queryGroups));
+    }
+}
+
 // One layer asked alone, as the shots look for the shots that collide; the
 // pairs are appended after what the list held; a grid built again with
 // fewer boxes keeps nothing of the build before.
