@@ -8,7 +8,9 @@ target_include_directories(play_stage_game PUBLIC "${PROJECT_SOURCE_DIR}")
 target_link_libraries(play_stage_game PUBLIC runtime)
 add_executable(play_stage_seeds "${CMAKE_CURRENT_LIST_DIR}/play_stage_seeds.cpp")
 target_link_libraries(play_stage_seeds PRIVATE play_stage_game default_game_parts)
-rt_add_fuzzer(play_stage "${CMAKE_CURRENT_LIST_DIR}/play_stage.cpp"
+# An input plays for seconds of its own (a minute and more on a loaded
+# machine); the frames themselves are bounded by the target.
+rt_add_fuzzer(play_stage "${CMAKE_CURRENT_LIST_DIR}/play_stage.cpp" UNIT_TIMEOUT 300
               SEED_COMMAND $<TARGET_FILE:play_stage_seeds> "${play_stage_game}")
 target_link_libraries(fuzz_play_stage PRIVATE play_stage_game default_game_parts)
 target_compile_definitions(fuzz_play_stage PRIVATE RT_GAME_FOLDER="${play_stage_game}")
