@@ -165,7 +165,9 @@ TEST(HitGrid, BoxesAsLargeAsTheWorldFindWhatNestedLoopsFind)
         queryGroups.push_back(make.Below(6));
         const DRect small = make.Next();
         for (LayerCase& layer : layers)
-            layer.asks.push_back(q % 10 == 0 ? DRect{0, 0, kWorld, kWorld} : small);
+            layer.asks.push_back(q % 10 == 0  ? DRect{0, 0, kWorld, kWorld}
+                                 : q % 7 == 3 ? kEmptyBox
+                                              : small);
     }
     for (int k = 0; k < 2; ++k) {
         for (int i = 0; i < 4000; ++i) {
