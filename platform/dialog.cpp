@@ -348,7 +348,8 @@ int runOnMain(const DialogTemplate& t, DialogSink& sink)
         if (!dialog.ended()) dialog.end(0);
         return dialog.result();
     }
-    const std::string title = sjisToUtf8(t.captionSjis);
+    // The window's title is the one the dialog gave itself as it opened.
+    const std::string title = sjisToUtf8(dialog.caption());
     if (!detail::runImGuiDialog(title, t.width + 40, t.height + 40,
                                 [&dialog] { return dialog.frame(); }))
         return 0;

@@ -7,6 +7,7 @@
 #include "platform/text_encoding.h"
 #include "platform/window_messages.h"
 #include "platform/window_renderer.h"
+#include "platform/x_window_hints.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -131,6 +132,7 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
             SDL_DestroyWindow(own);
             return false;
         }
+        writeTitleForX(own, titleUtf8.c_str());
         SDL_ShowWindow(own);
         window = own;
         renderer = ownRenderer;

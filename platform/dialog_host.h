@@ -3,10 +3,10 @@
 // platform/.
 //
 // A dialog is drawn over the game window when it is on the screen (its last
-// frame stays beneath), else in a window of its own. While it runs, the
-// player's input goes to it; controllers and the rest of the main thread's
-// work go on. Closing the game window (or asking the program to quit) ends
-// the dialog, and the close is passed on to the game window afterwards. A
+// frame stays beneath), else in a window of its own, which a window manager
+// names by the title in UTF-8. While it runs, the player's input goes to it;
+// controllers and the rest of the main thread's work go on. Closing the game window (or asking the
+// program to quit) ends the dialog, and the close is passed on to the game window afterwards. A
 // dialog may open another from its frame; the one below waits, and a close
 // ends both.
 

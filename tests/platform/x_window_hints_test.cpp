@@ -6,74 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <dlfcn.h>
 
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/game_window.h"
 #include "platform/message_loop.h"
 #include "platform/text_encoding.h"
 #include "support/scoped_env.h"
 #include "support/x_display.h"
+#include "support/x_property.h"
 
 namespace {
 
-// A window's property as the window manager reads it, through SDL's own
-// connection and Xlib as SDL has loaded it.
-struct Property {
-    std::string type;
-    int format = 0;
-    std::vector<unsigned char> bytes; // format 8
-    std::vector<long> values;         // format 32
-};
-
-std::optional<Property> ReadProperty(SDL_Window* window, const char* name)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!lib) return {};
-    const auto intern = reinterpret_cast<decltype(&XInternAtom)>(dlsym(lib, "XInternAtom"));
-    const auto get =
-        reinterpret_cast<decltype(&XGetWindowProperty)>(dlsym(lib, "XGetWindowProperty"));
-    const auto atomName = reinterpret_cast<decltype(&XGetAtomName)>(dlsym(lib, "XGetAtomName"));
-    const auto release = reinterpret_cast<decltype(&XFree)>(dlsym(lib, "XFree"));
-    dlclose(lib);
-    if (!intern || !get || !atomName || !release) return {};
-    Display* display = info.info.x11.display;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (get(display, info.info.x11.window, intern(display, name, False), 0, 1024, False,
-            AnyPropertyType, &type, &format, &count, &after, &data) != Success ||
-        type == None) {
-        if (data) release(data);
-        return {};
-    }
-    Property p;
-    p.format = format;
-    if (char* typeName = atomName(display, type)) {
-        p.type = typeName;
-        release(typeName);
-    }
-    if (format == 8) p.bytes.assign(data, data + count);
-    if (format == 32) {
-        const long* longs = reinterpret_cast<const long*>(data);
-        p.values.assign(longs, longs + count);
-    }
-    release(data);
-    return p;
-}
-
-std::string Text(const std::optional<Property>& p)
-{
-    return p ? std::string(p->bytes.begin(), p->bytes.end()) : std::string("(none)");
-}
+using test::ReadXProperty;
+using test::XPropertyText;
 
 TEST(XWindowHints, TheTitleReadsRightInBothPropertiesAndTheWindowIsNotOfferedToMaximise)
 {
@@ -97,21 +43,21 @@ TEST(XWindowHints, TheTitleReadsRightInBothPropertiesAndTheWindowIsNotOfferedToM
         ASSERT_TRUE(plat::showGameWindow(false, false, false)) << SDL_GetError();
         SDL_Window* window = plat::gameWindowPresenter()->window();
 
-        const auto wmName = ReadProperty(window, "WM_NAME");
+        const auto wmName = ReadXProperty(window, "WM_NAME");
         ASSERT_TRUE(wmName);
         EXPECT_EQ(wmName->type, "UTF8_STRING");
-        EXPECT_EQ(Text(wmName), first);
-        EXPECT_EQ(Text(ReadProperty(window, "_NET_WM_NAME")), first);
+        EXPECT_EQ(XPropertyText(wmName), first);
+        EXPECT_EQ(XPropertyText(ReadXProperty(window, "_NET_WM_NAME")), first);
 
         plat::setGameWindowTitle(*plat::utf8ToSjis(second));
-        EXPECT_EQ(Text(ReadProperty(window, "WM_NAME")), second);
-        EXPECT_EQ(Text(ReadProperty(window, "_NET_WM_NAME")), second);
+        EXPECT_EQ(XPropertyText(ReadXProperty(window, "WM_NAME")), second);
+        EXPECT_EQ(XPropertyText(ReadXProperty(window, "_NET_WM_NAME")), second);
 
         // Motif hints: functions and decorations given; of the functions
         // move (4), minimise (8) and close (32) only: no resize (2),
         // maximise (16) or all (1); no maximise button (64) or resize
         // handles (4) among the decorations.
-        const auto hints = ReadProperty(window, "_MOTIF_WM_HINTS");
+        const auto hints = ReadXProperty(window, "_MOTIF_WM_HINTS");
         ASSERT_TRUE(hints);
         ASSERT_GE(hints->values.size(), 3u);
         EXPECT_EQ(hints->values[0] & 3, 3);

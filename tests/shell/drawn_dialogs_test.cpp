@@ -1,7 +1,8 @@
 // The dialogs as the player meets them on X (drawn_dialog_player.h): boxes
 // answered by keys and clicks, the pointer, the face and its glyphs, every
-// dialog's content whole and inside its opaque, titled window, the name
-// dialog's typing, and the save dialog's question.
+// dialog's content whole and inside its opaque, titled window, the title a
+// window manager reads of a dialog's own window, the name dialog's typing,
+// and the save dialog's question.
 #include "core/sjis_text.h"
 #include "data/default_data.h"
 #include "data/ed_option.h"
@@ -18,6 +19,7 @@
 #include "shell/name_dialog.h"
 #include "shell/system_ini.h"
 #include "support/temp_dir.h"
+#include "support/x_property.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -359,6 +361,55 @@ TEST_F(DrawnDialogs, EveryDialogShowsItsWholeContentOnAnOpaqueWindowUnderItsTitl
         EXPECT_LE(seen.title, seen.width) << "the title is cut off";
     }
     g_Option = cEdOption();
+    g_System = cEdSystem();
+}
+
+TEST_F(DrawnDialogs, ADialogsOwnWindowIsNamedInUtf8InBothTitleProperties)
+{
+    // Without the game window on the screen each dialog has a window of its
+    // own: a window manager reads its title from WM_NAME or _NET_WM_NAME.
+    test::TempDir dir;
+    test::ScopedCurrentDir here(dir.path());
+    g_System.strTitle = Sjis("クエンホルト・アドベンチャー");
+    struct Case {
+        const char* title;
+        std::function<void()> dialog; // answered by Escape
+    };
+    const Case cases[] = {
+        {"確認", [] { plat::messageBox(0, "?", Sjis("確認"), MB_OK); }},
+        // Named by the game's title, which it gives itself as it opens.
+        {"クエンホルト・アドベンチャー",
+         [] {
+             g_BootData = cBootData();
+             SYSTEMINI settings;
+             settings.Direct3D = 2;
+             EXPECT_FALSE(AskBackEnd(settings));
+         }},
+        {"ステージファイルの選択",
+         [] {
+             plat::FileDialogDesc open;
+             open.titleSjis = Sjis("ステージファイルの選択");
+             open.patterns = {"*.stg4_*"};
+             EXPECT_EQ(plat::runFileDialog(open), std::nullopt);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::optional<XProperty> wmName, netName;
+        const Step look = [&] {
+            SDL_Window* shown = SDL_GetKeyboardFocus();
+            if (!shown) return false;
+            wmName = ReadXProperty(shown, "WM_NAME");
+            netName = ReadXProperty(shown, "_NET_WM_NAME");
+            return true;
+        };
+        EXPECT_TRUE(Answer({WaitFrames(2), look, Tap(SDL_SCANCODE_ESCAPE)}, c.dialog));
+        ASSERT_TRUE(wmName.has_value()) << "no WM_NAME";
+        EXPECT_EQ(wmName->type, "UTF8_STRING");
+        EXPECT_EQ(XPropertyText(wmName), c.title);
+        EXPECT_EQ(XPropertyText(netName), c.title);
+    }
+    g_BootData = cBootData();
     g_System = cEdSystem();
 }
 
