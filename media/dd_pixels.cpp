@@ -174,7 +174,7 @@ DDRowKind kindOf(const std::uint8_t* bytes, int count, Which which)
 
 } // namespace
 
-DDRowKind DDPixels::rowKind(int y, std::uint32_t key) const
+DDRowKind DDPixels::findRowKind(int y, std::uint32_t key) const
 {
     const bool byKey = !DDFormatHasAlpha(format);
     if (byKey && key != kindsKey_) {

@@ -88,7 +88,16 @@ struct DDPixels {
 
     // The kind of row y, found once after the pixels last changed (and
     // again for another key). The key counts only in formats without alpha.
-    DDRowKind rowKind(int y, std::uint32_t key) const;
+    // Asked for every row of every picture drawn: a kind already found is
+    // returned inline.
+    DDRowKind rowKind(int y, std::uint32_t key) const
+    {
+        const auto i = static_cast<std::size_t>(y);
+        if (key == kindsKey_ && kindGenerations_.size() == static_cast<std::size_t>(height) &&
+            kindGenerations_[i] == generation_)
+            return kinds_[i];
+        return findRowKind(y, key);
+    }
     // Marks the pixels changed.
     void changed() { ++generation_; }
 
@@ -104,6 +113,7 @@ struct DDPixels {
 
 private:
     static std::uint64_t NewId();
+    DDRowKind findRowKind(int y, std::uint32_t key) const;
 
     std::uint64_t id_ = NewId();
     std::vector<std::uint8_t> bytes_;

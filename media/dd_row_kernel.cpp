@@ -2,15 +2,11 @@
 
 bool g_DDRowKernelsBaseline = false;
 
-bool DDWideRowKernels()
-{
+const bool g_DDWideCapable = [] {
 #if defined(__x86_64__)
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return wide && !g_DDRowKernelsBaseline;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
 #else
     return false;
 #endif
-}
+}();

@@ -13,10 +13,18 @@
 
 #define DD_ROW_INLINE __attribute__((always_inline)) inline
 
-// Whether the wide version runs: when the processor has it, unless a test
-// asks for the baseline (g_DDRowKernelsBaseline set).
-bool DDWideRowKernels();
+// Whether the processor has the wide instruction set (found before main;
+// until then false, so that the baseline runs).
+extern const bool g_DDWideCapable;
 extern bool g_DDRowKernelsBaseline;
+
+// Whether the wide version runs: when the processor has it, unless a test
+// asks for the baseline (g_DDRowKernelsBaseline set). Asked for every row
+// drawn, so inline.
+inline bool DDWideRowKernels()
+{
+    return g_DDWideCapable && !g_DDRowKernelsBaseline;
+}
 
 #if defined(__x86_64__)
 template <typename Kernel> __attribute__((target("avx2"))) auto DDRunRowKernelWide(const Kernel& k)
