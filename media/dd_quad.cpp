@@ -518,6 +518,9 @@ void DDDrawQuad(DDPixels& target, const DDQUAD& q)
         std::int64_t num = (2 * (std::int64_t{py} - q.y) + 1) * q.sh;
         return wrap(q.sy + floorDiv(num, 2 * std::int64_t{q.h}), tex->height);
     };
+    // Of the same height, row py takes texel row sy + (py - y) wrapped: each
+    // row the next texel row, without a division.
+    const bool identityRows = q.sh == q.h && q.h > 0;
 
     const Shader shader(target, q, tex->format);
     const bool wide = tex->bytesPerPixel() == 4;
@@ -529,14 +532,18 @@ void DDDrawQuad(DDPixels& target, const DDQUAD& q)
     // texel by texel.
     thread_local std::vector<int> runs; // the first column of each run, then count
     runs.clear();
-    for (int i = 0; i < count; ++i)
-        if (i == 0 || columns[i] != columns[i - 1] + 1) runs.push_back(i);
-    runs.push_back(count);
+    if (wide && !identityColumns) {
+        for (int i = 0; i < count; ++i)
+            if (i == 0 || columns[i] != columns[i - 1] + 1) runs.push_back(i);
+        runs.push_back(count);
+    }
     const bool copyRuns = wide && !identityColumns && runs.size() * 8 <= columns.size();
     std::uint32_t* gathered = rowBuffer(count);
     int gatheredRow = -1; // the texel row in `gathered`: rows that repeat it reuse it
+    int nextRow = texelRow(top);
     for (int py = top; py < bottom; ++py) {
-        const int v = texelRow(py);
+        const int v = identityRows ? nextRow : texelRow(py);
+        nextRow = v + 1 < tex->height ? v + 1 : 0;
         const std::uint32_t* texels = gathered;
         if (wide && identityColumns) {
             texels = reinterpret_cast<const std::uint32_t*>(tex->row(v)) + columns[0];

@@ -434,6 +434,8 @@ TEST(Quad, TiledAndStretchedPicturesSampleEveryPixelUnderItsCentre)
         {"rows repeated", 24, 3, 3, 0, 120, 12, 2, 0, 120, 3},
         {"stretched", 24, 5, 0, 0, 150, 10, 4, 1, 40, 4},
         {"tiled backwards", 24, 5, 150, 0, -150, 6, 3, 0, 150, 6},
+        {"tiled from above the target", 24, 5, 0, -7, 150, 19, 3, 2, 150, 19},
+        {"tiled from a row before the texture", 24, 5, 2, 3, 140, 11, 0, -3, 140, 11},
     };
     auto wrap = [](std::int64_t v, int size) {
         return static_cast<int>(((v % size) + size) % size);
