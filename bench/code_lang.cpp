@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "bench/range.h"
 #include "data/ed_save_data.h"
 #include "world/code_lang.h"
 #include "world/random.h"
@@ -127,20 +128,24 @@ void ExecCodeWords(benchmark::State& state)
     Growth(state, WordsText);
 }
 
-BENCHMARK_CAPTURE(ExecCodeTypical, increment, "v1 = v1 + 1");
-BENCHMARK_CAPTURE(ExecCodeTypical, heal, "hp = hp + 10");
-BENCHMARK_CAPTURE(ExecCodeTypical, dice, "S3 = rand(1, 6)");
-BENCHMARK_CAPTURE(ExecCodeTypical, damage_target, "tg.hp = tg.hp - ( power - tg.def )");
-BENCHMARK_CAPTURE(ExecCodeTypical, two_statements, "C10 = C10 + S2 * 2 pl.v2 = my.v2 = 3");
+BENCHMARK_CAPTURE(ExecCodeTypical, increment, "v1 = v1 + 1")->Apply(AddRange);
+BENCHMARK_CAPTURE(ExecCodeTypical, heal, "hp = hp + 10")->Apply(AddRange);
+BENCHMARK_CAPTURE(ExecCodeTypical, dice, "S3 = rand(1, 6)")->Apply(AddRange);
+BENCHMARK_CAPTURE(ExecCodeTypical, damage_target, "tg.hp = tg.hp - ( power - tg.def )")
+    ->Apply(AddRange);
+BENCHMARK_CAPTURE(ExecCodeTypical, two_statements, "C10 = C10 + S2 * 2 pl.v2 = my.v2 = 3")
+    ->Apply(AddRange);
 BENCHMARK(ExecCodeLong)
     ->RangeMultiplier(4)
     ->Range(1024, 262144)
     ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(AddRange);
 BENCHMARK(ExecCodeWords)
     ->RangeMultiplier(4)
     ->Range(1024, 262144)
     ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(AddRange);
 
 } // namespace

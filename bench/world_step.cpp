@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/contact_stress.h"
+#include "bench/range.h"
 #include "core/timer.h"
 #include "data/ed_database.h"
 #include "data/ed_palette.h"
@@ -199,7 +200,7 @@ void BM_SetStage(benchmark::State& state)
     }
     state.counters["cells"] = static_cast<double>(world.Scene().m_BlockMap.size());
 }
-BENCHMARK(BM_SetStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetStage)->Unit(benchmark::kMillisecond)->Apply(AddRange);
 
 void BM_WorldStep(benchmark::State& state)
 {
@@ -231,7 +232,7 @@ void BM_WorldStep(benchmark::State& state)
     state.counters["x_realtime"] =
         benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WorldStep)->Arg(1)->Arg(10)->Arg(19);
+BENCHMARK(BM_WorldStep)->Arg(1)->Arg(10)->Arg(19)->Apply(AddRange);
 
 // 300 computer characters of 10 flows each, all acting, at b = 10.
 void BM_WorldStepCharas(benchmark::State& state)
@@ -255,7 +256,7 @@ void BM_WorldStepCharas(benchmark::State& state)
     state.counters["x_realtime"] =
         benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WorldStepCharas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldStepCharas)->Unit(benchmark::kMillisecond)->Apply(AddRange);
 
 void BM_ContactStress(benchmark::State& state)
 {
@@ -292,7 +293,12 @@ void BM_ContactStress(benchmark::State& state)
     state.counters["x_realtime"] =
         benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ContactStress)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactStress)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(10)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(AddRange);
 
 // The world's state hash of the stress stage, which a frame being recorded
 // into a replay notes after its step.
@@ -314,7 +320,7 @@ void BM_StateHash(benchmark::State& state)
     state.counters["shots"] = static_cast<double>(scene->m_ShotList.size());
     state.counters["charas"] = static_cast<double>(scene->m_CharaList.size());
 }
-BENCHMARK(BM_StateHash)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StateHash)->Unit(benchmark::kMicrosecond)->Apply(AddRange);
 
 // --- the whole frame
 
@@ -472,7 +478,8 @@ BENCHMARK(BM_WholeFrame)
     ->Args({1, 4})
     ->Args({0, 4})
     ->Args({1, 10})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(AddRange);
 
 // The field's drawing alone, the world standing (a frozen frame).
 void BM_FieldDrawing(benchmark::State& state)
@@ -485,7 +492,12 @@ void BM_FieldDrawing(benchmark::State& state)
     }
     RealTime(state, frames);
 }
-BENCHMARK(BM_FieldDrawing)->ArgName("texture")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldDrawing)
+    ->ArgName("texture")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(AddRange);
 
 void BM_DrawLayers(benchmark::State& state)
 {
@@ -498,7 +510,12 @@ void BM_DrawLayers(benchmark::State& state)
     }
     RealTime(state, frames);
 }
-BENCHMARK(BM_DrawLayers)->ArgName("texture")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLayers)
+    ->ArgName("texture")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(AddRange);
 
 void BM_DrawBlockMap(benchmark::State& state)
 {
@@ -511,6 +528,11 @@ void BM_DrawBlockMap(benchmark::State& state)
     }
     RealTime(state, frames);
 }
-BENCHMARK(BM_DrawBlockMap)->ArgName("texture")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBlockMap)
+    ->ArgName("texture")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(AddRange);
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the benchmarks in Release and runs them all (or those named).
 # BENCH_CORE=n runs them on that one core (the build still uses them all);
-# BENCH_REPETITIONS=n runs each n times and adds the median and the spread.
+# BENCH_REPETITIONS=n runs each n times and adds their mean, median, deviation,
+# variation, lowest and highest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
