@@ -126,7 +126,7 @@ void cCharaObj::Setup(const cEdChara* def, double x, double y, int copyNo)
     m_ScrollFollow = m_Def.bScrollSync;
     m_Vanish = 0;
     m_Hidden = 0;
-    m_SightRange = HblToPixels(m_Def.nSight);
+    m_SightRange = SightRangePixels(m_Def.nSight);
     m_Decel = PercentPerStep(m_Def.nStopRate);
     m_CharaEffect = cCharaEffectPlayer();
     if (m_Def.nCharaEffect != 0)

@@ -93,6 +93,11 @@ int HblToPixels(int hbl)
     return SaturateToInt32(std::int64_t{hbl} * 16);
 }
 
+int SightRangePixels(int hbl)
+{
+    return HblToPixels(std::clamp(hbl, 0, kMaxSightHbl));
+}
+
 double PercentPerStep(int percent)
 {
     const double b = SubSteps();

@@ -291,6 +291,11 @@ int HoldsChara(const std::vector<std::int32_t>& numbers, int number);
 // Unit conversions and jump physics with the live stage's values
 // (b sub-steps per frame, g the gravity per sub-step).
 int HblToPixels(int hbl);
+// The sight range in pixels of a definition's range in hbl, held within the
+// sight status's range (a file may hold up to 255 hbl, and the sight overlay
+// is 2r pixels wider and taller than the screen's double).
+inline constexpr int kMaxSightHbl = 40;
+int SightRangePixels(int hbl);
 double PercentPerStep(int percent);
 // b - v / g truncated; b when the gravity is 0 or less.
 int StepsToApex(double speed);

@@ -69,7 +69,7 @@ constexpr StatusInfo kStatus[] = {
     {8, 0, 99},            // 5 character id
     {8, 0, 7},             // 6 drawing layer
     {16, 0, 119},          // 7 mark number
-    {8, 0, 40},            // 8 sight (hbl)
+    {8, 0, kMaxSightHbl},  // 8 sight (hbl)
     {32, -999999, 999999}, // 9 attack power
     {8, -20, 20},          // 10 impact
     {32, 0, 999999},       // 11 defence
@@ -335,7 +335,7 @@ void ApplyOp16(std::int16_t& value, std::int32_t operand, int op, std::int32_t l
 void RefreshSight(cCharaObj& chara)
 {
     if (chara.m_Operator != 0) return;
-    chara.m_SightRange = HblToPixels(chara.m_Def.nSight);
+    chara.m_SightRange = SightRangePixels(chara.m_Def.nSight);
     const cRunningStage& stage = RunStage();
     if (!stage.Player.empty() && &chara == &stage.Player.front() && chara.m_Def.nSightShape != 0)
         CreateSightSurfaces(&g_BitmapSD[65], &g_BitmapSD[66]);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -116,6 +117,23 @@ TEST_F(StageSetUp, TimeLimit)
     Start(MakeStage(20, 15, 0, 0));
     EXPECT_EQ(stage->m_TimeLeft, 999);
     EXPECT_EQ(stage->m_NoTimeLimit, 1);
+}
+
+// A file may hold a sight of up to 255 hbl, an overlay of 9440 x 9120
+// pixels made at every start and retry: the range is held at the sight
+// status's 40 hbl.
+TEST_F(StageSetUp, TheHerosSightRangeIsHeldAtTheSightStatussRange)
+{
+    const struct {
+        int hbl, pixels;
+    } cases[] = {{0, 0}, {7, 112}, {40, 640}, {41, 640}, {255, 640}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hbl);
+        cEdStage data = MakeStage(20, 15, 2, 2);
+        data.PlacedCharas.front().nSight = static_cast<std::uint8_t>(c.hbl);
+        Start(data);
+        EXPECT_EQ(player().m_SightRange, c.pixels);
+    }
 }
 
 TEST(HitStepMask, SpreadsTheLevelOverTheSubSteps)
