@@ -1,12 +1,16 @@
 #!/bin/bash
-# Runs one fuzz target for a long time: scripts/fuzz.sh <name> [seconds]
-# (default 600). Uses the test build; findings are written to build/fuzz-findings.
+# Runs one fuzz target for a long time:
+#   scripts/fuzz.sh <name> [seconds] [libFuzzer flags...]
+# (default 600 seconds; the flags go to the fuzzer, e.g. -prefer_small=0 so
+# that a second worker plays the corpus in another order). Uses the test
+# build; findings are written to build/fuzz-findings.
 # Targets (fuzz/<name>.cmake): database, stage, player, rkg, code_lang,
 # bmp_decoder, wave, midi_file, ogg, game_path, system_ini, play_stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name=${1:?usage: scripts/fuzz.sh <target name> [seconds]}
 seconds=${2:-600}
+shift $(($# < 2 ? $# : 2))
 build=build/test
 if [[ ! -x "$build/fuzz/fuzz_$name" ]]; then
   bash scripts/install-deps.sh
@@ -22,4 +26,4 @@ if [[ -f "fuzz/$name.dict" ]]; then
 fi
 exec "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 "${dict[@]}" \
   -artifact_prefix="build/fuzz-findings/${name}-" \
-  "build/fuzz-corpus/$name" "$build/fuzz/corpus/$name"
+  "$@" "build/fuzz-corpus/$name" "$build/fuzz/corpus/$name"
