@@ -4,6 +4,7 @@
 #include "world/chara_effects.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/display_facts.h"
@@ -207,12 +208,14 @@ int EffectBurst(cCharaObj& c, DDSURFACEDATA* dest, GraphicRef& ref, int hold, in
 }
 
 // Strips of the picture's height divided by the record's count, at least
-// one pixel thick (a count of 0 or below would divide by zero).
+// one pixel thick (a count of 0 or below would divide by zero); the sum is
+// wide, as the count may be any int.
 int StripThickness(const cCharaObj& c, const Picture& p)
 {
     const int count = Param(c, 4);
     if (count <= 0) return 1;
-    return std::max((p.height + count - 1) / count, 1);
+    return static_cast<int>(
+        std::max<std::int64_t>((std::int64_t{p.height} + count - 1) / count, 1));
 }
 
 int DrawStrips(cCharaObj& c, DDSURFACEDATA* dest, GraphicRef& ref, int hold, int draw, int vertical)

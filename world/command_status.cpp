@@ -161,8 +161,11 @@ void EffectPosition(int& x, int& y, int width, int height, const cCharaObj& char
     switch (placement) {
     case 1:
     case 2:
-        x = TruncToInt(ox + centre.m_ScrLeft + centre.m_PicWidth / 2 + sx - width / 2);
-        y = TruncToInt(oy + centre.m_ScrTop + centre.m_PicHeight / 2 + sy - height / 2);
+        // In doubles from the first sum: an offset from a file may be any int.
+        x = TruncToInt(static_cast<double>(ox) + centre.m_ScrLeft + centre.m_PicWidth / 2 + sx -
+                       width / 2);
+        y = TruncToInt(static_cast<double>(oy) + centre.m_ScrTop + centre.m_PicHeight / 2 + sy -
+                       height / 2);
         break;
     case 3:
         x = TruncToInt(sx + bx * 32.0 + ox);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -558,7 +559,7 @@ TEST_P(CharaEffectDrawing, TheTintIsInForceAroundTheCharactersOwnDrawingOnly)
 // cannot use: each is read as the nearest one that draws.
 TEST_P(CharaEffectDrawing, ValuesThatWouldBreakTheDrawingAreReadAsTheNearestThatWorks)
 {
-    for (int count : {0, -3}) {
+    for (int count : {0, -3, INT_MAX}) {
         Effect(2, {10, 0, 32, count}, 2);
         EXPECT_EQ(Draw(), Expected([&] {
                       DDBltShift(&BackBuffer, 10, 12, 16, 16, 1, 2, &m_Sheet, 0, 0, 1, 0);

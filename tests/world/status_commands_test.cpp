@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/saturate.h"
 #include "core/sjis_text.h"
 #include "data/ed_command.h"
 #include "data/ed_database.h"
@@ -283,6 +286,42 @@ TEST_F(StatusCommands, EffectPlacements)
     int y = 0;
     EffectPosition(x, y, 96, 72, *other, 2, 2, 3, 5, -7);
     EXPECT_EQ(x, static_cast<int>(5 + p.m_ScrLeft + p.m_PicWidth / 2 + 100.5 - 48));
+}
+
+// Offsets and blocks at the ends of the int range give positions held at
+// the ends of the int range, for every placement, never wrapped ones.
+TEST_F(StatusCommands, EffectPlacementsWithOffsetsAtTheEndsOfTheirRange)
+{
+    stage->m_ScrollX.m_Pos = 0;
+    stage->m_ScrollY.m_Pos = 0;
+    other->m_ScrLeft = 200;
+    other->m_ScrTop = 150;
+    other->m_PicWidth = 32;
+    other->m_PicHeight = 48;
+    const cPlayerObj& p = player();
+    struct Case {
+        int placement;
+        std::int64_t dx, dy; // added to the offsets; the blocks' part holds
+    };
+    // A 96 x 72 effect, the block and the offset both at one end.
+    const Case cases[] = {
+        {0, 320 - 48, 240 - 36},
+        {1, 200 + 16 - 48, 150 + 24 - 36},
+        {2, p.m_ScrLeft + p.m_PicWidth / 2 - 48, p.m_ScrTop + p.m_PicHeight / 2 - 36},
+        {3, 0, 0},
+        {4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placement);
+        for (const int end : {INT_MAX, INT_MIN}) {
+            SCOPED_TRACE(end);
+            int x = 0;
+            int y = 0;
+            EffectPosition(x, y, 96, 72, *other, c.placement, end, end, end, end);
+            EXPECT_EQ(x, SaturateToInt32(std::int64_t{end} + c.dx));
+            EXPECT_EQ(y, SaturateToInt32(std::int64_t{end} + c.dy));
+        }
+    }
 }
 
 TEST_F(StatusCommands, BackgroundLayers)
