@@ -127,6 +127,14 @@ namespace detail {
 
 void guardDisplayConnection()
 {
+    // A write to a connection the X server has dropped then fails, and Xlib
+    // hands it to the handler below, which ends the program saying so:
+    // SIGPIPE's default action would end it first, silently.
+    struct sigaction pipeAction {};
+    if (sigaction(SIGPIPE, nullptr, &pipeAction) == 0 && pipeAction.sa_handler == SIG_DFL) {
+        pipeAction.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &pipeAction, nullptr);
+    }
     // SDL has loaded Xlib for itself; it is looked up, never loaded here.
     void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (!xlib) return;

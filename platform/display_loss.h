@@ -44,7 +44,7 @@ namespace detail {
 // Main thread, before SDL connects to an X display and again once it has:
 // a broken connection and an error then do as the guard says (without a
 // guard, a broken connection ends the program as Xlib does and an error is
-// let go).
+// let go), whether the program meets it reading or writing.
 void guardDisplayConnection();
 // Main thread, before a window's renderer is made: a crash while the
 // window's connection to its X display is broken then ends the program as a

@@ -2,7 +2,8 @@
 # Builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 # (and libFuzzer coverage), then runs every test: unit tests, the brief fuzz
 # runs and the benchmark smoke runs. Tests that need a real X server get one
-# from Xvfb; the rest run with SDL's dummy drivers.
+# from Xvfb, kept from resetting when its last client leaves (a reset drops
+# a test that connects at that moment); the rest run with SDL's dummy drivers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,5 +14,5 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-xvfb-run -a -s "-screen 0 1024x768x24" \
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)" "$@"
