@@ -450,19 +450,30 @@ public:
              [&](cEdCommand& c) { Command(v, c, 0, depth); });
     }
 
+    // Where a placed block, character or item stands on the map.
+    template <class V, class O> void Position(V& v, O& o)
+    {
+        v.Field(o.nX, 0, LastOf(m_Width));
+        v.Field(o.nY, 0, LastOf(m_Height));
+    }
+
+    // What blocks, characters and items share: their palette entry, what they
+    // inherit from it, their name and their appearance conditions.
+    template <class V, class O> void PaletteEntry(V& v, O& o, int inheritGroups, int mostFlags)
+    {
+        v.Field(o.nPaletteKind, 0, 2);
+        v.Field(o.nPaletteIndex, 0, 8);
+        Values(v, o.InheritFlags, inheritGroups, mostFlags, 0, 1);
+        Text(v, o.strName, TextKind::kName);
+        Conds(v, o.Conds);
+        v.Field(o.nCondMode, 0, 1);
+        Flag(v, o.bCondLatch);
+    }
+
     template <class V> void Block(V& v, cEdBlock& b, bool placed)
     {
-        if (placed) {
-            v.Field(b.nX, 0, LastOf(m_Width));
-            v.Field(b.nY, 0, LastOf(m_Height));
-        }
-        v.Field(b.nPaletteKind, 0, 2);
-        v.Field(b.nPaletteIndex, 0, 8);
-        Values(v, b.InheritFlags, kBlockInheritGroups, 16, 0, 1);
-        Text(v, b.strName, TextKind::kName);
-        Conds(v, b.Conds);
-        v.Field(b.nCondMode, 0, 1);
-        Flag(v, b.bCondLatch);
+        if (placed) Position(v, b);
+        PaletteEntry(v, b, kBlockInheritGroups, 16);
         v.Field(b.nGraphicNo, 0, 119);
         v.Field(b.nGraphicKind, 0, 4);
         v.Field(b.nGraphicFrame, 0, 7);
@@ -482,17 +493,10 @@ public:
     template <class V> void Chara(V& v, cEdChara& c, bool placed)
     {
         if (placed) {
-            v.Field(c.nX, 0, LastOf(m_Width));
-            v.Field(c.nY, 0, LastOf(m_Height));
+            Position(v, c);
             v.Field(c.nCarriedItem, -1, m_PlacedItems - 1);
         }
-        v.Field(c.nPaletteKind, 0, 2);
-        v.Field(c.nPaletteIndex, 0, 8);
-        Values(v, c.InheritFlags, kCharaInheritGroups, 48, 0, 1);
-        Text(v, c.strName, TextKind::kName);
-        Conds(v, c.Conds);
-        v.Field(c.nCondMode, 0, 1);
-        Flag(v, c.bCondLatch);
+        PaletteEntry(v, c, kCharaInheritGroups, 48);
         v.Field(c.nFacing, 0, 1);
         v.Field(c.nCopies, 0, 3);
         v.Field(c.nCopyX, -64, 64);
@@ -549,17 +553,8 @@ public:
 
     template <class V> void Item(V& v, cEdItem& it, bool placed)
     {
-        if (placed) {
-            v.Field(it.nX, 0, LastOf(m_Width));
-            v.Field(it.nY, 0, LastOf(m_Height));
-        }
-        v.Field(it.nPaletteKind, 0, 2);
-        v.Field(it.nPaletteIndex, 0, 8);
-        Values(v, it.InheritFlags, kItemInheritGroups, 16, 0, 1);
-        Text(v, it.strName, TextKind::kName);
-        Conds(v, it.Conds);
-        v.Field(it.nCondMode, 0, 1);
-        Flag(v, it.bCondLatch);
+        if (placed) Position(v, it);
+        PaletteEntry(v, it, kItemInheritGroups, 16);
         v.Field(it.nItemOption1, -32, 32);
         v.Field(it.nItemOption2, -32, 32);
         v.Field(it.nGraphicNo, 0, 119);
