@@ -7,6 +7,7 @@
 
 #include "world/conditions.h"
 #include "world/running_stage.h"
+#include "world/solid_charas.h"
 
 namespace {
 
@@ -23,13 +24,15 @@ namespace {
 //
 // With a start, each character's own start of the sub-step follows in the
 // same walk; those whose life ran out are listed in `expired`. The walk
-// also notes whether a solid character acts (m_SolidMayAct).
+// also notes whether a solid character acts (m_SolidMayAct), and lists the
+// solid characters for the sub-step's collisions with them.
 [[gnu::noinline]] void FindActiveCharas(cRunningStage& stage, const cScreenView view,
                                         CharaStart start, FlowFlags flows,
                                         std::vector<std::list<cNpcObj>::iterator>& expired)
 {
     static std::vector<cNpcObj*> waiting;
     waiting.clear();
+    stage.m_Solids.clear();
     bool solidActs = false;
     auto activate = [&stage, &solidActs](cNpcObj& chara) {
         chara.m_Acting = chara.m_Present && chara.TestActivation(stage.m_FlowFlags) ? 1 : 0;
@@ -37,6 +40,7 @@ namespace {
     };
     for (auto it = stage.m_CharaList.begin(); it != stage.m_CharaList.end(); ++it) {
         cNpcObj& chara = *it;
+        if (chara.m_Def.bSolid) stage.m_Solids.push_back(&chara);
         if (TestCharaConds(chara)) {
             chara.m_Present = 1;
             chara.m_OnScreen = view.Shows(chara);
@@ -63,6 +67,7 @@ namespace {
     for (cNpcObj* chara : waiting)
         activate(*chara);
     stage.m_SolidMayAct = solidActs;
+    KeepSolidList(stage);
 }
 
 void MarkShotActive(cShotObj& shot, const cScreenView& view)

@@ -19,6 +19,13 @@
 #include "world/npc_obj.h"
 #include "world/running_stage.h"
 
+void KeepSolidList(cRunningStage& stage)
+{
+    const std::int32_t key[4] = {stage.m_SetStageCount, stage.m_SubStepTotal, stage.m_CharaSerial,
+                                 static_cast<std::int32_t>(stage.m_CharaList.size())};
+    std::copy(std::begin(key), std::end(key), std::begin(stage.m_SolidsKey));
+}
+
 namespace {
 
 constexpr double kNone = -1.0;
@@ -52,9 +59,7 @@ bool SolidsKeyHolds(const cRunningStage& stage)
     stage.m_Solids.clear();
     for (cNpcObj& chara : stage.m_CharaList)
         if (chara.m_Def.bSolid) stage.m_Solids.push_back(&chara);
-    const std::int32_t key[4] = {stage.m_SetStageCount, stage.m_SubStepTotal, stage.m_CharaSerial,
-                                 static_cast<std::int32_t>(stage.m_CharaList.size())};
-    std::copy(std::begin(key), std::end(key), std::begin(stage.m_SolidsKey));
+    KeepSolidList(stage);
 }
 
 // The solid characters of the running stage in list order. The list is

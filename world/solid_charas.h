@@ -6,7 +6,13 @@
 
 class cCharaObj;
 class cNpcObj;
+class cRunningStage;
 struct DRect;
+
+// Takes the stage's m_Solids, just filled by a walk over the character list
+// with each solid character in list order, as the list of the stage as it
+// now stands (it is listed again once the characters change).
+void KeepSolidList(cRunningStage& stage);
 
 // The character against every solid character: pushed out, landing,
 // riding; 2 when it is killed (flight block mode 2).
