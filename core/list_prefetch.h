@@ -9,15 +9,19 @@
 #include <cstddef>
 #include <list>
 
-// Asks for the cache lines of an element of a list and of its node's
-// links, which lie just before it.
-template <class T> void PrefetchListElement(const T& element)
+// Asks for the cache lines from the byte at `first` to that at `last`.
+inline void PrefetchBytes(const void* first, const void* last)
 {
-    const char* const first = reinterpret_cast<const char*>(&element) - 2 * sizeof(void*);
-    const char* const last = reinterpret_cast<const char*>(&element) + sizeof(T) - 1;
-    for (const char* p = first; p < last; p += 64)
+    const char* const end = static_cast<const char*>(last);
+    for (const char* p = static_cast<const char*>(first); p < end; p += 64)
         __builtin_prefetch(p);
-    __builtin_prefetch(last);
+    __builtin_prefetch(end);
+}
+
+// The links of the node of a list element, which lie just before it.
+template <class T> const void* NodeLinks(const T& element)
+{
+    return reinterpret_cast<const char*>(&element) - 2 * sizeof(void*);
 }
 
 // The element two nodes after `it`, or null when the list ends before it.

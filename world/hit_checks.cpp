@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <limits>
 #include <list>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "core/list_prefetch.h"
 #include "data/ed_stage.h"
 #include "world/hit_grid.h"
 #include "world/items_blocks.h"
@@ -150,6 +152,18 @@ bool ContactHittable(const cCharaObj& c)
     return Hittable(c, OnScreenOnly()) && !c.m_Def.bSolid;
 }
 
+// How far ahead of the shot it reads the look asks for a shot's fields.
+constexpr std::size_t kLookAhead = 6;
+
+// The fields of a shot the look reads.
+void PrefetchLook(const cShotObj& s)
+{
+    PrefetchBytes(&s.m_X, &s.m_Bottom);
+    PrefetchBytes(&s.m_OnScreen, &s.m_ObjNo);
+    PrefetchBytes(&s.m_HitLeft, &s.m_HitBottom);
+    __builtin_prefetch(&s.m_Def.m_HitShots);
+}
+
 void LookAtShots(cRunningStage& stage, Looks& l)
 {
     std::size_t n = 0;
@@ -172,8 +186,16 @@ void LookAtShots(cRunningStage& stage, Looks& l)
     const bool onScreenOnly = OnScreenOnly();
     GridReach reach;
     std::size_t i = 0;
-    for (int g = 0; g < static_cast<int>(stage.m_ShotGroups.size()); ++g)
-        for (cShotObj* s : stage.m_ShotGroups[static_cast<std::size_t>(g)]) {
+    for (int g = 0; g < static_cast<int>(stage.m_ShotGroups.size()); ++g) {
+        const std::span<cShotObj* const> slots =
+            stage.m_ShotGroups[static_cast<std::size_t>(g)].Slots();
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            // The fields read of a shot a few places on are asked for
+            // meanwhile: the shots lie scattered.
+            if (slot + kLookAhead < slots.size())
+                if (const cShotObj* ahead = slots[slot + kLookAhead]) PrefetchLook(*ahead);
+            cShotObj* const s = slots[slot];
+            if (!s) continue;
             shots[i] = {s, s->m_ObjNo, g};
             group[i] = g;
             hit[i] = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
@@ -192,6 +214,7 @@ void LookAtShots(cRunningStage& stage, Looks& l)
             }
             ++i;
         }
+    }
     l.shotReach = reach;
     l.shotsCurrent = true;
     l.shotShotCurrent = false;

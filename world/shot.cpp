@@ -237,6 +237,17 @@ inline void FitY(cShotObj& s, double extent)
     s.m_CellBottom = TruncToInt(bottom) >> 5;
 }
 
+// Asks for the cache lines of a shot that its sub-step reads (and those
+// of its node's links, just before it), and no more: the rest of a shot,
+// its picture and most of its definition, would only crowd the characters
+// out of the cache.
+void PrefetchStep(const cShotObj& s)
+{
+    PrefetchBytes(NodeLinks(s), &s.m_Operator);
+    PrefetchBytes(&s.m_HitLeft, &s.m_BornSubStep);
+    PrefetchBytes(&s.m_Def.m_MoveKind, &s.m_Def.m_PassBlocks);
+}
+
 // The whole sub-step of a shot in a pass; 1 to remove it.
 int AdvanceShot(cShotObj& s, const cShotPass& pass)
 {
@@ -348,7 +359,7 @@ void StepShotList(cRunningStage& stage, bool areaTest)
     stage.m_ShotActivityDue = false;
     std::list<cShotObj>& shots = stage.m_ShotList;
     for (auto it = shots.begin(); it != shots.end();) {
-        if (const cShotObj* ahead = TwoAhead(std::as_const(shots), it)) PrefetchListElement(*ahead);
+        if (const cShotObj* ahead = TwoAhead(std::as_const(shots), it)) PrefetchStep(*ahead);
         if (activityDue) TakeDueShotActivity(stage, *it);
         it = AdvanceShot(*it, pass) ? stage.RemoveShot(it) : std::next(it);
     }
