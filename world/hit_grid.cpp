@@ -99,6 +99,9 @@ bool Past(Corner a, Corner b)
 #endif
 }
 
+// How many queries ahead the walk over them asks for a query's first item.
+constexpr int kAskAhead = 4;
+
 // The most items a grid files for its boxes: a few cells each.
 std::size_t MaxItems(int entered)
 {
@@ -302,6 +305,10 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
         asked += (topLeft[0] <= bottomRight[0]) & ((chain >= 0) | spread);
     }
     for (int a = 0; a < asked; ++a) {
+        // The first item of a query a few on is asked for meanwhile: the
+        // items of the cells lie all over the store.
+        if (a + kAskAhead < asked && asking[a + kAskAhead].chain >= 0)
+            __builtin_prefetch(&items[asking[a + kAskAhead].chain]);
         const Asking& query = asking[a];
         const int q = query.query;
         const Corner low[2] = {TopLeft(ask0[q]), TopLeft(ask1[q])};
