@@ -3,8 +3,10 @@
 #include "world/activity.h"
 
 #include <list>
+#include <utility>
 #include <vector>
 
+#include "core/list_prefetch.h"
 #include "world/conditions.h"
 #include "world/running_stage.h"
 #include "world/solid_charas.h"
@@ -14,6 +16,23 @@ namespace {
 // Each pass is a function of its own: its loop has the registers to itself
 // (the shots' loop keeps the view's bounds in them instead of reloading
 // them per shot).
+
+// Asks for the fields of a character that the walk reads and writes (and
+// its node's links): the characters lie scattered and are large, so the
+// walk asks for those of the character two on while it works on one.
+void PrefetchActivity(const cNpcObj& c)
+{
+    PrefetchBytes(NodeLinks(c), &c.m_PicHeight0);
+    __builtin_prefetch(&c.m_Dying);
+    PrefetchBytes(&c.m_ContactL, &c.m_ProtectList);
+    __builtin_prefetch(&c.m_FlowRuns);
+    __builtin_prefetch(&c.m_Latch);
+    __builtin_prefetch(&c.m_FlowExclStarted);
+    PrefetchBytes(&c.m_Def.Conds, &c.m_Def.bCondLatch);
+    __builtin_prefetch(&c.m_Def.bSolid);
+    PrefetchBytes(&c.m_Def.bAreaSwitch, &c.m_Def.nActivateMode);
+    PrefetchBytes(&c.m_InRange, &c.m_HasActed);
+}
 
 // One walk: each character's presence, then at once its activity, which
 // reads nothing of the others but the area switches, while no presence test
@@ -39,6 +58,8 @@ namespace {
         solidActs = solidActs || (chara.m_Acting && chara.m_Def.bSolid && !chara.m_Dying);
     };
     for (auto it = stage.m_CharaList.begin(); it != stage.m_CharaList.end(); ++it) {
+        if (const cNpcObj* ahead = TwoAhead(std::as_const(stage.m_CharaList), it))
+            PrefetchActivity(*ahead);
         cNpcObj& chara = *it;
         if (chara.m_Def.bSolid) stage.m_Solids.push_back(&chara);
         if (TestCharaConds(chara)) {
