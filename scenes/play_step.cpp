@@ -7,8 +7,11 @@
 
 #include "scenes/game_play.h"
 
+#include <iterator>
+
 #include "core/checked_access.h"
 #include "core/err_log.h"
+#include "core/list_prefetch.h"
 #include "core/saturate.h"
 #include "core/timer.h"
 #include "data/ed_save_data.h"
@@ -28,6 +31,25 @@
 namespace {
 
 constexpr std::int32_t kMaxPlayTime = 599999;
+
+// The fields of a character that its step reads first (and its node's
+// links); the characters lie scattered and each spans many cache lines.
+void PrefetchCharaStep(const cNpcObj& c)
+{
+    PrefetchBytes(NodeLinks(c), &c.m_PicHeight0);
+    PrefetchBytes(&c.m_Dying, &c.m_Latch);
+    __builtin_prefetch(&c.m_Def.bSolid);
+    __builtin_prefetch(&c.m_Acting);
+}
+
+// The flows' state of the character next in line, whose own fields were
+// asked for a character before.
+void PrefetchCharaFlows(const cNpcObj& c)
+{
+    if (c.m_FlowRuns.empty()) return;
+    __builtin_prefetch(c.m_FlowRuns.data());
+    __builtin_prefetch(c.m_FlowRuns.front().m_Commands.data());
+}
 
 bool BothContactsOfAnAxis(const cCharaObj& chara)
 {
@@ -361,6 +383,10 @@ bool cGamePlay::StepPlayer()
 bool cGamePlay::StepOtherCharas()
 {
     for (auto walk = WalkCharas(); !walk.Done(); walk.Next()) {
+        if (auto next = std::next(walk.Node()); next != m_CharaList.end()) {
+            PrefetchCharaFlows(*next);
+            if (++next != m_CharaList.end()) PrefetchCharaStep(*next);
+        }
         cNpcObj& chara = *walk;
         if (chara.m_Def.bSolid || chara.m_Dying || !chara.m_Present || !chara.m_Acting) continue;
         chara.FireFlows(0);
