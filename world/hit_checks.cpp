@@ -152,10 +152,11 @@ bool ContactHittable(const cCharaObj& c)
     return Hittable(c, OnScreenOnly()) && !c.m_Def.bSolid;
 }
 
-// How far ahead of the shot it reads the look asks for a shot's fields.
+// How far ahead of the object it reads a look asks for an object's fields.
 constexpr std::size_t kLookAhead = 6;
 
-// The fields of a shot the look reads.
+// The fields of a shot the look reads (those of a few shots on are asked
+// for meanwhile: the shots lie scattered; so too for the characters).
 void PrefetchLook(const cShotObj& s)
 {
     PrefetchBytes(&s.m_X, &s.m_Bottom);
@@ -190,8 +191,6 @@ void LookAtShots(cRunningStage& stage, Looks& l)
         const std::span<cShotObj* const> slots =
             stage.m_ShotGroups[static_cast<std::size_t>(g)].Slots();
         for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-            // The fields read of a shot a few places on are asked for
-            // meanwhile: the shots lie scattered.
             if (slot + kLookAhead < slots.size())
                 if (const cShotObj* ahead = slots[slot + kLookAhead]) PrefetchLook(*ahead);
             cShotObj* const s = slots[slot];
@@ -220,6 +219,15 @@ void LookAtShots(cRunningStage& stage, Looks& l)
     l.shotShotCurrent = false;
 }
 
+// The fields of a character the look reads.
+void PrefetchLook(const cCharaObj& c)
+{
+    PrefetchBytes(&c.m_Present, &c.m_ObjNo);
+    PrefetchBytes(&c.m_Dying, &c.m_HitB.m_Rect.y2);
+    __builtin_prefetch(&c.m_Def.bSolid);
+    __builtin_prefetch(&c.m_Def.nInvincible);
+}
+
 void LookAtCharas(cRunningStage& stage, Looks& l)
 {
     std::size_t n = 0;
@@ -241,8 +249,14 @@ void LookAtCharas(cRunningStage& stage, Looks& l)
     std::uint8_t* const shot = l.charaShot.data();
     const bool onScreenOnly = OnScreenOnly();
     std::size_t i = 0;
-    for (int g = 0; g < static_cast<int>(stage.m_CharaGroups.size()); ++g)
-        for (cCharaObj* c : stage.m_CharaGroups[static_cast<std::size_t>(g)]) {
+    for (int g = 0; g < static_cast<int>(stage.m_CharaGroups.size()); ++g) {
+        const std::span<cCharaObj* const> slots =
+            stage.m_CharaGroups[static_cast<std::size_t>(g)].Slots();
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            if (slot + kLookAhead < slots.size())
+                if (const cCharaObj* ahead = slots[slot + kLookAhead]) PrefetchLook(*ahead);
+            cCharaObj* const c = slots[slot];
+            if (!c) continue;
             same = same && charas[i].object == c && charas[i].number == c->m_ObjNo;
             charas[i] = {c, c->m_ObjNo, g};
             group[i] = g;
@@ -253,6 +267,7 @@ void LookAtCharas(cRunningStage& stage, Looks& l)
             shot[i] = hittable && c->m_Def.nInvincible != 2 ? 1 : 0;
             ++i;
         }
+    }
     l.charasCurrent = true;
     l.charasSame = same;
 }
