@@ -2,8 +2,8 @@
 
 #include "world/activity.h"
 
+#include <iterator>
 #include <list>
-#include <utility>
 #include <vector>
 
 #include "core/list_prefetch.h"
@@ -34,6 +34,14 @@ void PrefetchActivity(const cNpcObj& c)
     PrefetchBytes(&c.m_InRange, &c.m_HasActed);
 }
 
+// What the walk reads of the next character's own storage, once the
+// character itself was asked for.
+void PrefetchActivityStorage(const cNpcObj& c)
+{
+    __builtin_prefetch(c.m_FlowRuns.data());
+    __builtin_prefetch(c.m_FlowExclStarted.data());
+}
+
 // One walk: each character's presence, then at once its activity, which
 // reads nothing of the others but the area switches, while no presence test
 // reads what an activity test writes (the activity flags, the range skips,
@@ -58,8 +66,10 @@ void PrefetchActivity(const cNpcObj& c)
         solidActs = solidActs || (chara.m_Acting && chara.m_Def.bSolid && !chara.m_Dying);
     };
     for (auto it = stage.m_CharaList.begin(); it != stage.m_CharaList.end(); ++it) {
-        if (const cNpcObj* ahead = TwoAhead(std::as_const(stage.m_CharaList), it))
-            PrefetchActivity(*ahead);
+        if (auto next = std::next(it); next != stage.m_CharaList.end()) {
+            PrefetchActivityStorage(*next);
+            if (++next != stage.m_CharaList.end()) PrefetchActivity(*next);
+        }
         cNpcObj& chara = *it;
         if (chara.m_Def.bSolid) stage.m_Solids.push_back(&chara);
         if (TestCharaConds(chara)) {
