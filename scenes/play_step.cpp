@@ -32,8 +32,11 @@ namespace {
 
 constexpr std::int32_t kMaxPlayTime = 599999;
 
-// The fields of a character that its step reads first (and its node's
-// links); the characters lie scattered and each spans many cache lines.
+// What the other characters' step reads of a character, asked for in
+// stages ahead of it, as each stage's address lies in what the one before
+// brought: three characters on its own fields (and its node's links), two
+// on its flows, one on its first flow's commands. The characters lie
+// scattered and each spans many cache lines.
 void PrefetchCharaStep(const cNpcObj& c)
 {
     PrefetchBytes(NodeLinks(c), &c.m_PicHeight0);
@@ -42,13 +45,14 @@ void PrefetchCharaStep(const cNpcObj& c)
     __builtin_prefetch(&c.m_Acting);
 }
 
-// The flows' state of the character next in line, whose own fields were
-// asked for a character before.
 void PrefetchCharaFlows(const cNpcObj& c)
 {
-    if (c.m_FlowRuns.empty()) return;
     __builtin_prefetch(c.m_FlowRuns.data());
-    __builtin_prefetch(c.m_FlowRuns.front().m_Commands.data());
+}
+
+void PrefetchCharaCommands(const cNpcObj& c)
+{
+    if (!c.m_FlowRuns.empty()) __builtin_prefetch(c.m_FlowRuns.front().m_Commands.data());
 }
 
 bool BothContactsOfAnAxis(const cCharaObj& chara)
@@ -384,8 +388,11 @@ bool cGamePlay::StepOtherCharas()
 {
     for (auto walk = WalkCharas(); !walk.Done(); walk.Next()) {
         if (auto next = std::next(walk.Node()); next != m_CharaList.end()) {
-            PrefetchCharaFlows(*next);
-            if (++next != m_CharaList.end()) PrefetchCharaStep(*next);
+            PrefetchCharaCommands(*next);
+            if (++next != m_CharaList.end()) {
+                PrefetchCharaFlows(*next);
+                if (++next != m_CharaList.end()) PrefetchCharaStep(*next);
+            }
         }
         cNpcObj& chara = *walk;
         if (chara.m_Def.bSolid || chara.m_Dying || !chara.m_Present || !chara.m_Acting) continue;
