@@ -342,12 +342,16 @@ public:
 
     // Presses a key at the program's topmost window and lets it go, each for
     // a few frames of the program so that the press counts (a button counts
-    // once however long it is held).
+    // once however long it is held). The key is let go well before the
+    // menus' auto-repeat starts (18 frames, 0.29 s), which a program using
+    // little processor time a frame would reach while its time added up: a
+    // direction moved twice. A key let go before the program looked counts
+    // once at its next look.
     void Press(unsigned long keysym)
     {
         FocusTopmost();
         player_.key(keysym, true);
-        RunFrames();
+        RunFrames(kLongestPress);
         player_.key(keysym, false);
         RunFrames();
     }
@@ -437,6 +441,7 @@ private:
     // (the sanitized build spends 2 to 5 ms on one).
     static constexpr long kFramesCpuMs = 30;
     static constexpr long kManyFramesCpuMs = 300;
+    static constexpr milliseconds kLongestPress{160};
     // How long the player waits for a step of the program: long enough for
     // a busy machine playing the sanitized program slowly.
     static constexpr int kStepLimitS = 180;
@@ -467,13 +472,15 @@ private:
     }
 
     // Lets the program run a few frames: until it has used the processor
-    // time of them, and at least 50 ms.
-    void RunFrames()
+    // time of them, and at least 50 ms; at most `longest`.
+    void RunFrames(milliseconds longest = std::chrono::seconds(kStepLimitS))
     {
         const long from = program_.cpuMs();
-        const auto shortest = Clock::now() + milliseconds(50);
+        const auto start = Clock::now();
         WaitUntil([&] {
-            return !Running() || (Clock::now() >= shortest && program_.cpuMs() - from >= 10);
+            const auto waited = Clock::now() - start;
+            return !Running() || waited >= longest ||
+                   (waited >= milliseconds(50) && program_.cpuMs() - from >= 10);
         });
     }
 
@@ -659,8 +666,11 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
             // The title's second item lists the slots (they are read), and
             // slot 1 continues its play (it is read again) on the world
             // map; there the second button opens the save menu, whose first
-            // item lists the slots (read once more); the question on the
-            // slot starts on "no", so the answer is the item above.
+            // item lists the slots (read once more); the question on a slot
+            // starts on "no", so the answer is the item above. Up and the
+            // first button, again and again, save from the list, from the
+            // question and from its answer alike (a slot, "no", "yes"), so
+            // a press the program missed only costs another round.
             ASSERT_TRUE(sceneStarted("Title.bmp")) << run.Errors();
             ASSERT_TRUE(run.WaitForScene()) << run.Errors();
             ASSERT_TRUE(run.Move(XPlayer::kDown)) << "the title menu's cursor never moved";
@@ -674,9 +684,12 @@ TEST_P(CloseAtAnyMoment, EndsTheProcessPromptlyAndLeavesThePlayersFilesWhole)
                 return pictures.Opened("Symbol.bmp");
             })) << "the save menu never started";
             ASSERT_TRUE(run.WaitForScene()) << run.Errors();
+            // Only a read after the press counts: the slot's earlier reads
+            // may not all have been looked at.
+            watch->Forget();
             ASSERT_TRUE(PressUntil(run, {XPlayer::kZ}, [&] { return watch->Opened("Story01"); }))
                 << "the save menu never listed the slots";
-            ASSERT_TRUE(PressUntil(run, {XPlayer::kZ, XPlayer::kUp, XPlayer::kZ},
+            ASSERT_TRUE(PressUntil(run, {XPlayer::kUp, XPlayer::kZ},
                                    [&] { return watch->Made(".Story"); }))
                 << "no story slot was ever written\n"
                 << run.Errors();

@@ -31,6 +31,8 @@ public:
     // Whether a file whose name begins with `prefix` has been opened since
     // the last look.
     bool Opened(const std::string& prefix) { return Seen(IN_OPEN, prefix); }
+    // Drops what has happened since the last look.
+    void Forget() { Seen(0, {}); }
 
 private:
     bool Seen(std::uint32_t mask, const std::string& prefix)
