@@ -155,14 +155,38 @@ bool ContactHittable(const cCharaObj& c)
 // How far ahead of the object it reads a look asks for an object's fields.
 constexpr std::size_t kLookAhead = 6;
 
-// The fields of a shot the look reads (those of a few shots on are asked
-// for meanwhile: the shots lie scattered; so too for the characters).
+// The fields of a shot the look reads.
 void PrefetchLook(const cShotObj& s)
 {
     PrefetchBytes(&s.m_X, &s.m_Bottom);
     PrefetchBytes(&s.m_OnScreen, &s.m_ObjNo);
     PrefetchBytes(&s.m_HitLeft, &s.m_HitBottom);
     __builtin_prefetch(&s.m_Def.m_HitShots);
+}
+
+// The fields of a character the look reads.
+void PrefetchLook(const cCharaObj& c)
+{
+    PrefetchBytes(&c.m_Present, &c.m_ObjNo);
+    PrefetchBytes(&c.m_Dying, &c.m_HitB.m_Rect.y2);
+    __builtin_prefetch(&c.m_Def.bSolid);
+    __builtin_prefetch(&c.m_Def.nInvincible);
+}
+
+// Calls look(object, group) for each object of the groups in order, asking
+// meanwhile for the fields of the one a few slots on: the objects lie
+// scattered.
+template <class T, class Look>
+void LookAheadOver(const std::vector<cGroupList<T>>& groups, Look&& look)
+{
+    for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
+        const std::span<T* const> slots = groups[static_cast<std::size_t>(g)].Slots();
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            if (slot + kLookAhead < slots.size())
+                if (const T* ahead = slots[slot + kLookAhead]) PrefetchLook(*ahead);
+            if (T* const object = slots[slot]) look(object, g);
+        }
+    }
 }
 
 void LookAtShots(cRunningStage& stage, Looks& l)
@@ -187,45 +211,28 @@ void LookAtShots(cRunningStage& stage, Looks& l)
     const bool onScreenOnly = OnScreenOnly();
     GridReach reach;
     std::size_t i = 0;
-    for (int g = 0; g < static_cast<int>(stage.m_ShotGroups.size()); ++g) {
-        const std::span<cShotObj* const> slots =
-            stage.m_ShotGroups[static_cast<std::size_t>(g)].Slots();
-        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-            if (slot + kLookAhead < slots.size())
-                if (const cShotObj* ahead = slots[slot + kLookAhead]) PrefetchLook(*ahead);
-            cShotObj* const s = slots[slot];
-            if (!s) continue;
-            shots[i] = {s, s->m_ObjNo, g};
-            group[i] = g;
-            hit[i] = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
-            if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit[i])) hit[i] = kEmptyBox;
-            box[i] = {s->m_X, s->m_Y, s->m_Right, s->m_Bottom};
-            if (!HoldsPoints(box[i])) box[i] = kEmptyBox;
-            const DRect both = {std::min(hit[i].x1, box[i].x1), std::min(hit[i].y1, box[i].y1),
-                                std::max(hit[i].x2, box[i].x2), std::max(hit[i].y2, box[i].y2)};
-            reach.x = std::max(reach.x, both.x2 - both.x1);
-            reach.y = std::max(reach.y, both.y2 - both.y1);
-            collides[i] = s->m_Def.m_HitShots != 0 ? 1 : 0;
-            if (collides[i]) {
-                l.colliders.push_back(static_cast<int>(i));
-                l.colliderBox.push_back(box[i]);
-                l.colliderGroup.push_back(g);
-            }
-            ++i;
+    LookAheadOver(stage.m_ShotGroups, [&](cShotObj* s, int g) {
+        shots[i] = {s, s->m_ObjNo, g};
+        group[i] = g;
+        hit[i] = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
+        if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit[i])) hit[i] = kEmptyBox;
+        box[i] = {s->m_X, s->m_Y, s->m_Right, s->m_Bottom};
+        if (!HoldsPoints(box[i])) box[i] = kEmptyBox;
+        const DRect both = {std::min(hit[i].x1, box[i].x1), std::min(hit[i].y1, box[i].y1),
+                            std::max(hit[i].x2, box[i].x2), std::max(hit[i].y2, box[i].y2)};
+        reach.x = std::max(reach.x, both.x2 - both.x1);
+        reach.y = std::max(reach.y, both.y2 - both.y1);
+        collides[i] = s->m_Def.m_HitShots != 0 ? 1 : 0;
+        if (collides[i]) {
+            l.colliders.push_back(static_cast<int>(i));
+            l.colliderBox.push_back(box[i]);
+            l.colliderGroup.push_back(g);
         }
-    }
+        ++i;
+    });
     l.shotReach = reach;
     l.shotsCurrent = true;
     l.shotShotCurrent = false;
-}
-
-// The fields of a character the look reads.
-void PrefetchLook(const cCharaObj& c)
-{
-    PrefetchBytes(&c.m_Present, &c.m_ObjNo);
-    PrefetchBytes(&c.m_Dying, &c.m_HitB.m_Rect.y2);
-    __builtin_prefetch(&c.m_Def.bSolid);
-    __builtin_prefetch(&c.m_Def.nInvincible);
 }
 
 void LookAtCharas(cRunningStage& stage, Looks& l)
@@ -249,25 +256,17 @@ void LookAtCharas(cRunningStage& stage, Looks& l)
     std::uint8_t* const shot = l.charaShot.data();
     const bool onScreenOnly = OnScreenOnly();
     std::size_t i = 0;
-    for (int g = 0; g < static_cast<int>(stage.m_CharaGroups.size()); ++g) {
-        const std::span<cCharaObj* const> slots =
-            stage.m_CharaGroups[static_cast<std::size_t>(g)].Slots();
-        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-            if (slot + kLookAhead < slots.size())
-                if (const cCharaObj* ahead = slots[slot + kLookAhead]) PrefetchLook(*ahead);
-            cCharaObj* const c = slots[slot];
-            if (!c) continue;
-            same = same && charas[i].object == c && charas[i].number == c->m_ObjNo;
-            charas[i] = {c, c->m_ObjNo, g};
-            group[i] = g;
-            contact[i] = c->m_HitA.m_Rect;
-            shotBox[i] = c->m_HitB.m_Rect;
-            const bool hittable = Hittable(*c, onScreenOnly);
-            meets[i] = hittable && !c->m_Def.bSolid ? 1 : 0;
-            shot[i] = hittable && c->m_Def.nInvincible != 2 ? 1 : 0;
-            ++i;
-        }
-    }
+    LookAheadOver(stage.m_CharaGroups, [&](cCharaObj* c, int g) {
+        same = same && charas[i].object == c && charas[i].number == c->m_ObjNo;
+        charas[i] = {c, c->m_ObjNo, g};
+        group[i] = g;
+        contact[i] = c->m_HitA.m_Rect;
+        shotBox[i] = c->m_HitB.m_Rect;
+        const bool hittable = Hittable(*c, onScreenOnly);
+        meets[i] = hittable && !c->m_Def.bSolid ? 1 : 0;
+        shot[i] = hittable && c->m_Def.nInvincible != 2 ? 1 : 0;
+        ++i;
+    });
     l.charasCurrent = true;
     l.charasSame = same;
 }
