@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "core/list_prefetch.h"
@@ -66,10 +67,10 @@ void PrefetchActivityStorage(const cNpcObj& c)
         solidActs = solidActs || (chara.m_Acting && chara.m_Def.bSolid && !chara.m_Dying);
     };
     for (auto it = stage.m_CharaList.begin(); it != stage.m_CharaList.end(); ++it) {
-        if (auto next = std::next(it); next != stage.m_CharaList.end()) {
+        if (auto next = std::next(it); next != stage.m_CharaList.end())
             PrefetchActivityStorage(*next);
-            if (++next != stage.m_CharaList.end()) PrefetchActivity(*next);
-        }
+        if (const cNpcObj* ahead = TwoAhead(std::as_const(stage.m_CharaList), it))
+            PrefetchActivity(*ahead);
         cNpcObj& chara = *it;
         if (chara.m_Def.bSolid) stage.m_Solids.push_back(&chara);
         if (TestCharaConds(chara)) {
