@@ -491,8 +491,8 @@ int ExecCode(const std::string& text, cCharaObj& chara, int allowBox, int& boxSh
     boxShown = g_BoxGate.shown ? 1 : 0;
     g_BoxGate = outer;
     if (g_CodeError) return 0;
-    if (chara.m_Hp != hp) chara.StartHpGauge(chara.m_Hp - hp);
-    if (chara.m_Sp != sp) chara.StartSpGauge(chara.m_Sp - sp);
+    if (chara.m_Hp != hp) chara.StartHpGauge(SaturatedDifference(chara.m_Hp, hp));
+    if (chara.m_Sp != sp) chara.StartSpGauge(SaturatedDifference(chara.m_Sp, sp));
     return 1;
 }
 

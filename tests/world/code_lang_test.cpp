@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,43 @@ TEST_F(CodeLanguage, ChangedHitPointsAndSpShowTheirGauges)
     EXPECT_EQ(p.m_HpGauge.m_Frames, kGaugeFrames);
     EXPECT_DOUBLE_EQ(p.m_HpGauge.m_Change, -20.0 * kGaugeLength / 100);
     EXPECT_EQ(p.m_SpGauge.m_Frames, 0) << "unchanged SP shows no gauge";
+}
+
+// A maximum of -2147483648 (beyond the authoring range, but a member a file
+// may hold) starts the character with that much: the change that the gauge
+// shows is taken in 64 bits and held at the ends of the int range.
+TEST_F(CodeLanguage, ChangesFromTheFarEndOfTheRangeShowTheirGauges)
+{
+    struct Case {
+        bool hp;
+        const char* text;
+        std::int32_t after;
+        std::int32_t fill;
+    };
+    const Case cases[] = {
+        {false, "msp = 5", 1, kGaugeLength / 5},
+        {false, "sp = 5", 0, 0},
+        {true, "mhp = 5", 1, kGaugeLength / 5},
+        {true, "hp = 5", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        cPlayerObj& p = player();
+        std::int32_t& maximum = c.hp ? p.m_Def.nMaxHP : p.m_Def.nMaxSP;
+        std::int32_t& value = c.hp ? p.m_Hp : p.m_Sp;
+        const Gauge& gauge = c.hp ? p.m_HpGauge : p.m_SpGauge;
+        maximum = INT_MIN;
+        value = INT_MIN;
+        p.m_HpGauge = Gauge();
+        p.m_SpGauge = Gauge();
+        EXPECT_EQ(Run(c.text), 1);
+        EXPECT_EQ(value, c.after);
+        EXPECT_EQ(gauge.m_Frames, kGaugeFrames);
+        EXPECT_EQ(gauge.m_Fill, c.fill);
+        if (c.fill > 0) EXPECT_GT(gauge.m_Change, 0) << "a rise shows as a rise on the bar";
+        p.m_Def.nMaxHP = p.m_Def.nMaxSP = 100;
+        p.m_Hp = p.m_Sp = 100;
+    }
 }
 
 TEST_F(CodeLanguage, SightOfThePlayerSetsItsRadius)
