@@ -23,7 +23,8 @@
 
 class cCharaObj;
 
-// Set by every error of the language; ExecCode clears it first.
+// Set by every error of the language; ExecCode clears it first (and puts
+// back the outer text's when it ran inside the evaluation of another).
 extern int g_CodeError;
 
 // Groups and calls nested deeper than this are an error.

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/err_log.h"
@@ -496,6 +497,62 @@ TEST_F(CodeLanguage, OneErrorBoxPerRunOfAText)
     EXPECT_EQ(ExecCode("1 / 0", player(), 1, shown), 0);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(services.m_ErrorBoxes.size(), 2u);
+}
+
+// Services whose error box runs a text of its own, as anything that an
+// evaluation calls out to might: the box of the outer text's first error
+// runs it, in the middle of the outer evaluation.
+class TextInTheBox : public cRecordingServices {
+public:
+    void ErrorBox(const char* text) override
+    {
+        cRecordingServices::ErrorBox(text);
+        if (m_Inner.empty()) return;
+        const std::string inner = std::exchange(m_Inner, std::string());
+        m_InnerResult = ExecCode(inner, *m_Runner);
+    }
+
+    std::string m_Inner;
+    cCharaObj* m_Runner = nullptr;
+    int m_InnerResult = -1;
+};
+
+// A text run while another is worked out has storage of its own: the outer
+// text goes on as if nothing had run, keeping its error and its one box.
+TEST_F(CodeLanguage, ATextRunInsideAnotherLeavesTheOuterOneWhole)
+{
+    struct Case {
+        const char* outer;
+        const char* inner;
+        std::int32_t v1;
+        std::int32_t v3;
+        int innerResult;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"v1 = ( ( 1 / 0 ) + ( 2 * ( 3 + rand(4,4) ) ) )", "v3 = ( ( 8 ) ) - 1", 14, 7, 1, 1},
+        {"v1 = ( ( 1 / 0 ) + ( 2 / 0 ) + 9 )", "v3 = ( 4 / 0 ) + 6", 9, 6, 0, 2},
+    };
+    TextInTheBox box;
+    SetWorldServices(&box);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outer);
+        cPlayerObj& p = player();
+        p.m_Vars[1] = p.m_Vars[3] = 0;
+        box.m_ErrorBoxes.clear();
+        box.m_Inner = c.inner;
+        box.m_Runner = &p;
+        EXPECT_EQ(Run(c.outer), 0);
+        EXPECT_EQ(g_CodeError, 1) << "the outer text's error stays";
+        EXPECT_EQ(p.m_Vars[1], c.v1);
+        EXPECT_EQ(p.m_Vars[3], c.v3);
+        EXPECT_EQ(box.m_InnerResult, c.innerResult);
+        EXPECT_EQ(box.m_ErrorBoxes.size(), c.boxes) << "one box for each text";
+        EXPECT_EQ(Run("v2 = ( 1 + 2 ) * 3"), 1) << "and the next text runs as ever";
+        EXPECT_EQ(g_CodeError, 0);
+        EXPECT_EQ(p.m_Vars[2], 9);
+    }
+    SetWorldServices(&services);
 }
 
 TEST_F(CodeLanguage, NestingIsLimited)
