@@ -25,7 +25,9 @@ constexpr int kKindMessage = 19;
 constexpr int kTriggerAlways = 0;
 constexpr int kTriggerDeath = 3;
 constexpr int kTriggerBeforeStart = 18;
-constexpr int kMaxStartNesting = 16;
+// A flow already running is not started again, so no data loops: the
+// depth protects only the stack, and a chain by IDs is at most 255 long.
+constexpr int kMaxStartNesting = 256;
 
 // A message that waits until a button is pressed (its duration mode 0).
 bool IsKeyWaitMessage(const cEdCommand& command)
