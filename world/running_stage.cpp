@@ -120,6 +120,7 @@ cNpcObj& cRunningStage::AddChara(const cNpcObj& chara)
 {
     cNpcObj& stored = m_CharaList.emplace_back(chara);
     LinkChara(stored);
+    if (stored.m_ObjNo >= m_FirstMadeChara) ++m_MadeCharas;
     return stored;
 }
 
@@ -127,6 +128,7 @@ cItemObj& cRunningStage::AddItem(const cItemObj& item)
 {
     cItemObj& stored = m_ItemList.emplace_back(item);
     Register(m_ItemByNo, stored.m_ObjNo, &stored);
+    if (stored.m_ObjNo >= m_FirstMadeItem) ++m_MadeItems;
     return stored;
 }
 
@@ -165,6 +167,7 @@ std::list<cNpcObj>::iterator cRunningStage::EraseChara(std::list<cNpcObj>::itera
     if (cCharaObj* target = FindCharaByNumber(chara.m_TargetNo))
         std::erase(target->m_TargetedBy, chara.m_ObjNo);
     UnlinkChara(chara);
+    if (chara.m_ObjNo >= m_FirstMadeChara) --m_MadeCharas;
     if (m_CurChara == &chara) m_CurChara = nullptr;
     for (cListWalk<cNpcObj>* walk : m_CharaWalks)
         walk->Removing(it);
@@ -189,6 +192,7 @@ std::list<cShotObj>::iterator cRunningStage::RemoveShot(std::list<cShotObj>::ite
 std::list<cItemObj>::iterator cRunningStage::RemoveItem(std::list<cItemObj>::iterator it)
 {
     Unregister(m_ItemByNo, it->m_ObjNo, &*it);
+    if (it->m_ObjNo >= m_FirstMadeItem) --m_MadeItems;
     for (cListWalk<cItemObj>* walk : m_ItemWalks)
         walk->Removing(it);
     return m_ItemList.erase(it);

@@ -186,6 +186,8 @@ void cRunningStage::SetStage(int refill, int newMusic)
     m_CharaByNo.clear();
     m_ShotByNo.clear();
     m_ItemByNo.clear();
+    m_FirstMadeChara = m_FirstMadeItem = INT32_MAX;
+    m_MadeCharas = m_MadeItems = 0;
     for (cPlayerObj& player : Player)
         player.m_GroupList = -1;
     m_CurChara = nullptr;
@@ -298,6 +300,8 @@ void cRunningStage::SetStage(int refill, int newMusic)
 
     ErrLogText("10");
     PlaceStageObjects();
+    m_FirstMadeChara = m_CharaSerial;
+    m_FirstMadeItem = m_ItemSerial;
 
     ErrLogText("11");
     ErrLogText("12");

@@ -15,11 +15,12 @@ inline constexpr std::int32_t kMaxBoxSide = 1 << 20;
 // limits lie within 0 to this.
 inline constexpr std::int32_t kMaxWorldSide = 1 << 28;
 
-// The most objects made during play that a stage holds at once: shots and
-// sword swings, summoned characters, summoned items. A command would
-// otherwise make millions from a few values at the ends of their bytes
-// (255 elements in 50 rows in 256 volleys); one that would go beyond makes
-// none beyond. Stages hold a few thousand at most.
+// The most objects that play makes (shots and sword swings; summoned
+// characters; summoned items) and a stage holds at once; what the stage
+// placed does not count. A command would otherwise make millions from a
+// few values at the ends of their bytes (255 elements in 50 rows in 256
+// volleys); one that would go beyond makes none beyond. Stages make a few
+// thousand at most.
 inline constexpr std::size_t kMaxShots = 1 << 16;
 inline constexpr std::size_t kMaxCharas = 1 << 14;
 inline constexpr std::size_t kMaxItems = 1 << 14;
