@@ -19,6 +19,7 @@
 #include "world/code_vars.h"
 #include "world/random.h"
 #include "world/running_stage.h"
+#include "world/world_bounds.h"
 #include "world/world_services.h"
 
 int g_CodeError = 0;

@@ -12,13 +12,9 @@ class cPlayerObj;
 // 1, or a command's non-zero result (1 the stage clear). Lists run lists
 // (an item's commands take items): a list that is running already does not
 // run again from inside itself, and lists nest at most kMaxListNesting
-// deep; a list refused so runs nothing and gives 0, and the list that asked
-// for it goes on with its next command.
+// (world_bounds.h) deep; a list refused so runs nothing and gives 0, and
+// the list that asked for it goes on with its next command.
 int RunCommandList(cPlayerObj& player, const std::vector<cEdCommand>& commands);
-// A list already running is not run again, so no data loops: the depth
-// protects only the stack. A chain of different items this long is beyond
-// any stage, and the deepest fits the game thread's stack.
-inline constexpr int kMaxListNesting = 256;
 // Adds, changes or removes flows; deferred while the player's own flows run.
 void ExecFlowChange(cCharaObj& chara, const cEdCommand& command, int runNow);
 

@@ -16,6 +16,7 @@
 #include "world/nesting_guard.h"
 #include "world/running_stage.h"
 #include "world/trunc.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -25,9 +26,6 @@ constexpr int kKindMessage = 19;
 constexpr int kTriggerAlways = 0;
 constexpr int kTriggerDeath = 3;
 constexpr int kTriggerBeforeStart = 18;
-// A flow already running is not started again, so no data loops: the
-// depth protects only the stack, and a chain by IDs is at most 255 long.
-constexpr int kMaxStartNesting = 256;
 
 // A message that waits until a button is pressed (its duration mode 0).
 bool IsKeyWaitMessage(const cEdCommand& command)

@@ -16,6 +16,7 @@
 #include "support/world_fixture.h"
 #include "world/code_lang.h"
 #include "world/random.h"
+#include "world/world_bounds.h"
 
 namespace {
 

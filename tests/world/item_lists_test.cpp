@@ -14,6 +14,7 @@
 #include "world/command_lists.h"
 #include "world/command_status.h"
 #include "world/flow_fixture.h"
+#include "world/world_bounds.h"
 
 namespace {
 
