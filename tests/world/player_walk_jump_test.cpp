@@ -187,7 +187,7 @@ TEST_F(WalkJump, HeightBySpeed)
         ASSERT_EQ(Player().m_Airborne, 0);
         Player().m_InertiaX = c.inertia;
         Frame(0, 1);
-        EXPECT_DOUBLE_EQ(JumpRun().m_Speed, Player().JumpSpeedHbl(c.height)) << c.inertia;
+        EXPECT_DOUBLE_EQ(JumpRun().m_Speed, StartSpeed(16 * c.height)) << c.inertia;
         Player().m_InertiaX = 0;
     }
 }
@@ -202,8 +202,10 @@ TEST_F(WalkJump, HeightBySpeedBetweenHeightsAtTheEndsOfTheirFields)
     ASSERT_EQ(Player().m_Airborne, 0);
     Player().m_InertiaX = 1.5;
     Frame(0, 1);
-    // int(4294967295 x 1.5 / 3) - 2147483648
-    EXPECT_DOUBLE_EQ(JumpRun().m_Speed, Player().JumpSpeedHbl(-1));
+    // int(4294967295 x 1.5 / 3) - 2147483648 = -1 hbl: a height below the
+    // start has no root, the start speed is -g / 2.
+    const double g = g_Stage.dGravityStep;
+    EXPECT_DOUBLE_EQ(JumpRun().m_Speed, -g / 2 * (0.99 - 0.025 * g_Stage.dGravity));
 }
 
 } // namespace
