@@ -258,11 +258,12 @@ TEST_F(StatusOps, ReadingTheStopValueRefreshesTheDeceleration)
     other->m_Decel = 0;
     cEdCond stop = Condition(0, 13, 0, 50);
     EXPECT_EQ(TestStatusCondition(stop, *other), 1);
-    EXPECT_DOUBLE_EQ(other->m_Decel, PercentPerStep(50));
+    // Stop x 0.01 a sub-step, at one sub-step a frame.
+    EXPECT_DOUBLE_EQ(other->m_Decel, 0.5);
     cEdCommand set = Operation(0, 13, 1, 30);
     ExecStatusOperation(*other, set);
     EXPECT_EQ(other->m_Def.nStopRate, 80);
-    EXPECT_DOUBLE_EQ(other->m_Decel, PercentPerStep(80));
+    EXPECT_DOUBLE_EQ(other->m_Decel, 0.8);
 }
 
 TEST_F(StatusOps, OperationsOnVariablesAndSystemValues)
