@@ -40,8 +40,13 @@ cEdSystem gameSystem()
         system.vOptionMenu[i].strLabel = Sjis(optionLabels[i]);
     system.vOptionMenu[0].bEnabled = 0;
 
-    // No character of this game has SP: the status bar leaves its gauge out.
+    // The HP gauge shows the hero's hit points as hearts (bmp\Accessory.bmp)
+    // behind its label, without the runtime's small figure over them. No
+    // character of this game has SP: the status bar leaves its gauge out.
+    constexpr std::size_t kHpGauge = 2;
     constexpr std::size_t kSpGauge = 3;
+    system.vStatusItem.at(kHpGauge).bIcon = 0;
+    system.vStatusItem.at(kHpGauge).bGaugeNumber = 0;
     system.vStatusItem.at(kSpGauge).bShow = 0;
 
     // Lives by play kind (story, challenge, free, replay): the story and the
