@@ -548,7 +548,7 @@ public:
         v.Field(c.nActivateMode, 0, 2);
         cEdFlow fresh;
         fresh.Clear();
-        List(v, c.Flows, 3, 48, fresh, [&](cEdFlow& f) { Flow(v, f, 1); });
+        List(v, c.Flows.Edit(), 3, 48, fresh, [&](cEdFlow& f) { Flow(v, f, 1); });
     }
 
     template <class V> void Item(V& v, cEdItem& it, bool placed)
