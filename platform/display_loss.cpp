@@ -1,9 +1,10 @@
 #include "platform/display_loss.h"
 
+#include "platform/xlib.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -135,15 +136,10 @@ void guardDisplayConnection()
         pipeAction.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &pipeAction, nullptr);
     }
-    // SDL has loaded Xlib for itself; it is looked up, never loaded here.
-    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!xlib) return;
-    if (auto set =
-            reinterpret_cast<decltype(&XSetIOErrorHandler)>(::dlsym(xlib, "XSetIOErrorHandler")))
+    if (auto set = xlibFunction<decltype(XSetIOErrorHandler)>("XSetIOErrorHandler"))
         set(onConnectionBroken);
-    if (auto set = reinterpret_cast<decltype(&XSetErrorHandler)>(::dlsym(xlib, "XSetErrorHandler")))
+    if (auto set = xlibFunction<decltype(XSetErrorHandler)>("XSetErrorHandler"))
         set(onRequestError);
-    ::dlclose(xlib);
 }
 
 void watchDisplayConnection(SDL_Window* window)
