@@ -1,5 +1,6 @@
 #include "platform/display_loss.h"
 
+#include "platform/main_sleep.h"
 #include "platform/xlib.h"
 
 #include <SDL.h>
@@ -63,14 +64,17 @@ int onConnectionBroken(Display*)
 }
 
 // Xlib's handler of an error reported for a request. It may not make
-// requests of the display itself: the error is only noted, for the pump.
+// requests of the display itself: the error is only noted, for the pump,
+// and the main thread's sleep ends so that the pump takes it at once (Xlib
+// may have read it in the pump itself, after the pump looked for one).
 int onRequestError(Display*, XErrorEvent* error)
 {
     if (!g_Armed) return 0;
     std::uint32_t none = kNoError;
-    g_Error.compare_exchange_strong(none, kErrorNoted | std::uint32_t{error->error_code} << 16 |
-                                              std::uint32_t{error->request_code} << 8 |
-                                              error->minor_code);
+    if (g_Error.compare_exchange_strong(none, kErrorNoted | std::uint32_t{error->error_code} << 16 |
+                                                  std::uint32_t{error->request_code} << 8 |
+                                                  error->minor_code))
+        detail::wakeNextMainSleep();
     return 0;
 }
 

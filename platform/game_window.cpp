@@ -169,7 +169,7 @@ bool eventsMayWait()
 {
     if (!detail::hasSleepSource()) return true;
     // Also noted for pumpDueMs: input read here was not seen by a sleep.
-    if (detail::sourceHasInput() || closeSignalled()) return true;
+    if (detail::sourceHasInput()) return true;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || SDL_NumJoysticks() > 0) return true;
     const std::optional<std::uint32_t> since = detail::msSinceSourceInput();
     if (since && *since < kDeferredEventsMs) return true;
@@ -179,9 +179,7 @@ bool eventsMayWait()
 
 void pump()
 {
-    if (!g_Started || !eventsMayWait()) return;
-    g_LastSdlPump = std::chrono::steady_clock::now();
-    SDL_Event event;
+    if (!g_Started) return;
     // A close signal, and an error the display reported, is a close like
     // the close box's, for whoever takes the events now (the game window,
     // or a dialog).
@@ -190,7 +188,11 @@ void pump()
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
+    } else if (!eventsMayWait()) {
+        return;
     }
+    g_LastSdlPump = std::chrono::steady_clock::now();
+    SDL_Event event;
     while (SDL_PollEvent(&event))
         dispatch(event);
     detail::refreshJoysticks();
