@@ -58,7 +58,8 @@ bool isClose(const SDL_Event& e)
 // them), and the replacement character of bytes that are not Shift-JIS.
 const ImWchar* glyphRanges()
 {
-    static const std::vector<ImWchar> ranges = [] {
+    // Never destroyed: a thread may use it while the process exits.
+    static const auto& ranges = *new std::vector<ImWchar>([] {
         std::vector<ImWchar> r;
         std::u32string characters = sjisCharacters();
         characters += U'\uFFFD';
@@ -72,7 +73,7 @@ const ImWchar* glyphRanges()
         }
         r.push_back(0);
         return r;
-    }();
+    }());
     return ranges.data();
 }
 

@@ -106,7 +106,8 @@ struct Scratch {
 // (an error box waits for its button; it runs nothing of the world).
 Scratch& TheScratch()
 {
-    static Scratch scratch;
+    // Never destroyed: a thread may use it while the process exits.
+    static Scratch& scratch = *new Scratch;
     return scratch;
 }
 
