@@ -228,6 +228,8 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
     SDL_ShowCursor(cursorShown);
     if (!below) SDL_StopTextInput();
     setEventInterceptor(std::move(interceptorBelow));
+    // The keys the player let go or still holds: the game goes on from them.
+    giveKeysBack();
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context);

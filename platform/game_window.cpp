@@ -85,10 +85,29 @@ int messageVk(int vk)
     return vk;
 }
 
-void handleKey(const SDL_KeyboardEvent& key)
+int keyVk(const SDL_KeyboardEvent& key)
 {
     const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
-    const int vk = vkFromScancode(key.keysym.scancode, numLock, keyLayout());
+    return vkFromScancode(key.keysym.scancode, numLock, keyLayout());
+}
+
+int buttonVk(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT:
+        return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE:
+        return VK_MBUTTON;
+    default:
+        return 0;
+    }
+}
+
+void handleKey(const SDL_KeyboardEvent& key)
+{
+    const int vk = keyVk(key);
     if (vk == 0) return;
     const bool down = key.state == SDL_PRESSED;
     setKeyDown(vk, down);
@@ -99,23 +118,11 @@ void handleKey(const SDL_KeyboardEvent& key)
 void handleMouseButton(const SDL_MouseButtonEvent& button)
 {
     const bool down = button.state == SDL_PRESSED;
-    int vk = 0;
+    const int vk = buttonVk(button.button);
+    if (vk == 0) return;
     std::uint32_t msg = 0;
-    switch (button.button) {
-    case SDL_BUTTON_LEFT:
-        vk = VK_LBUTTON;
-        msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-        break;
-    case SDL_BUTTON_RIGHT:
-        vk = VK_RBUTTON;
-        msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-        break;
-    case SDL_BUTTON_MIDDLE:
-        vk = VK_MBUTTON;
-        break;
-    default:
-        return;
-    }
+    if (vk == VK_LBUTTON) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    if (vk == VK_RBUTTON) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     setKeyDown(vk, down);
     if (msg) {
         const auto pos =
@@ -131,7 +138,14 @@ void dispatch(const SDL_Event& event)
         std::lock_guard lock(g_InterceptLock);
         interceptor = g_Interceptor;
     }
-    if (interceptor && (*interceptor)(event)) return;
+    if (interceptor && (*interceptor)(event)) {
+        // Taken by a dialog: the game's keys follow when it gives them back.
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            detail::noteKeyTaken(keyVk(event.key), event.key.state == SDL_PRESSED);
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+            detail::noteKeyTaken(buttonVk(event.button.button), event.button.state == SDL_PRESSED);
+        return;
+    }
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

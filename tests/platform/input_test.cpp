@@ -1,11 +1,13 @@
 // Keys are read by their Windows codes mapped from the keys' positions, held
 // states are readable on any thread, a key tapped between two polls is held
-// at the next poll once, key presses reach the game window as messages, and
+// at the next poll once, a dialog that had the keyboard leaves the keys as
+// they really are, key presses reach the game window as messages, and
 // controllers (SDL's virtual ones here) are read as joystick snapshots from
 // the moment they are plugged in.
 
 #include "platform/game_window.h"
 #include "platform/input.h"
+#include "platform/input_pump.h"
 #include "platform/message_loop.h"
 #include "platform/window_messages.h"
 
@@ -126,6 +128,59 @@ TEST(KeyPolls, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceAndAHeldKeyAtEach
     }
     EXPECT_FALSE(plat::keyPolled(256));
     EXPECT_FALSE(plat::keyPolled(-1));
+    plat::releaseAllKeys();
+    plat::pollKeys();
+}
+
+TEST(KeyPolls, ADialogThatHadTheKeyboardLeavesTheKeysAsTheyReallyAre)
+{
+    // As above, with D and U for a key's events that a dialog took, and g
+    // for the dialog giving the keyboard back.
+    struct Case {
+        const char* what;
+        const char* events;
+        const char* polled;
+        int key = 'Z';
+        int read = 'Z';
+    };
+    const Case cases[] = {
+        {"let go in the dialog: up", "d|Ug||", "100"},
+        {"let go in the dialog: its next press counts", "d|Ug|d|", "101"},
+        {"held across: held, never up", "d|g||", "111"},
+        {"held across, the keyboard repeating it", "d|gd|d|", "111"},
+        {"pressed in the dialog and held", "|Dg|", "01"},
+        {"tapped in the dialog: never the game's", "|DUg|", "00"},
+        {"let go, pressed again and held", "d|UDg|", "11"},
+        {"one Shift let go, the other held", "d|Ug|", "11", 0xA0, plat::VK_SHIFT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::releaseAllKeys();
+        // The other Shift, held throughout in the last case.
+        if (c.read == plat::VK_SHIFT) plat::setKeyDown(0xA1, true);
+        plat::pollKeys();
+        std::string polled;
+        for (const char* e = c.events; *e; ++e) {
+            switch (*e) {
+            case 'd':
+            case 'u':
+                plat::setKeyDown(c.key, *e == 'd');
+                break;
+            case 'D':
+            case 'U':
+                plat::detail::noteKeyTaken(c.key, *e == 'D');
+                break;
+            case 'g':
+                plat::detail::giveKeysBack();
+                break;
+            default:
+                plat::pollKeys();
+                polled += plat::keyPolled(c.read) ? '1' : '0';
+                break;
+            }
+        }
+        EXPECT_EQ(polled, c.polled) << c.events;
+    }
     plat::releaseAllKeys();
     plat::pollKeys();
 }
