@@ -49,6 +49,20 @@ CloseSignals::~CloseSignals()
         sigaction(kSignals[i], &g_Previous[i], nullptr);
 }
 
+CloseSignalsHeld::CloseSignalsHeld()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kSignals)
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+CloseSignalsHeld::~CloseSignalsHeld()
+{
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
 bool closeSignalled()
 {
     return g_Signalled;

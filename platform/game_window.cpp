@@ -315,7 +315,14 @@ bool initEvents()
     // Xlib's handlers before SDL connects (the one SDL puts in their place
     // hands errors on to them), and again once it has.
     detail::guardDisplayConnection();
-    if (SDL_InitSubSystem(kSubsystems) != 0) {
+    // A close signal that cut short a call of the display's connection being
+    // made would leave it broken, as if there were no display: it waits
+    // until the connection is made, and closes the program then.
+    const bool started = [] {
+        CloseSignalsHeld held;
+        return SDL_InitSubSystem(kSubsystems) == 0;
+    }();
+    if (!started) {
         g_EventsError =
             envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") ? SDL_GetError() : noDisplay();
         return false;
