@@ -79,11 +79,44 @@ TEST(KeyStates, EitherSideOfAModifierHoldsItsCommonCodeAndCodesOutsideAreNeverHe
     EXPECT_FALSE(plat::keyDown('Z'));
 }
 
+// Plays events of one key and polls, in order: d down, u up, r every key
+// released (the window lost the keyboard), D and U the key's events that a
+// dialog took, g the dialog giving the keyboard back, | a poll. The key
+// read's state at each poll, and at each ? between polls.
+std::string PlayKeyEvents(const char* events, int key, int read)
+{
+    std::string polled;
+    for (const char* e = events; *e; ++e) {
+        switch (*e) {
+        case 'd':
+        case 'u':
+            plat::setKeyDown(key, *e == 'd');
+            break;
+        case 'D':
+        case 'U':
+            plat::detail::noteKeyTaken(key, *e == 'D');
+            break;
+        case 'r':
+            plat::releaseAllKeys();
+            break;
+        case 'g':
+            plat::detail::giveKeysBack();
+            break;
+        case '?':
+            polled += plat::keyPolled(read) ? '1' : '0';
+            break;
+        default:
+            plat::pollKeys();
+            polled += plat::keyPolled(read) ? '1' : '0';
+            break;
+        }
+    }
+    return polled;
+}
+
 TEST(KeyPolls, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceAndAHeldKeyAtEachPoll)
 {
-    // Events of one key and polls, in order: d down, u up, r every key
-    // released (the window lost the keyboard), | a poll; `polled` is the
-    // key's state at each poll, and at each ? between polls.
+    // `polled` is the key's state at each poll and ?.
     struct Case {
         const char* events;
         const char* polled;
@@ -103,28 +136,7 @@ TEST(KeyPolls, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceAndAHeldKeyAtEach
     for (const Case& c : cases) {
         plat::releaseAllKeys();
         plat::pollKeys();
-        std::string polled;
-        for (const char* e = c.events; *e; ++e) {
-            switch (*e) {
-            case 'd':
-                plat::setKeyDown(c.key, true);
-                break;
-            case 'u':
-                plat::setKeyDown(c.key, false);
-                break;
-            case 'r':
-                plat::releaseAllKeys();
-                break;
-            case '?':
-                polled += plat::keyPolled(c.read) ? '1' : '0';
-                break;
-            default:
-                plat::pollKeys();
-                polled += plat::keyPolled(c.read) ? '1' : '0';
-                break;
-            }
-        }
-        EXPECT_EQ(polled, c.polled) << c.events;
+        EXPECT_EQ(PlayKeyEvents(c.events, c.key, c.read), c.polled) << c.events;
     }
     EXPECT_FALSE(plat::keyPolled(256));
     EXPECT_FALSE(plat::keyPolled(-1));
@@ -134,8 +146,6 @@ TEST(KeyPolls, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceAndAHeldKeyAtEach
 
 TEST(KeyPolls, ADialogThatHadTheKeyboardLeavesTheKeysAsTheyReallyAre)
 {
-    // As above, with D and U for a key's events that a dialog took, and g
-    // for the dialog giving the keyboard back.
     struct Case {
         const char* what;
         const char* events;
@@ -159,27 +169,7 @@ TEST(KeyPolls, ADialogThatHadTheKeyboardLeavesTheKeysAsTheyReallyAre)
         // The other Shift, held throughout in the last case.
         if (c.read == plat::VK_SHIFT) plat::setKeyDown(0xA1, true);
         plat::pollKeys();
-        std::string polled;
-        for (const char* e = c.events; *e; ++e) {
-            switch (*e) {
-            case 'd':
-            case 'u':
-                plat::setKeyDown(c.key, *e == 'd');
-                break;
-            case 'D':
-            case 'U':
-                plat::detail::noteKeyTaken(c.key, *e == 'D');
-                break;
-            case 'g':
-                plat::detail::giveKeysBack();
-                break;
-            default:
-                plat::pollKeys();
-                polled += plat::keyPolled(c.read) ? '1' : '0';
-                break;
-            }
-        }
-        EXPECT_EQ(polled, c.polled) << c.events;
+        EXPECT_EQ(PlayKeyEvents(c.events, c.key, c.read), c.polled) << c.events;
     }
     plat::releaseAllKeys();
     plat::pollKeys();
