@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,9 @@ int onRequestError(Display*, XErrorEvent* error)
         }
         [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, g_CrashLine, g_CrashLineSize);
     }
+    // The system call that _exit makes: a sanitizer's own _exit, which
+    // winds the sanitizer up first, may wait for ever inside a signal.
+    ::syscall(SYS_exit_group, kDisplayLostStatus);
     ::_exit(kDisplayLostStatus);
 }
 

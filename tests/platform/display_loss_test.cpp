@@ -7,12 +7,10 @@
 // wakes the main thread's sleep, so that the pump takes it at once.
 #include "platform/display_loss.h"
 #include "platform/main_sleep.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -22,6 +20,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -32,21 +33,42 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits up to `seconds` for a child process; its wait status, or -1 when
-// it ran on (it is then killed).
-int WaitForChild(pid_t child, int seconds)
+// The report file of a test's process, which the process it starts for a
+// crash names too, as its parent's.
+std::filesystem::path CrashReportOf(pid_t testProcess)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        int status = 0;
-        if (::waitpid(child, &status, WNOHANG) == child) return status;
-        if (std::chrono::steady_clock::now() > limit) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
+    return std::filesystem::temp_directory_path() /
+           ("display-loss-report-" + std::to_string(testProcess) + ".txt");
+}
+
+// In a process of the test's own: a crash on the broken connection while
+// another thread holds stderr's lock, as a crash inside stdio or malloc
+// leaves a lock held.
+void CrashOnTheBrokenConnection()
+{
+    // Ended after a while, should the crash handler wait for ever.
+    ::alarm(60);
+    const std::filesystem::path report = CrashReportOf(::getppid());
+    std::ofstream(report) << "first\n";
+    int connection[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection) != 0) return;
+    // An ending that writes through stdio, as the program's report does.
+    plat::DisplayLossGuard guard([] { std::fputs("the ending ran\n", stderr); }, nullptr);
+    guard.setCrashLine(report.string(), "the display broke");
+    plat::detail::watchConnection(connection[0]);
+    // The X server drops the program.
+    ::close(connection[1]);
+    std::atomic<bool> locked{false};
+    std::thread holder([&] {
+        ::flockfile(stderr);
+        locked = true;
+        for (;;)
+            ::pause();
+    });
+    holder.detach();
+    while (!locked)
+        std::this_thread::yield();
+    ::raise(SIGSEGV);
 }
 
 TEST(DisplayLoss, AWriteToAConnectionTheServerDroppedFailsInsteadOfEndingTheProcess)
@@ -72,46 +94,17 @@ TEST(DisplayLoss, AWriteToAConnectionTheServerDroppedFailsInsteadOfEndingTheProc
 
 TEST(DisplayLoss, ACrashOnTheBrokenConnectionLeavesItsLineAndStatusWhileAnotherThreadHoldsStdio)
 {
-    test::TempDir dir;
-    dir.write("report.txt", "first\n");
-    const std::string report = (dir / "report.txt").string();
-    const std::string errors = (dir / "stderr.txt").string();
-    int connection[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(3);
-        // An ending that writes through stdio, as the program's report does.
-        plat::DisplayLossGuard guard([] { std::fputs("the ending ran\n", stderr); }, nullptr);
-        guard.setCrashLine(report, "the display broke");
-        plat::detail::watchConnection(connection[0]);
-        // The X server drops the program.
-        ::close(connection[1]);
-        // The crash comes while another thread holds stderr's lock, as a
-        // crash inside stdio or malloc leaves a lock held.
-        std::atomic<bool> locked{false};
-        std::thread holder([&] {
-            ::flockfile(stderr);
-            locked = true;
-            for (;;)
-                ::pause();
-        });
-        holder.detach();
-        while (!locked)
-            std::this_thread::yield();
-        ::raise(SIGSEGV);
-        ::_exit(2);
-    }
-    ::close(connection[0]);
-    ::close(connection[1]);
-    const int status = WaitForChild(child, 60);
-    ASSERT_NE(status, -1) << "the crash handler waited for ever";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), plat::kDisplayLostStatus);
-    EXPECT_EQ(dir.read("report.txt"), "first\nthe display broke\n");
-    EXPECT_EQ(dir.read("stderr.txt"), "the display broke\n");
+    // A process started afresh, not a fork of this one, whose other threads
+    // would be missing.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path report = CrashReportOf(::getpid());
+    EXPECT_EXIT(CrashOnTheBrokenConnection(), ::testing::ExitedWithCode(plat::kDisplayLostStatus),
+                ::testing::Eq("the display broke\n"));
+    std::ifstream in(report);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "first\nthe display broke\n");
+    std::filesystem::remove(report);
 }
 
 // Xlib's handlers as the guard sets them, found as SDL's X driver finds
