@@ -81,6 +81,11 @@ int ReportCreate(const char* path)
     return 1;
 }
 
+const char* ReportFile()
+{
+    return g_ReportFile;
+}
+
 int Report(const char* format, ...)
 {
     va_list args;

@@ -17,6 +17,9 @@
 // absolute) and remembers it. 0 when the file cannot be made.
 int ReportCreate(const char* path);
 
+// The report's file as ReportCreate made it (a native path); empty before.
+const char* ReportFile();
+
 // Appends the formatted text and a line feed. 0 when the report cannot be
 // opened (the line is lost), else 1.
 int Report(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -20,7 +20,8 @@ namespace {
 
 detail::TestHook<void(DialogPlayer&)>& responder()
 {
-    static detail::TestHook<void(DialogPlayer&)> instance;
+    // Never destroyed: a thread may use it while the process exits.
+    static auto& instance = *new detail::TestHook<void(DialogPlayer&)>;
     return instance;
 }
 

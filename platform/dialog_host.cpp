@@ -140,7 +140,8 @@ void fitOwnWindow(SDL_Window* window, const DialogFrameState& state, bool& shown
 // them), and the replacement character of bytes that are not Shift-JIS.
 const ImWchar* glyphRanges()
 {
-    static const std::vector<ImWchar> ranges = [] {
+    // Never destroyed: a thread may use it while the process exits.
+    static const auto& ranges = *new std::vector<ImWchar>([] {
         std::vector<ImWchar> r;
         std::u32string characters = sjisCharacters();
         characters += U'\uFFFD';
@@ -154,7 +155,7 @@ const ImWchar* glyphRanges()
         }
         r.push_back(0);
         return r;
-    }();
+    }());
     return ranges.data();
 }
 
@@ -327,6 +328,8 @@ bool runImGuiDialog(const std::string& titleUtf8, const std::function<bool()>& f
     SDL_ShowCursor(cursorShown);
     if (!below) SDL_StopTextInput();
     setEventInterceptor(std::move(interceptorBelow));
+    // The keys the player let go or still holds: the game goes on from them.
+    giveKeysBack();
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context);

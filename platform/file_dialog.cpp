@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 
 detail::TestHook<std::optional<std::string>(const FileDialogDesc&)>& responder()
 {
-    static detail::TestHook<std::optional<std::string>(const FileDialogDesc&)> instance;
+    // Never destroyed: a thread may use it while the process exits.
+    static auto& instance =
+        *new detail::TestHook<std::optional<std::string>(const FileDialogDesc&)>;
     return instance;
 }
 

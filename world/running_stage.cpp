@@ -13,7 +13,8 @@ cRunningStage* g_RunStage = nullptr;
 
 cRunningStage& EmptyRunStage()
 {
-    static cRunningStage empty;
+    // Never destroyed: a thread may use it while the process exits.
+    static cRunningStage& empty = *new cRunningStage;
     return empty;
 }
 
