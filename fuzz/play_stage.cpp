@@ -4,7 +4,8 @@
 // would be, then the stage is played in the game-play scene for a few
 // hundred frames in one of the graphics modes, every frame drawn as the
 // play phase draws it, a retry whenever the play leaves its play phase.
-// The game's pictures, database and system data are the bundled game's.
+// The game's pictures, database and system data are the bundled game's; the
+// database names a few of its pictures for the picture command.
 //
 // Fails on any sanitizer report, on a position or speed that is no longer
 // finite, and on a frame that takes longer than a generous bound.
@@ -273,7 +274,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     std::filesystem::current_path(RT_GAME_FOLDER);
 
     g_DataVersion = kDataVersion;
-    g_Database = defgame::gameDatabase();
+    g_Database = fuzzgame::PlayDatabase();
     g_Database.Check();
     BuildDatabaseTables();
     g_System = defgame::gameSystem();
