@@ -15,15 +15,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "core/timer.h"
 #include "data/ed_data.h"
@@ -54,7 +58,7 @@ namespace {
 
 // The most processor time one frame may take, in seconds: far beyond any
 // frame of a stage, sanitizers and all.
-constexpr double kFrameBound = 2.0;
+constexpr int kFrameBoundSeconds = 2;
 
 void Fail(const char* what, int frame)
 {
@@ -62,12 +66,49 @@ void Fail(const char* what, int frame)
     std::abort();
 }
 
-// The processor time of the program: a loaded machine does not make a
-// frame look slow.
-double CpuSeconds()
+// The frame being played, for the report of a slow one.
+volatile std::sig_atomic_t g_Frame = 0;
+
+// A frame past the bound ends the run where it is, with the stack of the
+// work that holds it: a frame that would take minutes fails in seconds.
+void OnSlowFrame(int)
 {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    char text[64] = "play_stage: a frame took too long (frame ";
+    std::size_t n = std::strlen(text);
+    char digits[12];
+    int count = 0;
+    for (unsigned v = static_cast<unsigned>(g_Frame); count == 0 || v != 0; v /= 10)
+        digits[count++] = static_cast<char>('0' + v % 10);
+    while (count > 0)
+        text[n++] = digits[--count];
+    text[n++] = ')';
+    text[n++] = '\n';
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, text, n);
+    std::abort();
 }
+
+// Holds the frame it lives through to the bound, in the program's processor
+// time (a loaded machine does not make a frame look slow); past it,
+// OnSlowFrame.
+class FrameTimer {
+public:
+    explicit FrameTimer(int frame)
+    {
+        g_Frame = frame;
+        Set(kFrameBoundSeconds);
+    }
+    ~FrameTimer() { Set(0); }
+    FrameTimer(const FrameTimer&) = delete;
+    FrameTimer& operator=(const FrameTimer&) = delete;
+
+private:
+    static void Set(int seconds)
+    {
+        itimerval timer{};
+        timer.it_value.tv_sec = seconds;
+        setitimer(ITIMER_PROF, &timer, nullptr);
+    }
+};
 
 // The graphics mode in use and the play scene made in it, which keeps the
 // game's pictures from one input to the next (the stage's own background
@@ -227,13 +268,12 @@ void Play(fuzzgame::FuzzGame& game)
     scene->m_Phase = PHASE_PLAY;
     for (int frame = 0; frame < game.play.frames && services.m_CloseRequests == 0; ++frame) {
         game.input.Apply(frame, g_InputState[0]);
-        const double start = CpuSeconds();
+        const FrameTimer timer(frame);
         if (scene->m_Phase != PHASE_PLAY) {
             scene->SetStage(1, 0);
             scene->m_Phase = PHASE_PLAY;
         }
         if (scene->StepPlayFrame()) DrawPlayScreen(1, 0, 1, 1);
-        if (CpuSeconds() - start > kFrameBound) Fail("a frame took too long", frame);
         if (!AllFinite(*scene)) Fail("a position or speed is not finite", frame);
     }
 }
@@ -283,6 +323,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitFontDef();
     g_Sounds.assign(16 + g_Database.Sound.size(), DSSOUNDDATA{});
     std::atexit(TearDownDisplay);
+    std::signal(SIGPROF, OnSlowFrame);
     return 0;
 }
 
