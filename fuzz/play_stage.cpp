@@ -292,6 +292,24 @@ std::string AbsoluteArgument(const std::string& arg)
     return arg;
 }
 
+// libFuzzer's flags that the target sets unless the command line does.
+struct DefaultFlag {
+    const char* name;
+    const char* value;
+};
+constexpr DefaultFlag kDefaultFlags[] = {
+    // The game keeps its pictures and tables from one input to the next,
+    // which libFuzzer's count of allocations would take for a leak of every
+    // input: leaks are left to the report at the end.
+    {"-detect_leaks=", "0"},
+    // Inputs grow past the seeds at once: a stage plays for seconds, too
+    // few runs for libFuzzer's slow growth of the length to take effect.
+    // The bound is twice the largest seed (the item chain), four times the
+    // largest bundled stage, and keeps a stage quick to make.
+    {"-max_len=", "131072"},
+    {"-len_control=", "0"},
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -300,12 +318,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static std::vector<char*> pointers;
     for (int i = 0; i < *argc; ++i)
         args.push_back(i == 0 ? std::string((*argv)[i]) : AbsoluteArgument((*argv)[i]));
-    // The game keeps its pictures and tables from one input to the next,
-    // which libFuzzer's count of allocations would take for a leak of every
-    // input: leaks are left to the report at the end.
-    if (std::none_of(args.begin(), args.end(),
-                     [](const std::string& a) { return a.starts_with("-detect_leaks="); }))
-        args.push_back("-detect_leaks=0");
+    for (const DefaultFlag& flag : kDefaultFlags) {
+        if (std::none_of(args.begin(), args.end(),
+                         [&](const std::string& a) { return a.starts_with(flag.name); }))
+            args.push_back(std::string(flag.name) + flag.value);
+    }
     for (std::string& arg : args)
         pointers.push_back(arg.data());
     pointers.push_back(nullptr);
