@@ -5,23 +5,16 @@
 // doubled separators, and paths that try to leave the game folder.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/sjis_text.h"
 #include "data/path_table.h"
+#include "seed_file.h"
 #include "tools/default_game/game_data.h"
 #include "tools/default_game/pictures.h"
 
 namespace {
-
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 // Paths an author's data may name, in the game's Shift-JIS.
 std::vector<std::string> AuthorPaths()
@@ -61,6 +54,6 @@ int main(int argc, char** argv)
         paths.push_back(path);
     bool ok = true;
     for (std::size_t i = 0; i < paths.size(); ++i)
-        ok = WriteFile(dir / ("path-" + std::to_string(i)), paths[i]) && ok;
+        ok = WriteSeedFile(dir / ("path-" + std::to_string(i)), paths[i]) && ok;
     return ok ? 0 : 1;
 }

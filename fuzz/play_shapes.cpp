@@ -5,6 +5,7 @@
 
 #include "data/ed_palette.h"
 #include "tools/default_game/catalogue.h"
+#include "tools/default_game/game_data.h"
 
 namespace fuzzgame {
 namespace {
@@ -129,17 +130,6 @@ cEdCommand Picture(int picture, int percent, int tenths)
     return c;
 }
 
-template <class T> T Placed(const T& entry, int paletteIndex, int x, int y)
-{
-    T object = entry;
-    object.nPaletteKind = 1; // the common palette
-    object.nPaletteIndex = static_cast<std::int16_t>(paletteIndex);
-    std::fill(object.InheritFlags.begin(), object.InheritFlags.end(), 1);
-    object.nX = static_cast<std::int16_t>(x);
-    object.nY = static_cast<std::int16_t>(y);
-    return object;
-}
-
 // A computer character of its own (no palette entry) that runs the flows.
 cEdChara Foe(int group, std::vector<cEdFlow> flows)
 {
@@ -173,10 +163,11 @@ cEdStage Arena()
     for (int y = kFloorRow; y < kStageHeight; ++y) {
         const int entry = y == kFloorRow ? defgame::PB_GRASS : defgame::PB_DIRT;
         for (int x = 0; x < kStageWidth; ++x)
-            stage.PlacedBlocks.push_back(Placed(palette.PaletteBlocks.at(entry), entry, x, y));
+            stage.PlacedBlocks.push_back(
+                defgame::placed(palette.PaletteBlocks.at(entry), entry, x, y));
     }
-    cEdChara hero =
-        Placed(palette.PaletteCharas.at(defgame::PC_HERO), defgame::PC_HERO, 2, kFloorRow - 1);
+    cEdChara hero = defgame::placed(palette.PaletteCharas.at(defgame::PC_HERO), defgame::PC_HERO, 2,
+                                    kFloorRow - 1);
     hero.nCarriedItem = -1;
     stage.PlacedCharas.push_back(hero);
     return stage;
@@ -195,8 +186,8 @@ cEdStage ThunderSummons()
     flows.push_back(Always({ToggledBlocks(0, 5, 1), TakeItem(0, COMMON_PALETTE, defgame::PI_COIN),
                             Picture(PICTURE_FULL_SCREEN, 181, 5)}));
     stage.PaletteCharas.push_back(Foe(1, std::move(flows)));
-    stage.PlacedCharas.push_back(PlacedFoe(
-        Foe(1, {Always({Summon(CMD_CHARA_SUMMON, 20, PATTERN_THUNDER, 7, 39, 1)})}), 12));
+    stage.PlacedCharas.push_back(
+        PlacedFoe(Foe(1, {Always({Summon(CMD_CHARA_SUMMON, 20, PATTERN_THUNDER, 7, 39, 1)})}), 12));
     return stage;
 }
 
@@ -205,8 +196,8 @@ cEdStage ThunderSummons()
 cEdStage ThunderVolley()
 {
     cEdStage stage = Arena();
-    stage.PlacedCharas.push_back(PlacedFoe(
-        Foe(1, {Always({LastingShots(10, PATTERN_THUNDER, DIR_DOWN, 255, 49, 2)})}), 12));
+    stage.PlacedCharas.push_back(
+        PlacedFoe(Foe(1, {Always({LastingShots(10, PATTERN_THUNDER, DIR_DOWN, 255, 49, 2)})}), 12));
     return stage;
 }
 
@@ -218,10 +209,10 @@ cEdStage ShotPile()
     for (int group : {2, 3})
         stage.PaletteCharas.push_back(
             Foe(group, {Always({LastingShots(5, PATTERN_FAN, DIR_FRONT, 255, 1, 0)})}));
-    stage.PlacedCharas.push_back(PlacedFoe(
-        Foe(1, {Always({Summon(CMD_CHARA_SUMMON, 6, PATTERN_BURST, 4, 1, 1),
-                        Summon(CMD_CHARA_SUMMON, 6, PATTERN_BURST, 4, 1, 2)})}),
-        10));
+    stage.PlacedCharas.push_back(
+        PlacedFoe(Foe(1, {Always({Summon(CMD_CHARA_SUMMON, 6, PATTERN_BURST, 4, 1, 1),
+                                  Summon(CMD_CHARA_SUMMON, 6, PATTERN_BURST, 4, 1, 2)})}),
+                  10));
     return stage;
 }
 
@@ -233,8 +224,7 @@ cEdStage KeptPictures()
     for (int x = 4; x < 16; ++x)
         stage.PlacedCharas.push_back(
             PlacedFoe(Foe(1, {Always({Picture(PICTURE_FULL_SCREEN, 1, 0)})}), x));
-    stage.PlacedCharas.push_back(
-        PlacedFoe(Foe(1, {Always({Picture(PICTURE_SMALL, 100, 0)})}), 16));
+    stage.PlacedCharas.push_back(PlacedFoe(Foe(1, {Always({Picture(PICTURE_SMALL, 100, 0)})}), 16));
     return stage;
 }
 

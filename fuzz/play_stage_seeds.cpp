@@ -22,6 +22,7 @@
 #include "data/ed_stage.h"
 #include "fuzz/fuzz_game.h"
 #include "fuzz/play_shapes.h"
+#include "fuzz/seed_file.h"
 #include "tools/default_game/game_data.h"
 #include "world/input_state.h"
 
@@ -51,19 +52,12 @@ cInputScript Walker()
     return script;
 }
 
-bool Write(const fs::path& file, const Bytes& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 // The seed of a stage played for that many frames in a graphics mode,
 // written into `folder` (and removed from `other`, where an earlier build
 // may have put it); false when it does not decode to itself or cannot be
 // written.
-bool WriteSeed(cEdStage stage, const std::string& name, int frames, int mode, std::size_t n,
-               const fs::path& folder, const fs::path& other)
+bool WriteGameSeed(cEdStage stage, const std::string& name, int frames, int mode, std::size_t n,
+                   const fs::path& folder, const fs::path& other)
 {
     fuzzgame::FuzzGame game;
     game.stage = std::move(stage);
@@ -82,7 +76,7 @@ bool WriteSeed(cEdStage stage, const std::string& name, int frames, int mode, st
     }
     std::error_code ignored;
     fs::remove(other / name, ignored);
-    return Write(folder / name, seed);
+    return WriteSeedFile(folder / name, seed);
 }
 
 } // namespace
@@ -114,15 +108,15 @@ int main(int argc, char** argv)
             ok = false;
             continue;
         }
-        ok &= WriteSeed(std::move(stage), "stage-" + file.filename().string(), 150,
-                        static_cast<int>(n % fuzzgame::kDrawModes), n, corpus, longRuns);
+        ok &= WriteGameSeed(std::move(stage), "stage-" + file.filename().string(), 150,
+                            static_cast<int>(n % fuzzgame::kDrawModes), n, corpus, longRuns);
         ++n;
     }
     // The shapes play in the game's own mode for as long as an input can.
     for (const fuzzgame::PlayShape& shape : fuzzgame::PlayShapes()) {
         const fs::path& folder = shape.open ? longRuns : corpus;
-        ok &= WriteSeed(shape.make(), std::string("shape-") + shape.name, 240,
-                        fuzzgame::kTexture32, n++, folder, shape.open ? corpus : longRuns);
+        ok &= WriteGameSeed(shape.make(), std::string("shape-") + shape.name, 240,
+                            fuzzgame::kTexture32, n++, folder, shape.open ? corpus : longRuns);
     }
     return ok ? 0 : 1;
 }

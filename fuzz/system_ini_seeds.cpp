@@ -5,7 +5,6 @@
 // once named by a Shift-JIS path, a file without its "Exit" line.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,18 +12,8 @@
 #include "core/sjis_text.h"
 #include "data/ed_system.h"
 #include "data/ed_system_items.h"
+#include "seed_file.h"
 #include "tools/default_game/system_ini.h"
-
-namespace {
-
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -52,6 +41,6 @@ int main(int argc, char** argv)
     };
     bool ok = true;
     for (const auto& [name, text] : files)
-        ok = WriteFile(dir / name, text) && ok;
+        ok = WriteSeedFile(dir / name, text) && ok;
     return ok ? 0 : 1;
 }
