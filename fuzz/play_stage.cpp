@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@
 #include "data/test_flows.h"
 #include "fuzz/fuzz_game.h"
 #include "media/bitmap_table.h"
+#include "media/dd_bitmap.h"
 #include "media/dd_init.h"
 #include "media/dd_palette.h"
 #include "media/dd_surface.h"
@@ -109,6 +111,25 @@ private:
         setitimer(ITIMER_PROF, &timer, nullptr);
     }
 };
+
+// The game's pictures as DDReadBmp gives them, decoded once: a play loads
+// the same few files again at every change of graphics mode, for every
+// stage's backgrounds and for every picture it shows. A name read from the
+// input may name no file (nothing is kept) or the same file in other cases:
+// past kMostPictures the pictures are decoded anew.
+bool ReadBmpOnce(const std::string& name, DDBitmapImage& out)
+{
+    constexpr std::size_t kMostPictures = 64;
+    static std::map<std::string, DDBitmapImage> decoded;
+    if (const auto kept = decoded.find(name); kept != decoded.end()) {
+        out = kept->second;
+        return true;
+    }
+    if (!DDDecodeBmpFile(name, out)) return false;
+    if (decoded.size() >= kMostPictures) decoded.clear();
+    decoded.emplace(name, out);
+    return true;
+}
 
 // The graphics mode in use and the play scene made in it, which keeps the
 // game's pictures from one input to the next (the stage's own background
@@ -335,6 +356,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     g_Database.Check();
     BuildDatabaseTables();
     g_System = defgame::gameSystem();
+    DDSetBmpReader(ReadBmpOnce);
     InitBitmapTable();
     InitDigitBmp();
     InitFontDef();
