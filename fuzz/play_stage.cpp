@@ -132,10 +132,23 @@ bool ReadBmpOnce(const std::string& name, DDBitmapImage& out)
 }
 
 // The graphics mode in use and the play scene made in it, which keeps the
-// game's pictures from one input to the next (the stage's own background
-// pictures are loaded for each).
+// game's pictures from one input to the next.
 int g_Mode = -1;
 std::unique_ptr<cGamePlay> g_Scene;
+
+// The pictures of the eight background bitmaps as the live stage's layers
+// name them (LoadPlayPictures), and those loaded: a play never draws into
+// them (the game keeps them from one retry to the next), so an input that
+// names the same ones as the input before plays on them.
+std::vector<std::string> BackgroundPictures()
+{
+    const std::vector<cEdLayer>& layers = g_Stage.Layers;
+    std::vector<std::string> names(std::size(kBackgroundBitmaps));
+    for (std::size_t i = 0; i < names.size() && i < layers.size(); ++i)
+        if (layers[i].bFill == 0) names[i] = layers[i].strPicture;
+    return names;
+}
+std::vector<std::string> g_Backgrounds;
 
 void TearDownDisplay()
 {
@@ -147,6 +160,7 @@ void TearDownDisplay()
         DDReleaseSurface(&sd);
     DDUninit();
     g_Mode = -1;
+    g_Backgrounds.clear();
 }
 
 // The display of a mode with the game's palette, key colour and fonts, as
@@ -282,7 +296,9 @@ void Play(fuzzgame::FuzzGame& game)
     cGamePlay* scene = g_Scene.get();
     scene->m_PlayMode = g_SceneMgr.g_PlayMode;
     scene->m_PlayKind = g_SceneMgr.m_PlayKind;
-    LoadPlayPictures(0);
+    if (const std::vector<std::string> backgrounds = BackgroundPictures();
+        backgrounds != g_Backgrounds)
+        g_Backgrounds = LoadPlayPictures(0) ? backgrounds : std::vector<std::string>();
     scene->ResetSessionTotals();
     scene->UseLife();
     scene->SetStage(0, 1);
