@@ -1,7 +1,6 @@
 #include "shell/dialog_controls.h"
 
 #include "core/dbcs.h"
-#include "platform/input.h"
 
 #include <algorithm>
 
@@ -155,62 +154,4 @@ void cDialog::onClose(plat::DialogRef& dialog)
 {
     m_Ref = &dialog;
     Close(0);
-}
-
-PlacedPos PlaceWindow(int requestedX, int requestedY, int width, int height, int workWidth,
-                      int workHeight)
-{
-    if (requestedX == -1000 || requestedY == -1000) return PlacedPos{requestedX, requestedY};
-    auto clampAxis = [](int at, int size, int edge) {
-        if (at < 0) return 0;
-        if (at + size >= edge) return edge - size;
-        return at;
-    };
-    return PlacedPos{clampAxis(requestedX, width, workWidth),
-                     clampAxis(requestedY, height, workHeight)};
-}
-
-namespace {
-
-// Shared by every window: the held state seen last and the press latch.
-struct ButtonLatch {
-    std::int32_t previousHeld = 0;
-    std::int32_t latch = 0;
-};
-ButtonLatch g_Left, g_Right;
-
-void Edge(ButtonLatch& b, bool down, std::int32_t& pressed)
-{
-    if (!down) {
-        b.latch = 0;
-        pressed = 0;
-    } else if (b.latch == 0) {
-        b.latch = 1;
-        pressed = 1;
-    } else {
-        pressed = 0;
-    }
-}
-
-} // namespace
-
-int UpdateMouseButtons(MouseState& mouse, int flags)
-{
-    g_Left.previousHeld = mouse.leftHeld;
-    g_Right.previousHeld = mouse.rightHeld;
-    const bool left = plat::keyDown(plat::VK_LBUTTON);
-    const bool right = plat::keyDown(plat::VK_RBUTTON);
-    if (flags & 1) {
-        mouse.leftHeld = left ? 1 : 0;
-        mouse.rightHeld = right ? 1 : 0;
-    }
-    if (flags & 2) {
-        Edge(g_Left, left, mouse.leftPressed);
-        Edge(g_Right, right, mouse.rightPressed);
-    }
-    if (flags & 4) {
-        mouse.leftReleased = g_Left.previousHeld == 1 && mouse.leftHeld == 0 ? 1 : 0;
-        mouse.rightReleased = g_Right.previousHeld == 1 && mouse.rightHeld == 0 ? 1 : 0;
-    }
-    return 1;
 }

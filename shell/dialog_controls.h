@@ -99,23 +99,3 @@ protected:
 private:
     bool m_Open = false;
 };
-
-// Places a window of the given outer size at the requested position, kept
-// inside the work area: a coordinate below 0 becomes 0, one that would
-// reach past the far edge is pulled back. -1000 means no request.
-struct PlacedPos {
-    int x = 0, y = 0;
-};
-PlacedPos PlaceWindow(int requestedX, int requestedY, int width, int height, int workWidth,
-                      int workHeight);
-
-// The mouse record of a framework window and its button sampling.
-struct MouseState {
-    std::int32_t x = 0, y = 0;
-    std::int32_t reserved = 7;
-    std::int32_t leftHeld = 0, rightHeld = 0;
-    std::int32_t leftPressed = 0, rightPressed = 0;
-    std::int32_t leftReleased = 0, rightReleased = 0;
-};
-// flags 1: held states; 2: press edges; 4: release edges. Returns 1.
-int UpdateMouseButtons(MouseState& mouse, int flags);

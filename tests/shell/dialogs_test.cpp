@@ -6,7 +6,6 @@
 #include "data/ed_option.h"
 #include "data/ed_system.h"
 #include "platform/dialog.h"
-#include "platform/input.h"
 #include "platform/text_encoding.h"
 #include "scenes/scene_mgr.h"
 #include "shell/boot_dialog.h"
@@ -188,40 +187,6 @@ TEST_F(NameDialog, TheGamePlaySceneNamesTheStringItEditsAndWithoutOneNothingIsBo
     g_RankingNameTarget = nullptr;
     EXPECT_EQ(play({"rr"}, true).front(), "");
     EXPECT_EQ(g_Option.strRegName, "aaa");
-}
-
-TEST(WindowPlacement, ARequestedPositionIsKeptInsideTheWorkArea)
-{
-    struct Case {
-        int x, y, wantX, wantY;
-    };
-    const Case cases[] = {
-        {240, 220, 240, 220}, {900, 600, 724, 538}, {-5, -1, 0, 0}, {-1000, 5, -1000, 5}};
-    for (const auto& c : cases) {
-        const PlacedPos p = PlaceWindow(c.x, c.y, 300, 200, 1024, 738);
-        EXPECT_EQ(p.x, c.wantX);
-        EXPECT_EQ(p.y, c.wantY);
-    }
-}
-
-TEST(MouseButtons, HeldPressedAndReleasedFollowTheButtonFrameByFrame)
-{
-    plat::releaseAllKeys();
-    MouseState m;
-    struct Step {
-        bool down;
-        std::int32_t held, pressed, released;
-    };
-    const Step steps[] = {{true, 1, 1, 0}, {true, 1, 0, 0}, {false, 0, 0, 1}, {false, 0, 0, 0}};
-    for (const auto& s : steps) {
-        plat::setKeyDown(plat::VK_LBUTTON, s.down);
-        EXPECT_EQ(UpdateMouseButtons(m, 7), 1);
-        EXPECT_EQ(m.leftHeld, s.held);
-        EXPECT_EQ(m.leftPressed, s.pressed);
-        EXPECT_EQ(m.leftReleased, s.released);
-        EXPECT_EQ(m.rightHeld, 0);
-    }
-    plat::releaseAllKeys();
 }
 
 } // namespace
