@@ -39,7 +39,6 @@ struct WindowState {
     int width = 640, height = 480;
     std::string titleUtf8;
     std::unique_ptr<Presenter> presenter; // while shown
-    bool vsync = false;
 };
 
 // The window's state; the presenter pointer is read by presenting threads.
@@ -401,19 +400,12 @@ bool showGameWindow(bool fullscreen, bool vsync, bool minimized)
     }
     {
         std::lock_guard lock(g_WindowLock);
-        g_Window.vsync = presenter->vsyncAvailable();
         g_Window.presenter = std::move(presenter);
     }
     // A window just put on the screen has the keyboard, as on Windows;
     // focus events say otherwise later.
     activate(!minimized);
     return true;
-}
-
-bool gameWindowShown()
-{
-    std::lock_guard lock(g_WindowLock);
-    return g_Window.presenter != nullptr;
 }
 
 void setGameWindowTitle(std::string_view sjis)
@@ -461,23 +453,10 @@ bool presentToGameWindow(const FrameSource& frame, bool* unchanged)
     return presenter && presenter->present(frame, unchanged);
 }
 
-bool gameWindowVsync()
-{
-    std::lock_guard lock(g_WindowLock);
-    return g_Window.vsync;
-}
-
 Presenter* gameWindowPresenter()
 {
     std::lock_guard lock(g_WindowLock);
     return g_Window.presenter.get();
-}
-
-Point desktopSize()
-{
-    SDL_DisplayMode mode{};
-    if (!g_Started || SDL_GetDesktopDisplayMode(0, &mode) != 0) return Point{640, 480};
-    return Point{mode.w, mode.h};
 }
 
 int desktopBpp()
@@ -487,18 +466,6 @@ int desktopBpp()
     const int bytes = SDL_BYTESPERPIXEL(mode.format);
     if (bytes >= 3) return 32;
     return SDL_BITSPERPIXEL(mode.format) <= 8 ? 8 : 16;
-}
-
-Point gameWindowPosition()
-{
-    std::lock_guard lock(g_WindowLock);
-    if (g_Window.presenter && g_Window.presenter->window()) {
-        Point p;
-        SDL_GetWindowPosition(g_Window.presenter->window(), &p.x, &p.y);
-        return p;
-    }
-    const Point desktop = desktopSize();
-    return Point{(desktop.x - g_Window.width) / 2, (desktop.y - g_Window.height) / 2};
 }
 
 bool appActive()
@@ -536,13 +503,6 @@ void pushKeyEvent(int scancode, bool down)
     event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     if (g_Started) SDL_PushEvent(&event);
     wakeMainThread();
-}
-
-void setCursorPos(int x, int y)
-{
-    runOnMainThread([x, y] {
-        if (g_Started) SDL_WarpMouseGlobal(x, y);
-    });
 }
 
 void showCursor(bool show)

@@ -49,7 +49,6 @@ WindowId gameWindow();
 // its presents synchronised with the display's refresh when asked and the
 // display can. False when no window can be made.
 bool showGameWindow(bool fullscreen, bool vsync, bool minimized);
-bool gameWindowShown();
 // Main thread: the window's title, given in Shift-JIS.
 void setGameWindowTitle(std::string_view sjis);
 // Any thread: minimises the window (a full-screen game that lost its device).
@@ -62,20 +61,10 @@ void closeGameWindow();
 // to be shown (see Presenter::present, also for `unchanged`). False while
 // the window is not shown.
 bool presentToGameWindow(const FrameSource& frame, bool* unchanged = nullptr);
-// Whether the window's presents are synchronised with the display's refresh.
-bool gameWindowVsync();
 // Main thread: the window's presenter, or null while it is not shown.
 Presenter* gameWindowPresenter();
 
-struct Point {
-    int x = 0;
-    int y = 0;
-};
-// The top-left corner of the window's client area on the desktop (the
-// desktop's centre less half the client while the window is not shown).
-Point gameWindowPosition();
-// The desktop's size and colour depth (32 for every 4-byte format).
-Point desktopSize();
+// The desktop's colour depth (32 for every 4-byte format).
 int desktopBpp();
 
 // Whether one of our windows has the keyboard: the game runs only then.
@@ -95,8 +84,7 @@ bool windowCloseAsked();
 // scancode (the event goes through the pump like a real one).
 void pushKeyEvent(int scancode, bool down);
 
-// Moves the mouse cursor (where the display allows it) and shows or hides it.
-void setCursorPos(int x, int y);
+// Shows or hides the mouse cursor.
 void showCursor(bool show);
 
 namespace detail {

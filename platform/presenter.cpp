@@ -93,9 +93,6 @@ bool Presenter::open(const PresenterOptions& o)
         if (!o.fullscreen) detail::offerFixedSizeForX(window_);
     }
     if (ownsWindow_ && !o.hidden) SDL_ShowWindow(window_);
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    vsync_ = o.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_RenderSetLogicalSize(renderer_, o.width, o.height);
     width_ = o.width;
     height_ = o.height;
@@ -234,12 +231,6 @@ void Presenter::close()
     ownsVideo_ = false;
 }
 
-bool Presenter::isOpen() const
-{
-    std::lock_guard guard(lock_);
-    return open_;
-}
-
 bool Presenter::present(const std::uint32_t* xrgb, int width, int height)
 {
     return xrgb && present(XrgbFrame(xrgb, width, height));
@@ -349,14 +340,6 @@ std::function<void(SDL_Renderer*)> Presenter::setOverlay(std::function<void(SDL_
 void Presenter::represent()
 {
     if (renderer_) draw();
-}
-
-bool Presenter::setFullscreen(bool on)
-{
-    if (!window_) return false;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-    represent();
-    return true;
 }
 
 bool Presenter::readPixels(std::vector<std::uint32_t>& out, int& width, int& height)

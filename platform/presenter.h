@@ -52,7 +52,6 @@ public:
     bool open(const PresenterOptions& options);
     // Main thread: releases them (a window made here is destroyed).
     void close();
-    bool isOpen() const;
 
     // Any thread: hands over a frame and returns at once; the main thread
     // shows the newest one handed over. A frame equal to the newest one
@@ -71,8 +70,6 @@ public:
     bool service();
     // Main thread: shows the last frame again (the window was uncovered).
     void represent();
-    // Main thread: full screen on the desktop, or back to the window.
-    bool setFullscreen(bool on);
     // Main thread: the window's picture as 0x00RRGGBB (what the player sees).
     bool readPixels(std::vector<std::uint32_t>& out, int& width, int& height);
 
@@ -82,7 +79,6 @@ public:
 
     // Frames shown so far.
     std::uint64_t framesShown() const;
-    bool vsyncAvailable() const { return vsync_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
 
@@ -107,7 +103,6 @@ private:
     SDL_Texture* inPlace_[3] = {};   // or the buffers are these textures
     bool ownsWindow_ = false;
     bool ownsVideo_ = false;
-    bool vsync_ = false;
     ChannelOrder order_ = ChannelOrder::Xrgb; // what the texture holds
     int width_ = 0, height_ = 0;
 
