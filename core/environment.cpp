@@ -5,20 +5,12 @@
 
 namespace {
 
-// The version pair of a current desktop system in the numbering the callers
-// use (at least 6.0 means a composited desktop).
-constexpr int kVersionMajor = 6;
-constexpr int kVersionMinor = 1;
-
 constexpr int kDdiUnknown = 99999;
 
 } // namespace
 
-void GetOSName(std::string* text, int* major, int* minor)
+std::string GetOSName()
 {
-    if (major) *major = kVersionMajor;
-    if (minor) *minor = kVersionMinor;
-    if (!text) return;
     const auto os = plat::osInfo();
     std::string name = os.name;
     for (const std::string* part : {&os.release, &os.version, &os.machine}) {
@@ -26,14 +18,7 @@ void GetOSName(std::string* text, int* major, int* minor)
         if (!name.empty()) name += ' ';
         name += *part;
     }
-    *text = name;
-}
-
-bool IsOSVersionAtLeast(int major, int minor)
-{
-    int haveMajor = 0, haveMinor = 0;
-    GetOSName(nullptr, &haveMajor, &haveMinor);
-    return haveMajor > major || (haveMajor == major && haveMinor >= minor);
+    return name;
 }
 
 void GetCpuInfo(CpuInfo& info)
@@ -47,11 +32,6 @@ void GetCpuInfo(CpuInfo& info)
     info.b3DNow = cpu.amd3dNow;
     info.b3DNowExt = cpu.amd3dNowExt;
     info.dClockHz = cpu.hz;
-}
-
-double MeasureCpuClock()
-{
-    return plat::cpuInfo().hz;
 }
 
 void GetMemoryStatus(MemoryStatus& status)

@@ -5,15 +5,9 @@
 #include <cstdint>
 #include <string>
 
-// The operating system's name and version, and the version pair that
-// IsOSVersionAtLeast compares. The text is the kernel's name, release,
-// build and machine ("Linux 6.1.0-18-amd64 #1 SMP ... x86_64"). The pair
-// answers what the callers ask of it (is this a current system with a
-// composited desktop?): this system counts as 6.1. Any argument may be null.
-void GetOSName(std::string* text, int* major, int* minor);
-
-// The pair of GetOSName is at least (major, minor).
-bool IsOSVersionAtLeast(int major, int minor);
+// The operating system's name and version: the kernel's name, release,
+// build and machine ("Linux 6.1.0-18-amd64 #1 SMP ... x86_64").
+std::string GetOSName();
 
 struct CpuInfo {
     std::string strBrand;  // empty when the processor names none
@@ -28,10 +22,6 @@ struct CpuInfo {
 
 // Fills the record from what the kernel reports of the first processor.
 void GetCpuInfo(CpuInfo& info);
-
-// The processor's clock in Hz as the kernel gives it (0 when unknown);
-// read, not measured, so it takes no time.
-double MeasureCpuClock();
 
 // Memory in bytes: physical memory, and the virtual addresses the program
 // may map (see plat::AddressSpace) with those not mapped yet; both virtual

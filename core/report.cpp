@@ -58,7 +58,7 @@ constexpr double kMiB = 1048576.0;
 MachineFacts ReadMachineFacts()
 {
     MachineFacts machine;
-    GetOSName(&machine.os, nullptr, nullptr);
+    machine.os = GetOSName();
     GetCpuInfo(machine.cpu);
     GetMemoryStatus(machine.memory);
     machine.diskFree = GetDiskFreeBytes(nullptr);

@@ -8,6 +8,3 @@
 // thread has started the sound. Slots 0 to 16 are the system sounds; slot
 // 16 + k is record k of the Sound table.
 void SendSeRequest(std::uint32_t slot);
-
-// The sound of a Sound-table number: nothing for 0, else slot number + 16.
-void SendDataSeRequest(std::int16_t number);

@@ -34,16 +34,6 @@ void cThread::Wait()
     m_hThread = nullptr;
 }
 
-bool cThread::Suspend()
-{
-    return true;
-}
-
-bool cThread::Resume()
-{
-    return true;
-}
-
 void cThread::Exit()
 {
     if (!m_hThread) return;

@@ -2,11 +2,10 @@
 // cThread owns one worker thread of the game: the game thread, the pause
 // thread, the ranking-display thread and the stage loader.
 //
-// Threads here are never suspended or killed. Suspend and Resume do
-// nothing. Exit asks the thread to quit (WM_QUIT in its queue and a flag
-// that its next wait acts on, see platform/message_loop.h) and waits until
-// it has ended; a thread that never reads its queue still ends at its next
-// sleep or wait.
+// Threads here are never suspended or killed. Exit asks the thread to quit
+// (WM_QUIT in its queue and a flag that its next wait acts on, see
+// platform/message_loop.h) and waits until it has ended; a thread that
+// never reads its queue still ends at its next sleep or wait.
 
 #include "platform/thread.h"
 
@@ -31,9 +30,6 @@ public:
     int Start(unsigned (*entry)(void*), void* argument);
     // Waits until the thread has ended (see plat::Thread::join).
     void Wait();
-    // Nothing is suspended: both return true and do nothing.
-    bool Suspend();
-    bool Resume();
     // Asks the thread to quit and waits until it has ended. Nothing
     // without a thread.
     void Exit();

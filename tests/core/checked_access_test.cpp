@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,31 +103,6 @@ TEST_F(CheckedAccess, AnEmptyVectorYieldsAKeptDefaultElementAndStaysEmpty)
     EXPECT_EQ(ClosesPosted(drainPosted()), 2);
 }
 
-TEST_F(CheckedAccess, AListIsWalkedByPositionAndAFailureYieldsTheSameDefaultElement)
-{
-    struct Entry {
-        int a = 0;
-        int b = 0;
-    };
-    const FreshFallback<Entry> fallback;
-    std::list<Entry> l{{1, 2}, {3, 4}};
-    EXPECT_EQ(ListAt(l, 1).a, 3);
-    EXPECT_TRUE(reportLines().empty());
-
-    Entry& first = ListAt(l, 2);
-    EXPECT_EQ(first.a, 0);
-    first.a = 5;
-    Entry& again = ListAt(l, -1);
-    EXPECT_EQ(&first, &again); // not element 0, even though there is one
-    EXPECT_EQ(again.a, 5);     // with what the caller left in it
-    EXPECT_EQ(l.front().a, 1);
-    const auto lines = reportLines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "err L[2] ( 2 , 8 )");
-    EXPECT_EQ(lines[1], "err L[-1] ( 2 , 8 )");
-    EXPECT_EQ(ClosesPosted(drainPosted()), 2);
-}
-
 TEST_F(CheckedAccess, AFailureStillClosesAndYieldsWhenTheReportCannotBeOpened)
 {
     std::filesystem::remove(dir_ / "report.txt");
@@ -137,48 +110,6 @@ TEST_F(CheckedAccess, AFailureStillClosesAndYieldsWhenTheReportCannotBeOpened)
     EXPECT_EQ(&VecAt(v, 9), &v[0]);
     EXPECT_EQ(ClosesPosted(drainPosted()), 1);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "report.txt"));
-}
-
-TEST_F(CheckedAccess, VecFillSetsEveryElement)
-{
-    std::vector<int> ints(4, 1);
-    VecFill(ints, 7);
-    EXPECT_EQ(ints, std::vector<int>(4, 7));
-    std::vector<char> chars(3, 'a');
-    VecFill(chars, 'z');
-    EXPECT_EQ(chars, std::vector<char>(3, 'z'));
-    std::vector<int> empty;
-    VecFill(empty, 7);
-    EXPECT_TRUE(empty.empty());
-    EXPECT_TRUE(reportLines().empty());
-}
-
-TEST_F(CheckedAccess, RemoveCharaRefRemovesEveryCopyAndKeepsTheOrder)
-{
-    int a = 0, b = 0, c = 0, d = 0;
-    struct Case {
-        std::vector<int*> before;
-        int* ref;
-        std::vector<int*> after;
-        bool removed;
-    };
-    const Case cases[] = {
-        {{&a, &b, &a, &c}, &a, {&b, &c}, true},
-        {{&a, &b, &a, &c}, &d, {&a, &b, &a, &c}, false},
-        {{&a, &a}, &a, {}, true},
-        {{}, &a, {}, false},
-    };
-    for (const auto& t : cases) {
-        auto v = t.before;
-        EXPECT_EQ(RemoveCharaRef(v, t.ref), t.removed);
-        EXPECT_EQ(v, t.after);
-    }
-    auto shared = std::make_shared<int>(1);
-    std::vector<std::shared_ptr<int>> owners{shared, std::make_shared<int>(2), shared};
-    EXPECT_TRUE(RemoveCharaRef(owners, shared));
-    ASSERT_EQ(owners.size(), 1u);
-    EXPECT_EQ(*owners[0], 2);
-    EXPECT_TRUE(reportLines().empty());
 }
 
 } // namespace

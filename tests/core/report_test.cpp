@@ -224,24 +224,6 @@ TEST_F(RunReport, ReportBoxDoesNothingAtAllWhenTheReportCannotBeOpened)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-TEST(Environment, ThisSystemCountsAsVersionSixOne)
-{
-    int major = 0, minor = 0;
-    GetOSName(nullptr, &major, &minor);
-    EXPECT_EQ(major, 6);
-    EXPECT_EQ(minor, 1);
-    struct Case {
-        int major, minor;
-        bool atLeast;
-    };
-    const Case cases[] = {
-        {6, 1, true}, {6, 2, false}, {6, 0, true}, {5, 99, true}, {7, 0, false}, {5, 1, true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsOSVersionAtLeast(c.major, c.minor), c.atLeast) << c.major << "." << c.minor;
-    }
-}
-
 // The real figure, once: more than nothing and no more than the disk holds.
 TEST(Environment, DiskFreeIsAPlausibleFigureAndZeroWhenUnknown)
 {

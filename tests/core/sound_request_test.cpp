@@ -30,25 +30,6 @@ protected:
     std::vector<std::pair<std::uintptr_t, std::intptr_t>> slots;
 };
 
-TEST_F(SoundRequests, ASoundNumberPlaysItsSlotAboveTheSystemSoundsAndZeroPlaysNothing)
-{
-    struct Case {
-        std::int16_t number;
-        std::vector<std::pair<std::uintptr_t, std::intptr_t>> sent;
-    };
-    const Case cases[] = {
-        {0, {}},
-        {3, {{19, 0}}},
-        {1, {{17, 0}}},
-        {32767, {{32783, 0}}},
-    };
-    for (const auto& c : cases) {
-        slots.clear();
-        SendDataSeRequest(c.number);
-        EXPECT_EQ(slots, c.sent) << c.number;
-    }
-}
-
 TEST_F(SoundRequests, TheGameThreadWaitsUntilTheMainThreadHasServedTheRequest)
 {
     std::atomic<bool> returned{false};

@@ -46,13 +46,11 @@ unsigned SendForever(void* window)
     }
 }
 
-TEST(CThread, ExitWithoutAThreadReturnsAtOnceAndSuspendResumeAreTrue)
+TEST(CThread, ExitWithoutAThreadReturnsAtOnce)
 {
     cThread t;
     t.Exit();
     EXPECT_EQ(t.m_hThread.load(), nullptr);
-    EXPECT_TRUE(t.Suspend());
-    EXPECT_TRUE(t.Resume());
 }
 
 TEST(CThread, ExitEndsAThreadThatReadsItsQueueAndClearsTheHandle)
@@ -65,8 +63,6 @@ TEST(CThread, ExitEndsAThreadThatReadsItsQueueAndClearsTheHandle)
     EXPECT_NE(t.m_dwThreadId.load(), 0u);
     // The queue exists as soon as Start returns: the wake post succeeds.
     EXPECT_TRUE(plat::postThreadMessage(t.m_dwThreadId, UM_WAKE, 0, 0));
-    EXPECT_TRUE(t.Suspend());
-    EXPECT_TRUE(t.Resume());
     t.Exit();
     EXPECT_EQ(t.m_hThread.load(), nullptr);
     EXPECT_EQ(g_loopEnded.load(), ended + 1);
