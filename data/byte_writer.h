@@ -12,14 +12,10 @@
 class ByteWriter {
 public:
     void writeU8(std::uint8_t value);
-    void writeI8(std::int8_t value);
     void writeU16(std::uint16_t value);
     void writeI16(std::int16_t value);
     void writeU32(std::uint32_t value);
     void writeI32(std::int32_t value);
-    void writeU64(std::uint64_t value);
-    void writeI64(std::int64_t value);
-    void writeF64(double value);
     void writeBytes(const void* data, std::size_t count);
 
     std::size_t size() const { return bytes_.size(); }

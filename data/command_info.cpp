@@ -1,12 +1,5 @@
 #include "data/command_info.h"
 
-#include "core/sjis_text.h"
-
-const char* CommandInfo::Label() const
-{
-    return Sjis(m_Label);
-}
-
 constexpr CommandInfo g_CharaCommandInfo[kCharaCommandKinds] = {
     {"", 0},
     {"ウエイト", 0},

@@ -7,11 +7,8 @@
 #include <cstdint>
 
 struct CommandInfo {
-    const char* m_Label;       // UTF-8; Label() gives the game's text
+    const char* m_Label;       // the kind's name (UTF-8)
     std::int32_t m_ParamCount; // parameters of a command of this kind
-
-    // The label as the game's Shift-JIS text.
-    const char* Label() const;
 };
 
 inline constexpr int kCharaCommandKinds = 37;

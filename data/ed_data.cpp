@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "core/checked_access.h"
 #include "core/string_helpers.h"
 #include "data/load_checks.h"
 
@@ -79,22 +78,6 @@ void cEdData::ClearMemberTables()
 {
     m_Fields.clear();
     m_Strings.clear();
-}
-
-FieldDesc& cEdData::FieldAt(int i)
-{
-    return VecAt(m_Fields, i);
-}
-
-StringDesc& cEdData::StringAt(int i)
-{
-    StringDesc& d = VecAt(m_Strings, i);
-    // An empty table hands out a shared entry that names no string; give it
-    // a scratch string so that callers never follow a null pointer.
-    // Never destroyed: a thread may use it while the process exits.
-    static std::string& scratch = *new std::string;
-    if (!d.m_String) d.m_String = &scratch;
-    return d;
 }
 
 void cEdData::Load(plat::ByteReader& f)

@@ -110,11 +110,6 @@ public:
     // 1 on success; 0 when the file cannot be written (the old file stays).
     int SaveFile(std::string_view path);
 
-    // Entry i of the member or string table, through the checked access (an
-    // index outside the table is reported and gives entry 0, or an entry
-    // that describes nothing when the table is empty).
-    FieldDesc& FieldAt(int i);
-    StringDesc& StringAt(int i);
     int FieldCount() const { return static_cast<int>(m_Fields.size()); }
     int StringCount() const { return static_cast<int>(m_Strings.size()); }
 

@@ -3,6 +3,7 @@
 #include "core/checked_access.h"
 #include "core/sjis_text.h"
 #include "data/ed_database.h"
+#include "data/font_faces.h"
 #include "data/load_checks.h"
 
 cEdSystem g_System;
@@ -182,7 +183,7 @@ void cEdSystem::Upgrade(int v)
     }
     if (v < 201) InsertEntry(vCarryOver, kCarryGroups, 14, 0);
     if (v < 202) vMusicLoop.assign(kMusicSlots, 1);
-    if (v < 205) nFontFace = 60;
+    if (v < 205) nFontFace = kDefaultFontFace;
     if (v < 210) InsertEntry(vCarryOver, kCarryGroups, 9, 0);
     if (v < 214) bNoScrollCarry = 1;
     if (v < 224) {
@@ -252,7 +253,7 @@ void cEdSystem::SetDefaults()
     nExtraLifeScore = 100;
     bPauseHidesObjects = 1;
     bFontSymbols = 0;
-    nFontFace = 60;
+    nFontFace = kDefaultFontFace;
     bFontCentred = 0;
     bRecordReplay = 1;
     bKeepTestFlows = 0;

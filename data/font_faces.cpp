@@ -1,7 +1,5 @@
 #include "data/font_faces.h"
 
-#include "core/sjis_text.h"
-
 const char* const g_FontFaceNames[kFontFaceCount] = {
     "System",
     "Terminal",
@@ -127,9 +125,3 @@ const char* const g_FontFaceNames[kFontFaceCount] = {
     "Sydnie",
     "",
 };
-
-const char* FontFaceName(int index)
-{
-    if (index < 0 || index >= kFontFaceCount) index = kDefaultFontFace;
-    return Sjis(g_FontFaceNames[index]);
-}

@@ -9,6 +9,3 @@ inline constexpr int kDefaultFontFace = 60;
 
 // The names as written here (UTF-8); the last is empty.
 extern const char* const g_FontFaceNames[kFontFaceCount];
-
-// The Shift-JIS name of a face; an index outside the list gives the default face.
-const char* FontFaceName(int index);

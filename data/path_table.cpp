@@ -43,11 +43,3 @@ void RemoveLeftoverTemporaries()
     plat::removeLeftoverTemporaryFiles(g_PathTable[PATH_USER_DATA]);
     plat::removeLeftoverCopies(g_PathTable[PATH_DATA]);
 }
-
-const char* ColorName(int value)
-{
-    static const char* const kNames[] = {"なし", "白", "黒",   "赤",   "緑",
-                                         "青",   "黄", "赤紫", "青紫", "4色"};
-    if (value < 0 || value >= static_cast<int>(std::size(kNames))) return "";
-    return Sjis(kNames[value]);
-}

@@ -121,7 +121,3 @@ void CreateGameFolders();
 // touched, never a player's or an author's file. For the start-up, before
 // anything is written.
 void RemoveLeftoverTemporaries();
-
-// The Shift-JIS name of a value of a character's colour setting, 0 to 9
-// ("なし", "白", ... "4色"); any other value names nothing ("").
-const char* ColorName(int value);

@@ -10,9 +10,7 @@
 #include "core/sjis_text.h"
 #include "data/ed_database.h"
 #include "data/ed_system.h"
-#include "data/font_faces.h"
 #include "data/load_checks.h"
-#include "data/str_append_f.h"
 #include "file_bytes.h"
 
 namespace {
@@ -386,19 +384,6 @@ TEST(SystemData, ShiftUpMovesTheTailAndLeavesTheSlot)
     EXPECT_EQ(v, (std::vector<int>{1, 2, 2, 3}));
     ShiftUp(v, 9);
     EXPECT_EQ(v, (std::vector<int>{1, 2, 2, 3}));
-}
-
-TEST(SystemData, FontFacesAndFormattedAppends)
-{
-    EXPECT_STREQ(FontFaceName(60), Sjis("ＭＳ Ｐゴシック"));
-    EXPECT_STREQ(FontFaceName(0), "System");
-    EXPECT_STREQ(FontFaceName(122), "");
-    EXPECT_STREQ(FontFaceName(500), Sjis("ＭＳ Ｐゴシック"));
-    EXPECT_STREQ(FontFaceName(-1), Sjis("ＭＳ Ｐゴシック"));
-
-    std::string s = "a";
-    StrAppendF(s, "%d-%s", 7, "b");
-    EXPECT_EQ(s, "a7-b");
 }
 
 } // namespace

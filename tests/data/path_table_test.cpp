@@ -127,14 +127,4 @@ TEST(GameFolders, LeftoversOfInterruptedWritesAreRemoved)
     }
 }
 
-TEST(ColorNames, ValuesZeroToNineHaveNamesAndOthersNone)
-{
-    EXPECT_STREQ(ColorName(0), Sjis("なし"));
-    EXPECT_STREQ(ColorName(1), Sjis("白"));
-    EXPECT_STREQ(ColorName(8), Sjis("青紫"));
-    EXPECT_STREQ(ColorName(9), Sjis("4色"));
-    EXPECT_STREQ(ColorName(10), "");
-    EXPECT_STREQ(ColorName(-1), "");
-}
-
 } // namespace
