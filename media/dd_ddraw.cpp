@@ -96,11 +96,6 @@ DDRESULT DDDrawObject::SetDisplayMode(int width, int height, int bpp, int)
     return DD_OK;
 }
 
-DDRESULT DDDrawObject::RestoreDisplayMode()
-{
-    return DD_OK;
-}
-
 DDRESULT DDDrawObject::CreateSurface(int width, int height, int memoryType,
                                      std::shared_ptr<DDDrawSurface>& out)
 {

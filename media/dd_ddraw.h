@@ -62,7 +62,6 @@ public:
 
     // Sets the display mode our renderer shows (8, 16 or 32 bpp).
     DDRESULT SetDisplayMode(int width, int height, int bpp, int refreshHz);
-    DDRESULT RestoreDisplayMode();
     // A plain surface of the display's format; video memory falls back to
     // nothing (DDERR_OUTOFVIDEOMEMORY) while the video memory is full.
     DDRESULT CreateSurface(int width, int height, int memoryType,

@@ -25,7 +25,6 @@ bool DDLockData(DDLOCKDATA* lock, DDSURFACEDATA* sd)
 {
     lock->m_lpSD = nullptr;
     lock->m_lpBits = nullptr;
-    lock->m_Bpp = g_DDBpp;
     lock->m_BytesPerPixel = DDBytesPerPixel();
     if (!sd) return false;
     if (g_D3DState) {

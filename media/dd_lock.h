@@ -19,7 +19,6 @@ struct DDLOCKDESC {
 struct DDLOCKDATA {
     DDSURFACEDATA* m_lpSD = nullptr;
     std::uint8_t* m_lpBits = nullptr; // the first locked byte
-    int m_Bpp = 32;
     int m_BytesPerPixel = 4;
     DDLOCKDESC m_Desc;
 

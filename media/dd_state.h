@@ -68,8 +68,6 @@ struct DD3DSTATE {
     DDFormat backBufferFormat = DDFormat::X8R8G8B8;
     DDFormat textureFormat = DDFormat::A8R8G8B8;
     DDPRESENTDATA present;
-    int adapter = 0;
-    int deviceType = 1; // hardware
     DDDEVICECAPS caps;
     int pow2Only = 0;
     int squareOnly = 0;
