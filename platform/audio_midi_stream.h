@@ -6,9 +6,10 @@
 //
 //   kMidiEventShort  channel message, status | data1 << 8 | data2 << 16
 //   kMidiEventTempo  new tempo, microseconds per quarter note
-//   kMidiEventNop    nothing (keeps the time of its delta)
 //   kMidiEventLong   the low 24 bits count the parameter bytes that follow
 //                    the record (a system-exclusive message), padded to 4
+//
+// Any other kind plays nothing and keeps the time of its delta.
 //
 // An event with kMidiEventCallback set posts a notice when it is played; a
 // thread of the player waits for notices (waitNotice) and refills buffers.
@@ -31,7 +32,6 @@ namespace plat {
 
 inline constexpr std::uint32_t kMidiEventShort = 0x00000000;
 inline constexpr std::uint32_t kMidiEventTempo = 0x01000000;
-inline constexpr std::uint32_t kMidiEventNop = 0x02000000;
 inline constexpr std::uint32_t kMidiEventLong = 0x80000000;
 inline constexpr std::uint32_t kMidiEventCallback = 0x40000000;
 inline constexpr std::size_t kMidiEventRecordBytes = 12;

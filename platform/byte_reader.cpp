@@ -86,24 +86,9 @@ template <typename Signed, typename Unsigned> bool readSigned(ByteReader& reader
 
 } // namespace
 
-bool ByteReader::readU8(std::uint8_t& out)
-{
-    return readLittleEndian(*this, out);
-}
-
-bool ByteReader::readI8(std::int8_t& out)
-{
-    return readSigned<std::int8_t, std::uint8_t>(*this, out);
-}
-
 bool ByteReader::readU16(std::uint16_t& out)
 {
     return readLittleEndian(*this, out);
-}
-
-bool ByteReader::readI16(std::int16_t& out)
-{
-    return readSigned<std::int16_t, std::uint16_t>(*this, out);
 }
 
 bool ByteReader::readU32(std::uint32_t& out)
@@ -114,21 +99,6 @@ bool ByteReader::readU32(std::uint32_t& out)
 bool ByteReader::readI32(std::int32_t& out)
 {
     return readSigned<std::int32_t, std::uint32_t>(*this, out);
-}
-
-bool ByteReader::readU64(std::uint64_t& out)
-{
-    return readLittleEndian(*this, out);
-}
-
-bool ByteReader::readI64(std::int64_t& out)
-{
-    return readSigned<std::int64_t, std::uint64_t>(*this, out);
-}
-
-bool ByteReader::readF64(double& out)
-{
-    return readSigned<double, std::uint64_t>(*this, out);
 }
 
 bool ByteReader::checkCount(std::uint64_t count, std::size_t minElementBytes)

@@ -38,15 +38,9 @@ public:
 
     // Each returns false, and leaves the output zeroed, when the bytes are
     // not there or the reader has already failed.
-    bool readU8(std::uint8_t& out);
-    bool readI8(std::int8_t& out);
     bool readU16(std::uint16_t& out);
-    bool readI16(std::int16_t& out);
     bool readU32(std::uint32_t& out);
     bool readI32(std::int32_t& out);
-    bool readU64(std::uint64_t& out);
-    bool readI64(std::int64_t& out);
-    bool readF64(double& out);
     bool readBytes(void* out, std::size_t count);
     bool skip(std::size_t count);
 

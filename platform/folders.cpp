@@ -104,11 +104,6 @@ bool renameNoReplace(const fs::path& from, const fs::path& to)
 
 } // namespace
 
-bool pathExists(std::string_view sjisPath)
-{
-    return resolveExisting(sjisPath).has_value();
-}
-
 bool isFolder(std::string_view sjisPath)
 {
     const auto path = resolveExisting(sjisPath);
@@ -172,17 +167,6 @@ std::size_t removeLeftoverCopies(std::string_view sjisDestination)
         removed += ec ? 0 : 1;
     }
     return removed;
-}
-
-bool removeTree(std::string_view sjisPath)
-{
-    const auto path = resolveExisting(sjisPath);
-    // Nothing there: done, when the path itself was a sound one.
-    if (!path) return resolveForCreate(sjisPath).has_value();
-    if (isWithin(".", *path)) return false;
-    std::error_code ec;
-    fs::remove_all(*path, ec);
-    return !ec && !fs::exists(fs::symlink_status(*path, ec));
 }
 
 std::optional<fs::path> currentFolder()

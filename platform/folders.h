@@ -10,9 +10,6 @@
 
 namespace plat {
 
-// Whether a file or folder of that name exists.
-bool pathExists(std::string_view sjisPath);
-
 // Whether a folder of that name exists.
 bool isFolder(std::string_view sjisPath);
 
@@ -37,10 +34,6 @@ bool copyFolderTree(std::string_view sjisSource, std::string_view sjisDestinatio
 // and nothing else. For the start-up, before anything is copied. The number
 // of folders removed.
 std::size_t removeLeftoverCopies(std::string_view sjisDestination);
-
-// Removes the file or folder with everything in it. True when nothing is
-// left at the path. Refuses (false) the game folder and the folders above it.
-bool removeTree(std::string_view sjisPath);
 
 // The current folder (the game folder) as this machine names it; nothing when
 // it cannot be read.

@@ -24,7 +24,6 @@ inline constexpr std::uint32_t MB_YESNO = 0x00000004;
 inline constexpr std::uint32_t MB_ICONERROR = 0x00000010;
 inline constexpr std::uint32_t MB_ICONQUESTION = 0x00000020;
 inline constexpr std::uint32_t MB_ICONWARNING = 0x00000030;
-inline constexpr std::uint32_t MB_ICONINFORMATION = 0x00000040;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;

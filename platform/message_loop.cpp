@@ -269,13 +269,6 @@ bool isWindow(WindowId wnd)
     return wnd != 0 && detail::findProc(wnd, nullptr) != nullptr;
 }
 
-ThreadId windowThread(WindowId wnd)
-{
-    std::shared_ptr<detail::ThreadQueue> owner;
-    if (wnd == 0 || !detail::findProc(wnd, &owner)) return 0;
-    return owner->id();
-}
-
 bool postMessage(WindowId wnd, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam)
 {
     std::shared_ptr<detail::ThreadQueue> owner;

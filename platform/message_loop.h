@@ -90,9 +90,6 @@ bool destroyWindow(WindowId wnd);
 
 bool isWindow(WindowId wnd);
 
-// The thread that owns a window; 0 for none.
-ThreadId windowThread(WindowId wnd);
-
 // Posts to the window's thread; false for 0 or a window that is gone.
 bool postMessage(WindowId wnd, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 

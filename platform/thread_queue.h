@@ -37,7 +37,6 @@ public:
 
     ThreadId id() const { return id_; }
     bool quitRequested() const { return quit_.load(); }
-    bool alive() const { return alive_.load(); }
 
     // False once the thread has ended.
     bool post(const Message& message);

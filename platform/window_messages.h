@@ -5,38 +5,19 @@
 
 #include <cstdint>
 
-inline constexpr std::uint32_t WM_NULL = 0x0000;
 inline constexpr std::uint32_t WM_CREATE = 0x0001;
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
 inline constexpr std::uint32_t WM_MOVE = 0x0003;
-inline constexpr std::uint32_t WM_SIZE = 0x0005;
-inline constexpr std::uint32_t WM_ACTIVATE = 0x0006;
-inline constexpr std::uint32_t WM_SETFOCUS = 0x0007;
-inline constexpr std::uint32_t WM_KILLFOCUS = 0x0008;
 inline constexpr std::uint32_t WM_PAINT = 0x000F;
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 inline constexpr std::uint32_t WM_QUIT = 0x0012;
 inline constexpr std::uint32_t WM_ACTIVATEAPP = 0x001C;
-inline constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;
-inline constexpr std::uint32_t WM_COPYDATA = 0x004A;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr std::uint32_t WM_KEYUP = 0x0101;
-inline constexpr std::uint32_t WM_CHAR = 0x0102;
-inline constexpr std::uint32_t WM_SYSKEYDOWN = 0x0104;
-inline constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
-inline constexpr std::uint32_t WM_INITDIALOG = 0x0110;
-inline constexpr std::uint32_t WM_COMMAND = 0x0111;
-inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
-inline constexpr std::uint32_t WM_TIMER = 0x0113;
-inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
-inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
-inline constexpr std::uint32_t WM_RBUTTONDBLCLK = 0x0206;
-inline constexpr std::uint32_t WM_QUERYNEWPALETTE = 0x030F;
-inline constexpr std::uint32_t WM_PALETTECHANGED = 0x0311;
 // First number of the messages a program defines for its own windows.
 inline constexpr std::uint32_t WM_USER = 0x0400;
 // First number of the messages a program defines for its own threads.

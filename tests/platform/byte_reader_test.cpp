@@ -15,57 +15,40 @@ using Bytes = std::vector<std::uint8_t>;
 TEST(ByteReader, ReadsLittleEndianValues)
 {
     const Bytes bytes = {
-        0xFE,                                           // u8
-        0xFE,                                           // i8
-        0x34, 0x12,                                     // u16
-        0xFE, 0xFF,                                     // i16
-        0x78, 0x56, 0x34, 0x12,                         // u32
-        0x15, 0xCD, 0x5B, 0x07,                         // i32 123456789
-        0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, // u64
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, // i64
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0xBF, // f64 -1.5
+        0x34, 0x12,             // u16
+        0x78, 0x56, 0x34, 0x12, // u32
+        0x15, 0xCD, 0x5B, 0x07, // i32 123456789
+        0xFE, 0xFF, 0xFF, 0xFF, // i32 -2
     };
     plat::ByteReader reader(bytes);
-    std::uint8_t u8 = 0;
-    std::int8_t i8 = 0;
     std::uint16_t u16 = 0;
-    std::int16_t i16 = 0;
     std::uint32_t u32 = 0;
-    std::int32_t i32 = 0;
-    std::uint64_t u64 = 0;
-    std::int64_t i64 = 0;
-    double f64 = 0;
-    EXPECT_TRUE(reader.readU8(u8) && reader.readI8(i8) && reader.readU16(u16) &&
-                reader.readI16(i16) && reader.readU32(u32) && reader.readI32(i32) &&
-                reader.readU64(u64) && reader.readI64(i64) && reader.readF64(f64));
-    EXPECT_EQ(u8, 0xFE);
-    EXPECT_EQ(i8, -2);
+    std::int32_t i32 = 0, negative = 0;
+    EXPECT_TRUE(reader.readU16(u16) && reader.readU32(u32) && reader.readI32(i32) &&
+                reader.readI32(negative));
     EXPECT_EQ(u16, 0x1234);
-    EXPECT_EQ(i16, -2);
     EXPECT_EQ(u32, 0x12345678u);
     EXPECT_EQ(i32, 123456789);
-    EXPECT_EQ(u64, 0x0102030405060708u);
-    EXPECT_EQ(i64, -1);
-    EXPECT_EQ(f64, -1.5);
+    EXPECT_EQ(negative, -2);
     EXPECT_EQ(reader.remaining(), 0u);
     EXPECT_FALSE(reader.failed());
 }
 
 TEST(ByteReader, TruncatedValueFailsZeroedAndStaysFailed)
 {
-    const Bytes bytes = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
+    const Bytes bytes = {0x01, 0x02, 0x03, 0x04, 0x05};
     plat::ByteReader reader(bytes);
     std::uint16_t first = 0;
     ASSERT_TRUE(reader.readU16(first));
-    std::int64_t big = 99;
-    EXPECT_FALSE(reader.readI64(big)); // 8 bytes wanted, 4 left
+    std::int32_t big = 99;
+    EXPECT_FALSE(reader.readI32(big)); // 4 bytes wanted, 3 left
     EXPECT_EQ(big, 0);
     EXPECT_TRUE(reader.failed());
     EXPECT_EQ(reader.position(), 2u); // nothing consumed by the failed read
 
     // Bytes that are there are no longer given out.
-    std::uint8_t small = 7;
-    EXPECT_FALSE(reader.readU8(small));
+    std::uint16_t small = 7;
+    EXPECT_FALSE(reader.readU16(small));
     EXPECT_EQ(small, 0);
     char raw[2] = {'x', 'y'};
     EXPECT_FALSE(reader.readBytes(raw, 2));
@@ -119,8 +102,8 @@ TEST(ByteReader, FailCanBeCalledByTheParser)
     const Bytes bytes = {1, 2};
     plat::ByteReader reader(bytes);
     reader.fail();
-    std::uint8_t v = 5;
-    EXPECT_FALSE(reader.readU8(v));
+    std::uint16_t v = 5;
+    EXPECT_FALSE(reader.readU16(v));
     EXPECT_EQ(v, 0);
 }
 

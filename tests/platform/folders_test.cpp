@@ -61,23 +61,22 @@ protected:
     test::ScopedCurrentDir cwd_;
 };
 
-TEST_F(Folders, ExistenceIgnoresCase)
+TEST_F(Folders, FoldersAreFoundIgnoringCase)
 {
     struct Case {
         const char* path;
-        bool exists;
         bool folder;
     };
     const Case cases[] = {
-        {"default", true, true},
-        {"DEFAULT\\system.DAT", true, false},
-        {"default\\database\\", true, true},
-        {"default\\bmp\\\x83\x5C\x83\x74\x83\x67.BMP", true, false},
-        {"data", false, false},
-        {"..", false, false},
+        {"default", true},
+        {"DEFAULT\\system.DAT", false},
+        {"default\\database\\", true},
+        {"DEFAULT\\BMP", true},
+        {"default\\bmp\\\x83\x5C\x83\x74\x83\x67.BMP", false},
+        {"data", false},
+        {"..", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(plat::pathExists(c.path), c.exists) << c.path;
         EXPECT_EQ(plat::isFolder(c.path), c.folder) << c.path;
     }
 }
@@ -194,21 +193,6 @@ TEST_F(Folders, CopyRefusesWhatItCannotDoCleanly)
               (std::set<std::pair<std::string, std::string>>{{"Mine.dat", "player's own"}}));
     EXPECT_EQ(namesIn(dir_.path()), (std::set<std::string>{"Default", "data"}));
     EXPECT_FALSE(fs::exists(dir_ / "Default/inner"));
-}
-
-TEST_F(Folders, RemovesATreeButNeverTheGameFolder)
-{
-    EXPECT_TRUE(plat::removeTree("DEFAULT\\database"));
-    EXPECT_FALSE(fs::exists(dir_ / "Default/Database"));
-    EXPECT_TRUE(plat::removeTree("default\\database")); // nothing left to remove
-    EXPECT_TRUE(plat::removeTree("default\\system.dat"));
-    EXPECT_FALSE(fs::exists(dir_ / "Default/System.dat"));
-
-    EXPECT_FALSE(plat::removeTree("."));
-    EXPECT_FALSE(plat::removeTree("default\\.."));
-    EXPECT_FALSE(plat::removeTree(".."));
-    EXPECT_FALSE(plat::removeTree(dir_.path().parent_path().string()));
-    EXPECT_TRUE(fs::exists(dir_ / "Default/bmp"));
 }
 
 TEST(CurrentDirectory, GivesTheShiftJisFormWhenThereIsOne)
