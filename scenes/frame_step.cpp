@@ -36,8 +36,6 @@ constexpr int kFrameRing = 16;
 std::array<std::int32_t, kFrameRing> g_FrameTimeRing{};
 std::int32_t g_FrameTimeRingPos = 0;
 
-std::vector<std::function<bool()>> g_LostSurfaceGroups;
-
 // The rate of the input polls: the menus' 60, whatever the stage's rate.
 constexpr int kInputRate = 60;
 
@@ -84,11 +82,6 @@ void DrawFrameRate()
 
 } // namespace
 
-void AddLostSurfaceGroup(std::function<bool()> restore)
-{
-    g_LostSurfaceGroups.push_back(std::move(restore));
-}
-
 void ResetFrameStats()
 {
     g_FrameTimeRing = {};
@@ -111,8 +104,6 @@ bool RestoreLostSurfaces()
 {
     if (!DirectDrawActive() || !DirectDrawPrimaryLost()) return true;
     if (!DDRestore()) return false;
-    for (const auto& group : g_LostSurfaceGroups)
-        if (!group()) return false;
     RestoreDigitStrips();
     return true;
 }

@@ -3,7 +3,6 @@
 // manager's (see scenes/scene_mgr.h for the step itself).
 
 #include <cstdint>
-#include <functional>
 
 // Frames stepped so far.
 extern std::int32_t g_FrameCount;
@@ -21,11 +20,6 @@ extern std::int32_t g_DDBltPresent;
 // The mean frame time shown by the frame-rate text: refreshed every 16
 // frames from the last 16 frame times.
 extern std::int32_t g_FrameTimeAvg;
-
-// Lost DirectDraw surfaces of the stage and the scenes are restored by the
-// groups that own them, in the order they were added (the stage's pictures
-// first): each returns false when a surface could not be brought back.
-void AddLostSurfaceGroup(std::function<bool()> restore);
 
 // Forgets the frame-rate text's ring and the frame count (a new run of the
 // frame loop in tests).

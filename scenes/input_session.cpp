@@ -110,11 +110,6 @@ bool EndInputSession(std::string& error)
     return true;
 }
 
-bool SessionPlaying()
-{
-    return g_Session.mode == Mode::Playing;
-}
-
 bool TakeSessionInput(InputState& state)
 {
     if (g_Session.mode != Mode::Playing) return false;

@@ -31,8 +31,6 @@ bool StartSessionPlayback(const std::string& path, std::string& error);
 // is said in `error`, and false). True when nothing had to be written.
 bool EndInputSession(std::string& error);
 
-bool SessionPlaying();
-
 // The poll of a frame: false when the devices are to be read (not playing
 // back); true when the record got the session's next input instead.
 bool TakeSessionInput(InputState& state);

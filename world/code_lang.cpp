@@ -538,9 +538,3 @@ int CalcStatement(const std::string& text, cCharaObj& chara)
     const Statement st{text, scratch, chara};
     return Evaluate(st, 0, static_cast<int>(text.size()), 0);
 }
-
-int CalcTokens(const std::string& text, cCharaObj& chara)
-{
-    const ScratchLease lease;
-    return TokensValue(text, chara, lease->tokens);
-}

@@ -35,5 +35,3 @@ int ExecCode(const std::string& text, cCharaObj& chara);
 int ExecCode(const std::string& text, cCharaObj& chara, int allowBox, int& boxShown);
 // The value of a text (parentheses and functions resolved).
 int CalcStatement(const std::string& text, cCharaObj& chara);
-// The value of a text without parentheses.
-int CalcTokens(const std::string& text, cCharaObj& chara);

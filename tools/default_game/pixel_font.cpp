@@ -93,11 +93,4 @@ void drawText(Canvas& canvas, int x, int y, std::string_view text, const TextSty
     }
 }
 
-void drawTextCentred(Canvas& canvas, int x, int y, int w, int h, std::string_view text,
-                     const TextStyle& style)
-{
-    drawText(canvas, x + (w - textWidth(text, style)) / 2, y + (h - textHeight(style)) / 2, text,
-             style);
-}
-
 } // namespace defgame

@@ -23,8 +23,5 @@ int textWidth(std::string_view text, const TextStyle& style);
 int textHeight(const TextStyle& style);
 // Draws the text with its top-left at (x, y).
 void drawText(Canvas& canvas, int x, int y, std::string_view text, const TextStyle& style);
-// Draws it centred in the rectangle.
-void drawTextCentred(Canvas& canvas, int x, int y, int w, int h, std::string_view text,
-                     const TextStyle& style);
 
 } // namespace defgame
