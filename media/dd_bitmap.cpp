@@ -37,6 +37,17 @@ void fillTexture(DDPixels& texture, const DDBitmapImage& img, std::uint32_t key)
             texture.set(x, y, texelOf(img.at(x, y), key, texture.format));
 }
 
+// A surface the size of its picture, whose cells mirror at the given size.
+void setImageSize(DDSURFACEDATA* sd, const DDBitmapImage& img, int cellWidth, int cellHeight,
+                  int ddMemory)
+{
+    sd->width = sd->textureWidth = img.width;
+    sd->height = sd->textureHeight = img.height;
+    sd->mirrorCellWidth = cellWidth;
+    sd->mirrorCellHeight = cellHeight;
+    sd->ddMemory = ddMemory;
+}
+
 // The texture back end's surface of a picture; img is null when the file
 // could not be read.
 int createFromImageD3D(DDSURFACEDATA* sd, const std::string& name, const DDBitmapImage* img,
@@ -48,14 +59,7 @@ int createFromImageD3D(DDSURFACEDATA* sd, const std::string& name, const DDBitma
     if (!restoring) {
         sd->szSurfaceType = "OffScreenFromFile";
         sd->szFileName = name;
-        dt.systemTexture = d3dSystemTexture;
-        dt.lpSurface.reset();
-        dt.lpTexture.reset();
-        dt.colourKey = colourKey == 1;
-        if (!noTexture) {
-            dt.serial = g_D3DState->serialCounter++;
-            dt.hasVertexBuffer = 1;
-        }
+        DDNewTextureData(dt, d3dSystemTexture, colourKey, noTexture);
     }
     if (!img) {
         if (!name.empty()) DDReportLog("LoadImage Err %s", name.c_str());
@@ -63,11 +67,7 @@ int createFromImageD3D(DDSURFACEDATA* sd, const std::string& name, const DDBitma
     }
     dt.renderTarget = 1;
     if (noTexture) {
-        sd->width = sd->textureWidth = img->width;
-        sd->height = sd->textureHeight = img->height;
-        sd->mirrorCellWidth = cellWidth;
-        sd->mirrorCellHeight = cellHeight;
-        sd->ddMemory = ddMemory;
+        setImageSize(sd, *img, cellWidth, cellHeight, ddMemory);
         return 0;
     }
     int tw = img->width, th = img->height;
@@ -342,11 +342,7 @@ int DDCreateSurfaceFromImage(DDSURFACEDATA* sd, const std::string& name, const D
     if (!loadBitmapPixels(sd, *img, name, bpp, indexMap, cellWidth, cellHeight)) return 8;
     sd->szSurfaceType = "OffScreenFromFile";
     sd->szFileName = name;
-    sd->width = sd->textureWidth = img->width;
-    sd->height = sd->textureHeight = img->height;
-    sd->mirrorCellWidth = cellWidth;
-    sd->mirrorCellHeight = cellHeight;
-    sd->ddMemory = ddMemory;
+    setImageSize(sd, *img, cellWidth, cellHeight, ddMemory);
     return 0;
 }
 

@@ -114,6 +114,18 @@ void DDAllocSurfaceData(DDSURFACEDATA* sd)
     }
 }
 
+void DDNewTextureData(DDTEXTUREDATA& dt, int d3dSystemTexture, int colourKey, int noTexture)
+{
+    dt.systemTexture = d3dSystemTexture;
+    dt.lpSurface.reset();
+    dt.lpTexture.reset();
+    dt.colourKey = colourKey == 1;
+    if (!noTexture) {
+        dt.serial = g_D3DState->serialCounter++;
+        dt.hasVertexBuffer = 1;
+    }
+}
+
 void DDTextureSize(int* width, int* height)
 {
     if (!g_D3DState) return;
@@ -166,14 +178,7 @@ bool createSurfaceD3D(DDSURFACEDATA* sd, int width, int height, int colourKey, i
         // literals in place here.
         sd->szSurfaceType = std::string("OffScreen");
         sd->szFileName = std::string("E");
-        dt.systemTexture = d3dSystemTexture;
-        dt.lpSurface.reset();
-        dt.lpTexture.reset();
-        dt.colourKey = colourKey == 1;
-        if (!noTexture) {
-            dt.serial = g_D3DState->serialCounter++;
-            dt.hasVertexBuffer = 1;
-        }
+        DDNewTextureData(dt, d3dSystemTexture, colourKey, noTexture);
     }
     dt.renderTarget = 1;
     if (noTexture) {

@@ -79,6 +79,10 @@ constexpr int DD_MAX_TEXTURE_SIDE = 16384;
 std::shared_ptr<DDPixels> DDMakeTexture(DDFormat format, int width, int height);
 
 void DDAllocSurfaceData(DDSURFACEDATA* sd);
+// A texture surface made anew: nothing allocated yet, its system-texture
+// flag and colour key (1: keyed), and a serial and a vertex buffer unless it
+// is never drawn as a texture.
+void DDNewTextureData(DDTEXTUREDATA& dt, int d3dSystemTexture, int colourKey, int noTexture);
 bool DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int colourKey, int ddMemory,
                      int d3dSystemTexture, int noTexture, int restoring);
 void DDTextureSize(int* width, int* height);
