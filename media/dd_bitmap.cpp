@@ -129,6 +129,21 @@ int mirrored(int i, int c)
     return (i / c) * c + (c - 1 - i % c);
 }
 
+// Sets every pixel of the picture, mirrored in cells, to pixel(x, y) of it.
+// Rows and columns whose mirrored place lies outside the surface end the copy.
+template <class F> void copyMirrored(DDPixels& p, const DDBitmapImage& img, int cw, int ch, F pixel)
+{
+    for (int y = 0; y < img.height; ++y) {
+        const int my = mirrored(y, ch);
+        if (my >= p.height) break;
+        for (int x = 0; x < img.width; ++x) {
+            const int mx = mirrored(x, cw);
+            if (mx >= p.width) break;
+            p.set(mx, my, pixel(x, y));
+        }
+    }
+}
+
 // The palette number whose colour lies nearest to an RGB colour.
 std::uint8_t nearestPaletteNumber(std::uint32_t rgb)
 {
@@ -148,29 +163,17 @@ std::uint8_t nearestPaletteNumber(std::uint32_t rgb)
 }
 
 // The 8-bit copy: palette numbers straight from an indexed picture (others
-// take the nearest palette colour), mirrored in cells. Rows and columns whose
-// mirrored place lies outside the surface end the copy.
+// take the nearest palette colour), mirrored in cells.
 void copyIndexed(DDPixels& p, const DDBitmapImage& img, int cw, int ch)
 {
     std::unordered_map<std::uint32_t, std::uint8_t> nearest;
-    for (int y = 0; y < img.height; ++y) {
-        int my = mirrored(y, ch);
-        if (my >= p.height) break;
-        for (int x = 0; x < img.width; ++x) {
-            int mx = mirrored(x, cw);
-            if (mx >= p.width) break;
-            std::uint8_t index;
-            if (img.bitCount <= 8) {
-                index = img.indexAt(x, y);
-            } else {
-                std::uint32_t c = img.at(x, y);
-                auto it = nearest.find(c);
-                if (it == nearest.end()) it = nearest.emplace(c, nearestPaletteNumber(c)).first;
-                index = it->second;
-            }
-            p.set(mx, my, index);
-        }
-    }
+    copyMirrored(p, img, cw, ch, [&](int x, int y) -> std::uint8_t {
+        if (img.bitCount <= 8) return img.indexAt(x, y);
+        std::uint32_t c = img.at(x, y);
+        auto it = nearest.find(c);
+        if (it == nearest.end()) it = nearest.emplace(c, nearestPaletteNumber(c)).first;
+        return it->second;
+    });
 }
 
 // The 24-bit picture onto a 16-bit display: the transparent colour becomes
@@ -179,27 +182,16 @@ void copy24To16(DDPixels& p, const DDBitmapImage& img, int cw, int ch)
 {
     const DDFORMATDATA& f = g_PixelFormat;
     const std::uint8_t* k = g_DDrawState ? g_DDrawState->key16 : nullptr;
-    for (int y = 0; y < img.height; ++y) {
-        int my = mirrored(y, ch);
-        if (my >= p.height) break;
-        for (int x = 0; x < img.width; ++x) {
-            int mx = mirrored(x, cw);
-            if (mx >= p.width) break;
-            std::uint32_t c = img.at(x, y);
-            std::uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            std::uint32_t v;
-            if (k && r == k[2] && g == k[1] && b == k[0]) {
-                v = g_DDKeyColor;
-            } else {
-                v = (r * f.maxR / 255) << f.shiftR | (g * f.maxG / 255) << f.shiftG |
-                    (b * f.maxB / 255) << f.shiftB;
-                if (v == g_DDKeyColor)
-                    v = ((v >> f.shiftB) & f.maxB) == static_cast<std::uint32_t>(f.maxB) ? v - 1
-                                                                                         : v + 1;
-            }
-            p.set(mx, my, v);
-        }
-    }
+    copyMirrored(p, img, cw, ch, [&](int x, int y) {
+        std::uint32_t c = img.at(x, y);
+        std::uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        if (k && r == k[2] && g == k[1] && b == k[0]) return g_DDKeyColor;
+        std::uint32_t v = (r * f.maxR / 255) << f.shiftR | (g * f.maxG / 255) << f.shiftG |
+                          (b * f.maxB / 255) << f.shiftB;
+        if (v == g_DDKeyColor)
+            v = ((v >> f.shiftB) & f.maxB) == static_cast<std::uint32_t>(f.maxB) ? v - 1 : v + 1;
+        return v;
+    });
 }
 
 // The copy through the display's colour conversion: whole cells mirrored
