@@ -6,6 +6,7 @@
 #include "data/ed_command.h"
 #include "world/command_object.h"
 #include "world/command_status.h"
+#include "world/nested_work.h"
 #include "world/nesting_guard.h"
 #include "world/player_obj.h"
 #include "world/running_stage.h"
@@ -85,6 +86,8 @@ int RunCommandList(cPlayerObj& player, const std::vector<cEdCommand>& commands)
 {
     const cNestingGuard<std::vector<cEdCommand>, kMaxListNesting> entry(commands);
     if (!entry.Entered()) return 0;
+    const cNestedWork work(commands.size());
+    if (!work.Granted()) return 0;
     RunStage().m_ListMsgShown = 0;
     for (const cEdCommand& command : commands) {
         const int kind = command.m_Kind;

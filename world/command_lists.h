@@ -11,8 +11,9 @@ class cPlayerObj;
 // Every command in order: 0 all ran, 2 the player's hit points fell below
 // 1, or a command's non-zero result (1 the stage clear). Lists run lists
 // (an item's commands take items): a list that is running already does not
-// run again from inside itself, and lists nest at most kMaxListNesting
-// (world_bounds.h) deep; a list refused so runs nothing and gives 0, and
+// run again from inside itself, lists nest at most kMaxListNesting
+// (world_bounds.h) deep, and none runs once its firing's work
+// (nested_work.h) is spent; a list refused so runs nothing and gives 0, and
 // the list that asked for it goes on with its next command.
 int RunCommandList(cPlayerObj& player, const std::vector<cEdCommand>& commands);
 // Adds, changes or removes flows; deferred while the player's own flows run.

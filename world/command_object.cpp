@@ -16,6 +16,7 @@
 #include "world/chara_obj.h"
 #include "world/command_move.h"
 #include "world/commands.h"
+#include "world/nested_work.h"
 #include "world/running_stage.h"
 #include "world/steering.h"
 
@@ -152,6 +153,10 @@ int ExecFlowOperation(cCharaObj& chara, cCommandRun& run)
     const int operation = CommandParam(command, 0);
     const int chosen = CommandParam(command, 1);
     const int id = CommandParam(command, 2);
+    // The flows it goes through are the work of its firing, or of the one
+    // it is nested in.
+    const cNestedWork work(chara.m_FlowRuns.size());
+    if (!work.Granted()) return 0;
     cFlowRun* current = RunStage().m_CurFlowRun;
     // The flow lists keep their shape while commands run, so each flow is
     // reached by its index.

@@ -13,6 +13,7 @@ int ExecSword(cCharaObj& chara, cCommandRun& run);
 int ExecBlockSummon(cCharaObj& chara, cCommandRun& run);
 int ExecCharaSummon(cCharaObj& chara, cCommandRun& run);
 int ExecItemSummon(cCharaObj& chara, cCommandRun& run);
+// A flow operation does nothing once its firing's work (nested_work.h) is spent.
 int ExecFlowOperation(cCharaObj& chara, cCommandRun& run);
 int ExecStageClear(cCharaObj& chara, cCommandRun& run);
 int ExecGameWait(cCharaObj& chara, cCommandRun& run);

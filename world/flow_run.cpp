@@ -13,6 +13,7 @@
 #include "world/chara_obj.h"
 #include "world/commands.h"
 #include "world/flow_context.h"
+#include "world/nested_work.h"
 #include "world/nesting_guard.h"
 #include "world/running_stage.h"
 #include "world/trunc.h"
@@ -124,12 +125,15 @@ void cCommandRun::SetMoveTiming(const cEdCommand& command, int copyNo)
 void cFlowRun::Start()
 {
     // A flow that runs its commands at once may start flows of its kind: one
-    // running its commands already is not started again, and such starts
-    // nest at most kMaxStartNesting deep.
+    // running its commands already is not started again, such starts nest
+    // at most kMaxStartNesting deep, and they share their firing's work.
     std::optional<cNestingGuard<cFlowRun, kMaxStartNesting>> entry;
+    std::optional<cNestedWork> work;
     if (m_Flow && m_Flow->m_Trigger == kTriggerBeforeStart && !m_Commands.empty()) {
         entry.emplace(*this);
         if (!entry->Entered()) return;
+        work.emplace(m_Commands.size());
+        if (!work->Granted()) return;
     }
     cRunningStage& stage = RunStage();
     m_Running = 1;

@@ -90,7 +90,8 @@ public:
     // Starts the flow: running, first command, run counter 0; a "常時" flow
     // with an exclusion number marks it running and started on the current
     // character; a flow "ステージ開始前" runs its instant parallel commands
-    // once and stops again.
+    // once and stops again (not when it runs already or its firing's work,
+    // nested_work.h, is spent).
     void Start();
     // One sub-step of the flow's commands; 1 when the last command is done.
     int Step();

@@ -69,6 +69,20 @@ inline constexpr int kMaxThunderRows = 50;
 inline constexpr int kMaxListNesting = 256;
 inline constexpr int kMaxStartNesting = 256;
 
+// The work of one firing: a before-start flow fired, a flow operation, an
+// item's list, with every start and list run nested in it; counted in the
+// commands the runs go through and the flows their flow operations go
+// through. The re-entry rule ends loops but not breadth: flows that each
+// start all the others run about e x (n - 1)! times (109,601 for 9, 108
+// million for 12), so do items that each take all the others, and a chain
+// whose links each start the next twice doubles with every link. Once the
+// budget is spent the later starts and lists of that firing do nothing and
+// the runs under way finish. Chains (255 links use 66,000) and 8 flows that
+// each start all the others (137,000 at set-up, 1.1 million when one flow
+// operation in play starts all eight) run whole; a spent budget takes well
+// under a second.
+inline constexpr std::int64_t kMaxNestedWork = std::int64_t{1} << 21;
+
 // Groups and calls nested in a code text: the stack of its evaluation. An
 // author's text is one expression of a line with a few groups.
 inline constexpr int kMaxCodeDepth = 64;

@@ -7,12 +7,14 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/stack_thread.h"
 #include "world/command_object.h"
 #include "world/flow_context.h"
 #include "world/flow_fixture.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ constexpr int kWait = 1;
 constexpr int kFlowOperation = 16;
 constexpr int kStageClear = 17;
 constexpr int kCode = 36;
+constexpr int kVariableOperation = 22;
 constexpr int kStraight = 2;
 constexpr int kTriggerAlways = 0;
 constexpr int kTriggerBeforeStart = 18;
@@ -32,6 +35,20 @@ constexpr int kTriggerOperated = 19;
 cEdCommand StartById(int id)
 {
     return Command(kFlowOperation, 0, {0, 2, id}, 1);
+}
+
+// A parallel code command, such as one that counts runs in a variable.
+cEdCommand Count(const std::string& text)
+{
+    cEdCommand code = Command(kCode, 0, {}, 1);
+    code.m_Text = text;
+    return code;
+}
+
+// A parallel variable operation: S<index> = S<index> + 1.
+cEdCommand AddOneToS(int index)
+{
+    return Command(kVariableOperation, 0, {1, 1, index, 0, 0, 1, 0, 1}, 1);
 }
 
 class FlowRunner : public test::FlowFixture {
@@ -46,6 +63,22 @@ protected:
         cNpcObj& chara = Chara(0);
         Play().m_CurChara = &chara;
         return chara;
+    }
+
+    // The runs that flows counting them in S0 make when the character is set
+    // up, and then when one flow operation in play starts them all.
+    std::pair<int, int> RunsAtSetUpAndByOneOperation(std::vector<cEdFlow> flows)
+    {
+        cNpcObj& chara = CharaWith(std::move(flows));
+        std::int32_t& runs = Play().m_StageVars[0];
+        const int atSetUp = runs;
+        runs = 0;
+        const cEdCommand startAll = Command(kFlowOperation, 0, {0, 1, 0}, 1);
+        cCommandRun run;
+        run.m_Command = &startAll;
+        Play().m_CurFlowRun = nullptr;
+        ExecFlowOperation(chara, run);
+        return {atSetUp, runs};
     }
 
     // Steps a started flow until it finishes; the number of steps.
@@ -164,17 +197,12 @@ TEST_F(FlowRunner, BeforeStartFlowsRunOnlyTheirInstantParallelCommands)
 // a flow running them already is not started again, so each runs once.
 TEST_F(FlowRunner, BeforeStartFlowsThatStartThemselvesOrEachOtherRunOnceEach)
 {
-    auto count = [](const char* text) {
-        cEdCommand code = Command(kCode, 0, {}, 1);
-        code.m_Text = text;
-        return code;
-    };
     std::vector<cEdFlow> flows = {
         // Flow 1 starts itself; flows 2 and 3 start each other.
-        Flow(kTriggerBeforeStart, {count("v1 = v1 + 1"), Command(kFlowOperation, 0, {0, 0, 0}, 1)},
+        Flow(kTriggerBeforeStart, {Count("v1 = v1 + 1"), Command(kFlowOperation, 0, {0, 0, 0}, 1)},
              0, 1),
-        Flow(kTriggerBeforeStart, {count("v2 = v2 + 1"), StartById(3)}, 0, 2),
-        Flow(kTriggerBeforeStart, {count("v3 = v3 + 1"), StartById(2)}, 0, 3),
+        Flow(kTriggerBeforeStart, {Count("v2 = v2 + 1"), StartById(3)}, 0, 2),
+        Flow(kTriggerBeforeStart, {Count("v3 = v3 + 1"), StartById(2)}, 0, 3),
     };
     cNpcObj& chara = CharaWith(flows);
     EXPECT_EQ(chara.m_Vars[1], 1);
@@ -196,11 +224,9 @@ TEST_F(FlowRunner, ChainsOfBeforeStartFlowsRunNestedWhole)
         SCOPED_TRACE(length);
         std::vector<cEdFlow> flows;
         for (int id = 1; id <= length; ++id) {
-            cEdCommand count = Command(kCode, 0, {}, 1);
-            count.m_Text = "v4 = v4 + 1";
-            cEdCommand record = Command(kCode, 0, {}, 1);
-            record.m_Text = "S" + std::to_string(id - 1) + " = v4";
-            flows.push_back(Flow(kTriggerBeforeStart, {count, StartById(id + 1), record}, 0, id));
+            const std::string record = "S" + std::to_string(id - 1) + " = v4";
+            flows.push_back(Flow(kTriggerBeforeStart,
+                                 {Count("v4 = v4 + 1"), StartById(id + 1), Count(record)}, 0, id));
         }
         cNpcObj* chara = nullptr;
         ASSERT_TRUE(test::RunWithStack(test::kGameThreadStack, [&] { chara = &CharaWith(flows); }));
@@ -208,6 +234,83 @@ TEST_F(FlowRunner, ChainsOfBeforeStartFlowsRunNestedWhole)
         std::vector<std::int32_t> recorded(Play().m_StageVars.begin(),
                                            Play().m_StageVars.begin() + length);
         EXPECT_EQ(recorded, std::vector<std::int32_t>(static_cast<std::size_t>(length), length));
+    }
+}
+
+// Before-start flows that each count their runs in S0 and then start
+// flows: n that each start all the others, or a chain of n whose links each
+// start the next (the flow of the next ID) twice and then count their
+// finished runs in S1.
+std::vector<cEdFlow> EachStartingAllOthers(int n)
+{
+    std::vector<cEdFlow> flows;
+    for (int i = 0; i < n; ++i)
+        flows.push_back(
+            Flow(kTriggerBeforeStart, {AddOneToS(0), Command(kFlowOperation, 0, {0, 1, 0}, 1)}));
+    return flows;
+}
+
+std::vector<cEdFlow> ChainStartingEachLinkTwice(int n)
+{
+    std::vector<cEdFlow> flows;
+    for (int id = 1; id <= n; ++id)
+        flows.push_back(Flow(kTriggerBeforeStart,
+                             {AddOneToS(0), StartById(id + 1), StartById(id + 1), AddOneToS(1)}, 0,
+                             id));
+    return flows;
+}
+
+// Such flows run once along every way they can start each other; a handful
+// run whole. One operation in play starts each of them, which then starts
+// the others as at set-up.
+TEST_F(FlowRunner, FlowsThatStartSeveralOthersRunEveryWayTheyCan)
+{
+    struct Case {
+        std::vector<cEdFlow> flows;
+        int atSetUp;
+        int byOneOperation;
+    };
+    const Case cases[] = {
+        {EachStartingAllOthers(4), 16, 4 * 16},
+        {EachStartingAllOthers(8), 13700, 8 * 13700},
+        // The sum of 2^k - 1 for k from 1 to 12.
+        {ChainStartingEachLinkTwice(12), 4095, 8192 - 2 - 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flows.size());
+        EXPECT_EQ(RunsAtSetUpAndByOneOperation(c.flows),
+                  std::make_pair(c.atSetUp, c.byOneOperation));
+    }
+}
+
+// Beyond a handful their runs would grow past any stage's (108 million for
+// 12 flows, a billion for a chain of 30): one firing, the set-up's or a
+// flow operation's, does at most kMaxNestedWork work. Each of these runs
+// goes through its commands and one operation through the character's
+// flows before the next starts. The first run of each flow comes early and
+// is made, and the runs under way finish (no link of a chain stops
+// another).
+TEST_F(FlowRunner, FlowsThatStartSeveralOthersStopAtTheWorkOfOneFiring)
+{
+    struct Case {
+        std::vector<cEdFlow> flows;
+        std::int64_t workPerRun;
+        bool chain;
+    };
+    const Case cases[] = {
+        {EachStartingAllOthers(12), 2 + 12, false},
+        {ChainStartingEachLinkTwice(30), 4 + 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flows.size());
+        const int n = static_cast<int>(c.flows.size());
+        const int most = static_cast<int>(kMaxNestedWork / c.workPerRun + 1);
+        const auto [atSetUp, byOneOperation] = RunsAtSetUpAndByOneOperation(c.flows);
+        EXPECT_GE(atSetUp, n);
+        EXPECT_LE(atSetUp, most);
+        EXPECT_GE(byOneOperation, n);
+        EXPECT_LE(byOneOperation, most);
+        if (c.chain) EXPECT_EQ(Play().m_StageVars[1], atSetUp + byOneOperation);
     }
 }
 

@@ -230,6 +230,91 @@ TEST_F(ItemLists, ChainsOfItemsRunWholeUpToTheDeepestTheBoundAllows)
     }
 }
 
+// A list command that counts runs: S<index> = S<index> + 1.
+cEdCommand AddOneToS(int index)
+{
+    return ListCommand(kListStatusOp, {1, 1, index, 0, 0, 1, 0, 1});
+}
+
+// Stage items 1 to n that each count their runs in S0, take items (each
+// all the others, or each the next twice) and count their finished runs in
+// S1.
+void LayItemsEachTakingAllOthers(int n)
+{
+    g_Stage.PaletteItems.assign(static_cast<std::size_t>(n + 1), NoneItem());
+    for (int i = 1; i <= n; ++i) {
+        std::vector<cEdCommand> commands = {AddOneToS(0)};
+        for (int j = 1; j <= n; ++j)
+            if (j != i) commands.push_back(Take(1, j));
+        commands.push_back(AddOneToS(1));
+        g_Stage.PaletteItems[static_cast<std::size_t>(i)] = ItemWith(commands);
+    }
+}
+
+void LayChainTakingEachNextTwice(int n)
+{
+    g_Stage.PaletteItems.assign(static_cast<std::size_t>(n + 1), NoneItem());
+    for (int i = 1; i <= n; ++i)
+        g_Stage.PaletteItems[static_cast<std::size_t>(i)] =
+            ItemWith({AddOneToS(0), Take(1, i + 1), Take(1, i + 1), AddOneToS(1)});
+}
+
+// The most runs of such lists that one firing's work allows.
+std::int64_t MostRuns()
+{
+    return kMaxNestedWork / static_cast<std::int64_t>(g_Stage.PaletteItems[1].Commands.size()) + 1;
+}
+
+// The list runs when the player takes stage item 1; each run finishes.
+int RunsOfTakingTheFirst(cPlayerObj& player)
+{
+    std::int32_t& runs = RunStage().m_StageVars[0];
+    std::int32_t& finished = RunStage().m_StageVars[1];
+    runs = finished = 0;
+    GetItem(player, Command(24, 0, {1, 1}));
+    EXPECT_EQ(finished, runs);
+    return runs;
+}
+
+// Items that take several others run their lists once along every way they
+// can take each other: a handful run whole (about e x (n - 1)! runs, or
+// 2^n - 1 for a chain that takes each next link twice). Beyond, one taking
+// does at most kMaxNestedWork work, each list going through its commands
+// before the next starts, and the lists under way finish; so do the lists
+// that one flow's commands take before the stage starts, together with the
+// flow.
+TEST_F(ItemLists, ItemsThatTakeSeveralOthersStopAtTheWorkOfOneFiring)
+{
+    struct Case {
+        void (*lay)(int);
+        int n;
+        int whole; // 0: more than the bound allows
+    };
+    const Case cases[] = {
+        {LayItemsEachTakingAllOthers, 4, 16},    {LayItemsEachTakingAllOthers, 8, 13700},
+        {LayChainTakingEachNextTwice, 12, 4095}, {LayItemsEachTakingAllOthers, 12, 0},
+        {LayChainTakingEachNextTwice, 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        c.lay(c.n);
+        Start();
+        const int runs = RunsOfTakingTheFirst(Player());
+        if (c.whole) {
+            EXPECT_EQ(runs, c.whole);
+            continue;
+        }
+        EXPECT_GE(runs, c.n) << "the first run of each list comes early";
+        EXPECT_LE(runs, MostRuns());
+    }
+
+    // A flow before the stage starts takes the first of 12 items twice.
+    LayItemsEachTakingAllOthers(12);
+    AddChara(20, 10).Flows = {Flow(18, {Command(24, 0, {1, 1}, 1), Command(24, 0, {1, 1}, 1)})};
+    Start();
+    EXPECT_LE(Play().m_StageVars[0], MostRuns());
+}
+
 TEST_F(ItemLists, ACodeCommandRunsEachSubStepWithOneErrorBoxPerRun)
 {
     cEdCommand code = Command(kCode, 1);
