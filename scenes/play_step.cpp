@@ -8,11 +8,9 @@
 #include "scenes/game_play.h"
 
 #include <algorithm>
-#include <list>
 
 #include "core/checked_access.h"
 #include "core/err_log.h"
-#include "core/list_prefetch.h"
 #include "core/saturate.h"
 #include "core/timer.h"
 #include "data/ed_save_data.h"
@@ -32,60 +30,6 @@
 namespace {
 
 constexpr std::int32_t kMaxPlayTime = 599999;
-
-// What the other characters' step reads of a character, asked for in
-// stages ahead of it, as each stage's address lies in what the one before
-// brought: four characters on its own fields (and its node's links), three
-// on its flows, two on its first flow's open commands, one on the command
-// that flow waits for. The characters lie scattered and each spans many
-// cache lines.
-void PrefetchCharaStep(const cNpcObj& c)
-{
-    PrefetchBytes(NodeLinks(c), &c.m_PicHeight0);
-    PrefetchBytes(&c.m_Dying, &c.m_Latch);
-    __builtin_prefetch(&c.m_Def.bSolid);
-    __builtin_prefetch(&c.m_Acting);
-}
-
-void PrefetchCharaFlows(const cNpcObj& c)
-{
-    __builtin_prefetch(c.m_FlowRuns.data());
-}
-
-// The first flow's command that it waits for, when it has one.
-const cCommandRun* WaitedCommand(const cNpcObj& c)
-{
-    if (c.m_FlowRuns.empty()) return nullptr;
-    const cFlowRun& run = c.m_FlowRuns.front();
-    if (run.m_CurIndex < 0 || static_cast<std::size_t>(run.m_CurIndex) >= run.m_Commands.size())
-        return nullptr;
-    return &run.m_Commands[static_cast<std::size_t>(run.m_CurIndex)];
-}
-
-void PrefetchCharaCommands(const cNpcObj& c)
-{
-    if (const cCommandRun* command = WaitedCommand(c)) {
-        const cFlowRun& run = c.m_FlowRuns.front();
-        const auto first = static_cast<std::size_t>(std::max(run.m_FirstOpen, 0));
-        PrefetchBytes(&run.m_Commands[std::min(first, run.m_Commands.size() - 1)], command + 1);
-    }
-}
-
-void PrefetchCharaCommand(const cNpcObj& c)
-{
-    if (const cCommandRun* command = WaitedCommand(c)) __builtin_prefetch(command->m_Command);
-}
-
-// Each stage for the character as far after `node` as the stage reaches.
-void PrefetchCharasAhead(const std::list<cNpcObj>& charas, std::list<cNpcObj>::const_iterator node)
-{
-    void (*const stages[])(const cNpcObj&) = {PrefetchCharaCommand, PrefetchCharaCommands,
-                                               PrefetchCharaFlows, PrefetchCharaStep};
-    for (auto stage : stages) {
-        if (++node == charas.end()) return;
-        stage(*node);
-    }
-}
 
 bool BothContactsOfAnAxis(const cCharaObj& chara)
 {
@@ -419,7 +363,6 @@ bool cGamePlay::StepPlayer()
 bool cGamePlay::StepOtherCharas()
 {
     for (auto walk = WalkCharas(); !walk.Done(); walk.Next()) {
-        PrefetchCharasAhead(m_CharaList, walk.Node());
         cNpcObj& chara = *walk;
         if (chara.m_Def.bSolid || chara.m_Dying || !chara.m_Present || !chara.m_Acting) continue;
         chara.FireFlows(0);

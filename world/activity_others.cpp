@@ -2,12 +2,11 @@
 
 #include "world/activity.h"
 
-#include <iterator>
 #include <list>
 #include <utility>
 #include <vector>
 
-#include "core/list_prefetch.h"
+#include "core/ask_ahead.h"
 #include "world/conditions.h"
 #include "world/running_stage.h"
 #include "world/solid_charas.h"
@@ -18,26 +17,13 @@ namespace {
 // (the shots' loop keeps the view's bounds in them instead of reloading
 // them per shot).
 
-// Asks for the fields of a character that the walk reads and writes (and
-// its node's links): the characters lie scattered and are large, so the
-// walk asks for those of the character two on while it works on one.
-void PrefetchActivity(const cNpcObj& c)
-{
-    PrefetchBytes(NodeLinks(c), &c.m_PicHeight0);
-    __builtin_prefetch(&c.m_Dying);
-    PrefetchBytes(&c.m_ContactL, &c.m_ProtectList);
-    __builtin_prefetch(&c.m_FlowRuns);
-    __builtin_prefetch(&c.m_Latch);
-    __builtin_prefetch(&c.m_FlowExclStarted);
-    PrefetchBytes(&c.m_Def.Conds, &c.m_Def.bCondLatch);
-    __builtin_prefetch(&c.m_Def.bSolid);
-    PrefetchBytes(&c.m_Def.bAreaSwitch, &c.m_Def.nActivateMode);
-    PrefetchBytes(&c.m_InRange, &c.m_HasActed);
-}
-
-// What the walk reads of the next character's own storage, once the
-// character itself was asked for.
-void PrefetchActivityStorage(const cNpcObj& c)
+// What the walk reads of a character's own storage: its flows' runs and
+// exclusion flags, which it clears on a frame's first sub-step. Asked for
+// one character on, the walk's one look-ahead: the request reads where
+// they lie from the character itself, so a character further on would
+// wait for it here. Asking for characters' own fields further on as well
+// made no difference that bench_world_step could measure.
+[[gnu::always_inline]] inline void AskForFlowFlags(const cNpcObj& c)
 {
     __builtin_prefetch(c.m_FlowRuns.data());
     __builtin_prefetch(c.m_FlowExclStarted.data());
@@ -68,10 +54,8 @@ void PrefetchActivityStorage(const cNpcObj& c)
         solidActs = solidActs || (chara.m_Acting && chara.m_Def.bSolid && !chara.m_Dying);
     };
     for (auto it = stage.m_CharaList.begin(); it != stage.m_CharaList.end(); ++it) {
-        if (auto next = std::next(it); next != stage.m_CharaList.end())
-            PrefetchActivityStorage(*next);
-        if (const cNpcObj* ahead = TwoAhead(std::as_const(stage.m_CharaList), it))
-            PrefetchActivity(*ahead);
+        if (const cNpcObj* next = AskAheadInList(std::as_const(stage.m_CharaList), it, 1))
+            AskForFlowFlags(*next);
         cNpcObj& chara = *it;
         if (chara.m_Def.bSolid) stage.m_Solids.push_back(&chara);
         if (TestCharaConds(chara)) {

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/list_prefetch.h"
 #include "core/saturate.h"
 #include "data/ed_database.h"
 #include "data/ed_stage.h"
@@ -238,17 +237,6 @@ inline void FitY(cShotObj& s, double extent)
     s.m_CellBottom = TruncToInt(bottom) >> 5;
 }
 
-// Asks for the cache lines of a shot that its sub-step reads (and those
-// of its node's links, just before it), and no more: the rest of a shot,
-// its picture and most of its definition, would only crowd the characters
-// out of the cache.
-void PrefetchStep(const cShotObj& s)
-{
-    PrefetchBytes(NodeLinks(s), &s.m_Operator);
-    PrefetchBytes(&s.m_HitLeft, &s.m_BornSubStep);
-    PrefetchBytes(&s.m_Def.m_MoveKind, &s.m_Def.m_PassBlocks);
-}
-
 // The whole sub-step of a shot in a pass; 1 to remove it.
 int AdvanceShot(cShotObj& s, const cShotPass& pass)
 {
@@ -353,14 +341,19 @@ int cShotObj::MoveShotY(const cShotPass& pass)
 void StepShotList(cRunningStage& stage, bool areaTest)
 {
     // A shot's sub-step removes no other shot: a plain walk with the removal
-    // handing on the next node suffices. The shot two ahead is loaded
-    // meanwhile: a sub-step is short, and the shots lie scattered.
+    // handing on the next node suffices. The shots lie scattered, so the
+    // fields the sub-step reads of the shot two on are asked for meanwhile,
+    // and only those: the rest of a shot (its picture, most of its
+    // definition) would crowd the characters out of the cache. Two: on the
+    // stress stage of bench_world_step one and four were no faster.
+    constexpr int kAhead = 2;
     const cShotPass pass(areaTest);
     const bool activityDue = stage.m_ShotActivityDue;
     stage.m_ShotActivityDue = false;
     std::list<cShotObj>& shots = stage.m_ShotList;
     for (auto it = shots.begin(); it != shots.end();) {
-        if (const cShotObj* ahead = TwoAhead(std::as_const(shots), it)) PrefetchStep(*ahead);
+        if (const cShotObj* ahead = AskAheadInList(std::as_const(shots), it, kAhead))
+            AskFor<kShotStepReads>(ahead);
         if (activityDue) TakeDueShotActivity(stage, *it);
         it = AdvanceShot(*it, pass) ? stage.RemoveShot(it) : std::next(it);
     }

@@ -8,6 +8,7 @@
 #include <list>
 #include <vector>
 
+#include "core/ask_ahead.h"
 #include "data/ed_shot.h"
 #include "world/game_obj.h"
 
@@ -138,6 +139,31 @@ public:
     // Its node in the stage's shot list, while stored there (its removal).
     std::list<cShotObj>::iterator m_ListNode;
 };
+
+// What a shot's sub-step (StepShotList) reads of every shot: its box and
+// motion, its hit rectangle, its counters and its definition's switches
+// of movement, range, time and blocks. The walk asks for them ahead.
+READ_SET(kShotStepReads, 9, READ_FIELD(cShotObj, m_X), READ_FIELD(cShotObj, m_Y),
+         READ_FIELD(cShotObj, m_Right), READ_FIELD(cShotObj, m_Bottom),
+         READ_FIELD(cShotObj, m_CellLeft), READ_FIELD(cShotObj, m_CellTop),
+         READ_FIELD(cShotObj, m_CellRight), READ_FIELD(cShotObj, m_CellBottom),
+         READ_FIELD(cShotObj, m_SpeedX), READ_FIELD(cShotObj, m_SpeedY),
+         READ_FIELD(cShotObj, m_InertiaX), READ_FIELD(cShotObj, m_InertiaY),
+         READ_FIELD(cShotObj, m_ScrollFollow), READ_FIELD(cShotObj, m_Width),
+         READ_FIELD(cShotObj, m_Height), READ_FIELD(cShotObj, m_Flying),
+         READ_FIELD(cShotObj, m_Present), READ_FIELD(cShotObj, m_OnScreen),
+         READ_FIELD(cShotObj, m_Facing), READ_FIELD(cShotObj, m_Operator),
+         READ_FIELD(cShotObj, m_HitLeft), READ_FIELD(cShotObj, m_HitTop),
+         READ_FIELD(cShotObj, m_HitRight), READ_FIELD(cShotObj, m_HitBottom),
+         READ_FIELD(cShotObj, m_HitOffX), READ_FIELD(cShotObj, m_HitOffY),
+         READ_FIELD(cShotObj, m_HitWidth), READ_FIELD(cShotObj, m_HitHeight),
+         READ_FIELD(cShotObj, m_IsShot), READ_FIELD(cShotObj, m_TimeLeft),
+         READ_FIELD(cShotObj, m_RangeLeft), READ_FIELD(cShotObj, m_Accelerate),
+         READ_FIELD(cShotObj, m_OwnSpeedX), READ_FIELD(cShotObj, m_OwnSpeedY),
+         READ_FIELD(cShotObj, m_Tick), READ_FIELD(cShotObj, m_BornSubStep),
+         READ_FIELD(cShotObj, m_Def.m_MoveKind), READ_FIELD(cShotObj, m_Def.m_MoveTimeOn),
+         READ_FIELD(cShotObj, m_Def.m_StopAtEnd), READ_FIELD(cShotObj, m_Def.m_LifeTimeOn),
+         READ_FIELD(cShotObj, m_Def.m_PassBlocks));
 
 // One sub-step of every shot of a running stage, in list order: the shots'
 // part of the activity update when it is due, StepShot, gravity,
