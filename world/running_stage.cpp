@@ -120,6 +120,7 @@ cNpcObj& cRunningStage::AddChara(const cNpcObj& chara)
 {
     cNpcObj& stored = m_CharaList.emplace_back(chara);
     LinkChara(stored);
+    m_Volley.Added(stored);
     return stored;
 }
 
@@ -165,6 +166,7 @@ std::list<cNpcObj>::iterator cRunningStage::EraseChara(std::list<cNpcObj>::itera
     if (cCharaObj* target = FindCharaByNumber(chara.m_TargetNo))
         std::erase(target->m_TargetedBy, chara.m_ObjNo);
     UnlinkChara(chara);
+    m_Volley.Removed(chara);
     if (m_CurChara == &chara) m_CurChara = nullptr;
     for (cListWalk<cNpcObj>* walk : m_CharaWalks)
         walk->Removing(it);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_set>
 #include <vector>
 
 #include "world/block_cell.h"
@@ -28,6 +29,7 @@
 #include "world/player_obj.h"
 #include "world/scroll_axis.h"
 #include "world/shot_obj.h"
+#include "world/volley_charas.h"
 
 class cEdArea;
 
@@ -290,11 +292,13 @@ public:
     std::int32_t m_BlockSerial = 0;      // of shots and sword swings
     std::int32_t m_RemoveAreaOn[3] = {}; // characters, solid characters, items
     std::int32_t m_NextStage = 0;
-    std::vector<std::int32_t> m_ToggledCells; // cells a toggle summon changed
+    std::unordered_set<std::int32_t> m_ToggledCells; // cells a toggle summon changed
     std::int32_t m_PlayerCount = 0;
     // The solid characters in list order, listed again whenever the
     // character list may have changed (the solid-character collision's).
     std::vector<cNpcObj*> m_Solids;
+    // The characters by place while a summon volley runs.
+    cVolleyCharas m_Volley;
     std::int32_t m_SolidsKey[4] = {-1, -1, -1, -1};
     // The last activity update found a solid character acting and not
     // dying. The solid characters' step follows that update with no flows
