@@ -30,6 +30,7 @@
 #include "world/hit_grid.h"
 #include "world/items_blocks.h"
 #include "world/running_stage.h"
+#include "world/shot_spots.h"
 #include "world/world_services.h"
 
 namespace {
@@ -65,11 +66,11 @@ struct Looks {
     std::vector<DRect> shotHit;
     std::vector<DRect> shotBox;
     std::vector<std::uint8_t> shotCollides; // with shots
-    std::vector<int> shotGroup;             // the group list each is in
-    std::vector<int> colliders;             // the shots that collide with shots
-    std::vector<DRect> colliderBox;         // and their boxes and groups
-    std::vector<int> colliderGroup;
-    GridReach shotReach; // of the two boxes of a shot taken together
+    std::vector<std::int8_t> shotStrength;
+    std::vector<int> shotGroup;  // the group list each is in
+    int groupStart[kGroupCount + 1] = {}; // each group's first entry
+    std::size_t colliders = 0;   // the shots that collide with shots
+    GridReach shotReach;         // of the hit boxes
     bool shotsCurrent = false;
 
     std::vector<Entry<cCharaObj>> charas;
@@ -86,11 +87,10 @@ struct Looks {
     std::vector<int> chainHead; // per character, its first contact (none: -1)
     std::vector<int> chainNext; // per contact, the next of the same character
     std::vector<GridPair> found;
-    // The shots whose boxes meet those of colliders in other groups (indices
-    // into colliders), found along with the first pass's pairs and kept
-    // while the look at the shots stays.
-    std::vector<GridPair> shotShot;
-    bool shotShotCurrent = false;
+    // The shots gone since the look, and the shots by spot for the third pass.
+    std::vector<std::uint8_t> shotGone;
+    cShotSpots spots;
+    std::vector<int> cancelled;
     // The characters by the left edges of their boxes A, each with the box,
     // index and group (those that take no part at an infinite left edge and
     // in group -1), so that the sweep reads one run of memory; kept from one
@@ -101,7 +101,9 @@ struct Looks {
         int group = 0;
     };
     std::vector<SweepBox> sweep;
+    std::vector<SweepBox> sweepGroups[kGroupCount]; // those of each group, in that order
     cHitGrid grid;
+    std::int64_t compared = 0;
 };
 
 Looks& TheLooks()
@@ -152,6 +154,15 @@ bool ContactHittable(const cCharaObj& c)
     return Hittable(c, OnScreenOnly()) && !c.m_Def.bSolid;
 }
 
+// Whether a shot that meets the character can do anything: a protected
+// character with no flow that a hit could start is passed over by every
+// shot. Neither changes in the pass but by flows running, after which it
+// looks again.
+bool ShotsReach(const cCharaObj& c)
+{
+    return !c.IsHitProtected() || c.MayFireFlows(7);
+}
+
 // How far ahead of the object it reads a look asks for an object's fields.
 constexpr std::size_t kLookAhead = 6;
 
@@ -198,41 +209,40 @@ void LookAtShots(cRunningStage& stage, Looks& l)
     l.shotHit.resize(n);
     l.shotBox.resize(n);
     l.shotCollides.resize(n);
+    l.shotStrength.resize(n);
     l.shotGroup.resize(n);
-    l.colliders.clear();
-    l.colliderBox.clear();
-    l.colliderGroup.clear();
+    l.colliders = 0;
     // Written through copies of the pointers, which the stores cannot change.
     Entry<cShotObj>* const shots = l.shots.data();
     DRect* const hit = l.shotHit.data();
     DRect* const box = l.shotBox.data();
     std::uint8_t* const collides = l.shotCollides.data();
+    std::int8_t* const strength = l.shotStrength.data();
     int* const group = l.shotGroup.data();
     const bool onScreenOnly = OnScreenOnly();
     GridReach reach;
     std::size_t i = 0;
+    int lastGroup = -1;
     LookAheadOver(stage.m_ShotGroups, [&](cShotObj* s, int g) {
+        while (lastGroup < g)
+            l.groupStart[++lastGroup] = static_cast<int>(i);
         shots[i] = {s, s->m_ObjNo, g};
         group[i] = g;
         hit[i] = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
         if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit[i])) hit[i] = kEmptyBox;
         box[i] = {s->m_X, s->m_Y, s->m_Right, s->m_Bottom};
         if (!HoldsPoints(box[i])) box[i] = kEmptyBox;
-        const DRect both = {std::min(hit[i].x1, box[i].x1), std::min(hit[i].y1, box[i].y1),
-                            std::max(hit[i].x2, box[i].x2), std::max(hit[i].y2, box[i].y2)};
-        reach.x = std::max(reach.x, both.x2 - both.x1);
-        reach.y = std::max(reach.y, both.y2 - both.y1);
+        reach.x = std::max(reach.x, hit[i].x2 - hit[i].x1);
+        reach.y = std::max(reach.y, hit[i].y2 - hit[i].y1);
         collides[i] = s->m_Def.m_HitShots != 0 ? 1 : 0;
-        if (collides[i]) {
-            l.colliders.push_back(static_cast<int>(i));
-            l.colliderBox.push_back(box[i]);
-            l.colliderGroup.push_back(g);
-        }
+        strength[i] = s->m_Def.m_Strength;
+        l.colliders += collides[i];
         ++i;
     });
+    while (lastGroup < kGroupCount)
+        l.groupStart[++lastGroup] = static_cast<int>(i);
     l.shotReach = reach;
     l.shotsCurrent = true;
-    l.shotShotCurrent = false;
 }
 
 void LookAtCharas(cRunningStage& stage, Looks& l)
@@ -264,7 +274,7 @@ void LookAtCharas(cRunningStage& stage, Looks& l)
         shotBox[i] = c->m_HitB.m_Rect;
         const bool hittable = Hittable(*c, onScreenOnly);
         meets[i] = hittable && !c->m_Def.bSolid ? 1 : 0;
-        shot[i] = hittable && c->m_Def.nInvincible != 2 ? 1 : 0;
+        shot[i] = hittable && c->m_Def.nInvincible != 2 && ShotsReach(*c) ? 1 : 0;
         ++i;
     });
     l.charasCurrent = true;
@@ -321,12 +331,6 @@ void PairsByGroups(Looks& l)
             f.entered};
 }
 
-void SortByKey(std::vector<Pair>& pairs)
-{
-    std::sort(pairs.begin(), pairs.end(),
-              [](const Pair& x, const Pair& y) { return x.key < y.key; });
-}
-
 // The first pair after a place in the visiting order.
 std::size_t PairAfter(const Looks& l, std::uint64_t key)
 {
@@ -349,19 +353,16 @@ std::uint64_t ShotCharaKey(const Looks& l, int s, int c)
                    l.charas[static_cast<std::size_t>(c)].group, s, c);
 }
 
-// The shots look up, in one grid, the boxes B of characters in other groups
-// with their hit boxes, and (for the third pass) the boxes of colliders in
-// other groups with their own.
+// The shots look up, in a grid, the boxes B of characters in other groups
+// with their hit boxes.
 void FindShotCharaPairs(Looks& l)
 {
     l.found.clear();
-    l.shotShot.clear();
-    const GridLayer layers[] = {{&l.charaShotBox, &l.charaGroup, &l.charaShot},
-                                {&l.colliderBox, &l.colliderGroup, nullptr}};
+    const GridLayer layers[] = {{&l.charaShotBox, &l.charaGroup, &l.charaShot}};
     l.grid.Build(layers, l.shotReach);
-    const GridAsk asks[] = {{&l.shotHit, &l.found}, {&l.shotBox, &l.shotShot}};
+    const GridAsk asks[] = {{&l.shotHit, &l.found}};
     l.grid.Pairs(l.shotGroup, asks);
-    l.shotShotCurrent = true;
+    l.compared += l.grid.Compared();
     PairsByGroups(l);
 }
 
@@ -559,32 +560,48 @@ void SortContacts(Looks& l)
     l.pairs.swap(l.sorted);
 }
 
-// The characters that meet, swept in the order of their left edges: each
-// looks only at those whose left edge lies within its own width.
+// The characters of two groups that meet, each group in the order of its
+// left edges: the one of the two whose left edge comes first looks at those
+// of the other group whose left edges lie within its own width.
+void SweepGroups(Looks& l, int ga, int gb)
+{
+    const std::vector<Looks::SweepBox>& a = l.sweepGroups[ga];
+    const std::vector<Looks::SweepBox>& b = l.sweepGroups[gb];
+    auto meet = [&l, ga, gb](const Looks::SweepBox& first,
+                             const std::vector<Looks::SweepBox>& others, std::size_t from,
+                             bool firstIsA) {
+        const DRect& box = first.box;
+        for (std::size_t v = from; v < others.size() && others[v].box.x1 <= box.x2; ++v) {
+            ++l.compared;
+            const DRect& o = others[v].box;
+            if (o.y1 > box.y2 || o.y2 < box.y1) continue;
+            const int x = firstIsA ? first.index : others[v].index;
+            const int y = firstIsA ? others[v].index : first.index;
+            l.pairs.push_back({PairKey(ga, gb, x, y), x, y});
+        }
+    };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].box.x1 <= b[j].box.x1)
+            meet(a[i++], b, j, true);
+        else
+            meet(b[j++], a, i, false);
+    }
+}
+
+// The characters that meet: the groups two by two, as a character never
+// meets one of its own group.
 void FindCharaCharaPairs(Looks& l)
 {
     OrderByLeft(l);
-    const Looks::SweepBox* const boxes = l.sweep.data();
-    const std::size_t n = l.sweep.size();
+    for (std::vector<Looks::SweepBox>& g : l.sweepGroups)
+        g.clear();
+    for (const Looks::SweepBox& e : l.sweep)
+        if (e.group >= 0) l.sweepGroups[e.group].push_back(e);
     l.pairs.clear();
-    for (std::size_t u = 0; u < n; ++u) {
-        const DRect a = boxes[u].box;
-        const int gi = boxes[u].group;
-        if (gi < 0) continue;
-        for (std::size_t v = u + 1; v < n; ++v) {
-            const DRect& b = boxes[v].box;
-            if (b.x1 > a.x2) break;
-            if (b.y1 > a.y2 || b.y2 < a.y1) continue;
-            const int gj = boxes[v].group;
-            if (gi == gj || gj < 0) continue;
-            const int i = boxes[u].index;
-            const int j = boxes[v].index;
-            const int first = gi < gj ? i : j;
-            const int second = gi < gj ? j : i;
-            l.pairs.push_back(
-                {PairKey(std::min(gi, gj), std::max(gi, gj), first, second), first, second});
-        }
-    }
+    for (int ga = 0; ga < kGroupCount; ++ga)
+        for (int gb = ga + 1; gb < kGroupCount; ++gb)
+            if (!l.sweepGroups[ga].empty() && !l.sweepGroups[gb].empty()) SweepGroups(l, ga, gb);
     SortContacts(l);
 }
 
@@ -651,64 +668,38 @@ int CharasAgainstCharas(cRunningStage& stage, Looks& l)
 
 // --- pass 3: shots against shots
 
+// Each shot p of a group meets the shots of every higher group k in turn:
+// those it cancels go at once, and p itself once it has met group k, as
+// nested loops over the group lists would have it. The spots answer a
+// meeting from the shots near p, whatever the crowd it stands in. Only
+// this pass removes shots here, and no flow runs.
 void ShotsAgainstShots(cRunningStage& stage, Looks& l)
 {
     if (!l.shotsCurrent) LookAtShots(stage, l);
-    // Only pairs of shots in different groups, one of which collides with
-    // shots, count: every shot looks for them in a grid of the colliders.
-    if (l.colliders.empty()) return;
-    if (!l.shotShotCurrent) {
-        l.shotShot.clear();
-        const GridLayer layers[] = {{&l.colliderBox, &l.colliderGroup, nullptr}};
-        l.grid.Build(layers, l.shotReach);
-        const GridAsk asks[] = {{&l.shotBox, &l.shotShot}};
-        l.grid.Pairs(l.shotGroup, asks);
-    }
-    l.pairs.clear();
-    for (const GridPair& f : l.shotShot) {
-        const int k = f.query;
-        const int m = l.colliders[static_cast<std::size_t>(f.entered)];
-        const int gk = l.shots[static_cast<std::size_t>(k)].group;
-        const int gm = l.shots[static_cast<std::size_t>(m)].group;
-        // A pair of two colliding shots is found from each side: kept once.
-        if (l.shotCollides[static_cast<std::size_t>(k)] && m < k) continue;
-        const int p = gk < gm ? k : m;
-        const int q = gk < gm ? m : k;
-        l.pairs.push_back({PairKey(std::min(gk, gm), std::max(gk, gm), p, q), p, q});
-    }
-    SortByKey(l.pairs);
-    cShotObj* due = nullptr;
-    int dueNumber = -1;
-    int runGroup = -1, runShot = -1;
-    for (const Pair& pair : l.pairs) {
-        const Entry<cShotObj> p = l.shots[static_cast<std::size_t>(pair.a)];
-        const Entry<cShotObj> q = l.shots[static_cast<std::size_t>(pair.b)];
-        if (q.group != runGroup || p.number != runShot) {
-            RemoveIfAlive(stage, due, dueNumber);
-            due = nullptr;
-            runGroup = q.group;
-            runShot = p.number;
+    if (l.colliders == 0) return;
+    const std::size_t n = l.shots.size();
+    // The shots the first pass removed since the look take no part.
+    l.shotGone.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        l.shotGone[i] = Alive(l.shots[i]) ? 0 : 1;
+    l.spots.Build({&l.shotBox, &l.shotGroup, &l.shotCollides, &l.shotStrength, &l.shotGone});
+    auto remove = [&](int i) {
+        l.shotGone[static_cast<std::size_t>(i)] = 1;
+        stage.RemoveShot(l.shots[static_cast<std::size_t>(i)].object->m_ListNode);
+    };
+    for (int gi = 0; gi < kGroupCount; ++gi)
+        for (int gk = gi + 1; gk < kGroupCount; ++gk) {
+            if (!l.spots.Holds(gk)) continue;
+            for (int p = l.groupStart[gi]; p < l.groupStart[gi + 1]; ++p) {
+                if (l.shotGone[static_cast<std::size_t>(p)]) continue;
+                l.cancelled.clear();
+                const bool due = l.spots.Meet(p, gk, l.cancelled);
+                for (const int q : l.cancelled)
+                    remove(q);
+                if (due) remove(p);
+            }
         }
-        if (!Alive(p) || !Alive(q)) continue;
-        const cEdShot& dp = p.object->m_Def;
-        const cEdShot& dq = q.object->m_Def;
-        bool removeQ = false;
-        bool scheduleP = false;
-        if (dp.m_HitShots && dq.m_HitShots) {
-            removeQ = dq.m_Strength <= dp.m_Strength;
-            scheduleP = dq.m_Strength >= dp.m_Strength;
-        } else if (dp.m_HitShots) {
-            scheduleP = true;
-        } else {
-            removeQ = true;
-        }
-        if (removeQ) stage.RemoveShot(q.object->m_ListNode);
-        if (scheduleP) {
-            due = p.object;
-            dueNumber = p.number;
-        }
-    }
-    RemoveIfAlive(stage, due, dueNumber);
+    l.compared += l.spots.Compared();
 }
 
 } // namespace
@@ -718,6 +709,7 @@ int CheckHits()
     cRunningStage& stage = RunStage();
     Looks& l = TheLooks();
     l.shotsCurrent = l.charasCurrent = false;
+    l.compared = 0;
     const std::int32_t setUps = stage.m_SetStageCount;
     if (ShotPassRuns(stage) && !stage.m_ShotList.empty())
         if (const int r = ShotsAgainstCharas(stage, l)) return r;
@@ -726,4 +718,9 @@ int CheckHits()
     if (stage.m_SetStageCount != setUps) return 0;
     ShotsAgainstShots(stage, l);
     return 0;
+}
+
+std::int64_t HitCheckComparisons()
+{
+    return TheLooks().compared;
 }

@@ -267,6 +267,7 @@ bool cHitGrid::File(std::span<const GridLayer> layers, const int* ends, std::siz
 
 void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> asks)
 {
+    m_Compared = 0;
     if (m_Cols == 0) return;
     // Read once (the grid and the queries alike): the stores into the found
     // pairs could otherwise stand for any of them. A single layer is asked
@@ -294,6 +295,7 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
     if (m_Asking.size() < groups.size()) m_Asking.resize(groups.size());
     Asking* const asking = m_Asking.data();
     int asked = 0;
+    std::int64_t compared = 0;
     for (int q = 0; q < n; ++q) {
         const Corner topLeft = Min(TopLeft(ask0[q]), TopLeft(ask1[q]));
         const Corner bottomRight = Max(BottomRight(ask0[q]), BottomRight(ask1[q]));
@@ -318,6 +320,7 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
             // One cell holds each box once: already ascending.
             for (int i = query.chain; i >= 0; i = items[i].next) {
                 const Item& item = items[i];
+                ++compared;
                 if (Meets(item.box, item.group, low[item.layer], high[item.layer], own))
                     (item.layer ? found1 : found0).push_back({q, item.index});
             }
@@ -336,6 +339,7 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
                     static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c);
                 for (int i = head[cell]; i >= 0; i = items[i].next) {
                     const Item& item = items[i];
+                    ++compared;
                     if (!Meets(item.box, item.group, low[item.layer], high[item.layer], own) ||
                         (c > first[0] && item.c1 < c) || (r > first[1] && item.r1 < r))
                         continue;
@@ -348,4 +352,5 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
         if (added0 > 1) SortLast(found0, added0);
         if (added1 > 1) SortLast(found1, added1);
     }
+    m_Compared = compared;
 }

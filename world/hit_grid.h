@@ -68,6 +68,8 @@ public:
     // query q with the boxes of layer k in other groups that asks[k].boxes[q]
     // overlaps, ascending by query, then by box, each pair once.
     void Pairs(const std::vector<int>& groups, std::span<const GridAsk> asks);
+    // The filed boxes the last Pairs compared with a query's (its work).
+    std::int64_t Compared() const { return m_Compared; }
 
 private:
     // The cells of points.
@@ -112,4 +114,5 @@ private:
         int spread = 0;
     };
     std::vector<Asking> m_Asking;
+    std::int64_t m_Compared = 0;
 };
