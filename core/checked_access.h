@@ -23,7 +23,8 @@ void ReportBadIndex(const char* format, int index, std::size_t count, std::size_
 // The element handed out by failed accesses that have no element 0 to give.
 template <class T> T& FallbackElement()
 {
-    static T element{};
+    // Never destroyed: a thread may use it while the process exits.
+    static T& element = *new T{};
     return element;
 }
 

@@ -54,6 +54,17 @@ std::string FormatArgs(const char* format, va_list args)
 
 constexpr double kMiB = 1048576.0;
 
+// The machine as the system tells it now.
+MachineFacts ReadMachineFacts()
+{
+    MachineFacts machine;
+    GetOSName(&machine.os, nullptr, nullptr);
+    GetCpuInfo(machine.cpu);
+    GetMemoryStatus(machine.memory);
+    machine.diskFree = GetDiskFreeBytes(nullptr);
+    return machine;
+}
+
 } // namespace
 
 int ReportCreate(const char* path)
@@ -68,6 +79,11 @@ int ReportCreate(const char* path)
     std::fclose(out);
     std::memcpy(g_ReportFile, native.c_str(), native.size() + 1);
     return 1;
+}
+
+const char* ReportFile()
+{
+    return g_ReportFile;
 }
 
 int Report(const char* format, ...)
@@ -104,20 +120,14 @@ int ReportBox(const char* format, ...)
     return 1;
 }
 
-int ReportSystem()
+int ReportSystem(const MachineFacts& machine)
 {
-    std::string os;
-    GetOSName(&os, nullptr, nullptr);
-    CpuInfo cpu;
-    GetCpuInfo(cpu);
-    MemoryStatus memory;
-    GetMemoryStatus(memory);
-    const double diskFree = static_cast<double>(GetDiskFreeBytes(nullptr));
-
+    const CpuInfo& cpu = machine.cpu;
+    const MemoryStatus& memory = machine.memory;
     std::lock_guard lock(g_ReportMutex);
     std::FILE* out = OpenReport();
     if (!out) return 0;
-    std::fprintf(out, "OS : %s\n", os.c_str());
+    std::fprintf(out, "OS : %s\n", machine.os.c_str());
     std::fprintf(out, "CPU : %s %s %d\n", cpu.strVendor.c_str(), cpu.strBrand.c_str(),
                  static_cast<int>(cpu.dClockHz * 1e-6));
     std::fprintf(out, "Mem Total : %.3fMB\n", static_cast<double>(memory.totalPhys) / kMiB);
@@ -127,9 +137,14 @@ int ReportSystem()
         std::fprintf(out, "Vir Total : %.3fMB\n", static_cast<double>(memory.totalVirtual) / kMiB);
         std::fprintf(out, "Vir Free : %3.fMB\n", static_cast<double>(memory.availVirtual) / kMiB);
     }
-    std::fprintf(out, "HD Free : %3.fMB\n", diskFree / kMiB);
+    std::fprintf(out, "HD Free : %3.fMB\n", static_cast<double>(machine.diskFree) / kMiB);
     std::fclose(out);
     return 1;
+}
+
+int ReportSystem()
+{
+    return ReportSystem(ReadMachineFacts());
 }
 
 int ReportDisplay()

@@ -8,9 +8,17 @@
 // crash loses nothing already written; lines from several threads never
 // mix (one line at a time).
 
+#include <cstdint>
+#include <string>
+
+#include "core/environment.h"
+
 // Creates or empties the report at the path (a game path, usually made
 // absolute) and remembers it. 0 when the file cannot be made.
 int ReportCreate(const char* path);
+
+// The report's file as ReportCreate made it (a native path); empty before.
+const char* ReportFile();
 
 // Appends the formatted text and a line feed. 0 when the report cannot be
 // opened (the line is lost), else 1.
@@ -24,9 +32,20 @@ int ReportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // returned.
 int ReportBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The machine: operating system, processor, memory, the program's address
-// space (left out when the system does not tell it) and free disk, each in
-// whole 64-bit figures.
+// What the system section tells of the machine.
+struct MachineFacts {
+    std::string os;
+    CpuInfo cpu;
+    MemoryStatus memory;
+    std::uint64_t diskFree = 0; // bytes
+};
+
+// The system section of the machine: operating system, processor, memory,
+// the program's address space (left out when its total is 0: the system
+// did not tell it) and free disk, each byte figure in whole 64-bit values
+// shown in MiB.
+int ReportSystem(const MachineFacts& machine);
+// The section of the machine the program runs on.
 int ReportSystem();
 
 // The display: window or full screen and the colour depth.

@@ -19,7 +19,8 @@ struct SjisTable {
 
 SjisTable& table()
 {
-    static SjisTable instance;
+    // Never destroyed: a thread may use it while the process exits.
+    static SjisTable& instance = *new SjisTable;
     return instance;
 }
 

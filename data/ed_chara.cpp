@@ -83,11 +83,8 @@ const CharaCopier g_CharaInheritProc[kCharaInheritGroups] = {
     [](cEdChara& d, const cEdChara& s) { d.nCharaOption5 = s.nCharaOption5; },
     // The flows; a character left without any gets one new flow.
     [](cEdChara& d, const cEdChara& s) {
-        AssignFlowList(d.Flows, s.Flows);
-        if (d.Flows.empty()) {
-            d.Flows.emplace_back();
-            d.Flows.back().Clear();
-        }
+        d.Flows = s.Flows;
+        if (d.Flows.empty()) d.Flows.emplace_back().Clear();
     },
 };
 
@@ -157,8 +154,8 @@ void cEdChara::Load(plat::ByteReader& f)
     LoadPlacement(*this, f);
     ReadKept(f, nCarriedItem);
     LoadInheritance(*this, f);
-    LoadFlowList(Flows, f);
-    if (!KeepTestFlows()) PurgeTestFlows(Flows);
+    LoadFlowList(Flows.Edit(), f);
+    if (!KeepTestFlows()) PurgeTestFlows(Flows.Edit());
 
     const int v = g_FileVersion;
     if (v < kDataVersion) {
@@ -194,7 +191,7 @@ void cEdChara::Save(ByteWriter& f)
     SavePlacement(*this, f);
     f.writeI32(nCarriedItem);
     SaveInheritance(*this, f);
-    SaveVector(Flows, f);
+    SaveVector(Flows.Edit(), f);
 }
 
 void cEdChara::Clear()
@@ -235,14 +232,15 @@ void cEdChara::CheckAfterLoad()
     if (OutsideTable(nCharaEffect, db.CharaEffect.size())) nCharaEffect = 0;
     if (OutsideTable(nDeathEffect, db.CharaEffect.size())) nDeathEffect = 0;
     if (OutsideTable(nHitEffect, db.Effect.size())) nHitEffect = 0;
-    for (cEdFlow& flow : Flows)
+    std::vector<cEdFlow>& flows = Flows.Edit();
+    for (cEdFlow& flow : flows)
         flow.Check();
-    std::erase_if(Flows, [](const cEdFlow& flow) { return flow.IsEmpty(); });
+    std::erase_if(flows, [](const cEdFlow& flow) { return flow.IsEmpty(); });
 }
 
 void cEdChara::CheckRefs()
 {
-    for (cEdFlow& flow : Flows)
+    for (cEdFlow& flow : Flows.Edit())
         flow.CheckRefs();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shared_list.h"
 #include "data/ed_cond.h"
 #include "data/ed_data.h"
 #include "data/ed_flow.h"
@@ -25,7 +26,9 @@ public:
     std::int32_t nCarriedItem = 0; // placed item it carries; -1 none
     std::vector<std::uint8_t> InheritFlags = std::vector<std::uint8_t>(kCharaInheritGroups, 0);
     std::vector<cEdCond> Conds; // appearance conditions
-    std::vector<cEdFlow> Flows;
+    // Shared by the copies of the definition (the palette entry, the placed
+    // and the running characters) until one of them changes its flows.
+    SharedList<cEdFlow> Flows;
 
     // The members of the member table, in file order.
     std::uint8_t nPaletteKind = 0; // 0 none, 1 common palette, 2 stage palette

@@ -91,7 +91,8 @@ StringDesc& cEdData::StringAt(int i)
     StringDesc& d = VecAt(m_Strings, i);
     // An empty table hands out a shared entry that names no string; give it
     // a scratch string so that callers never follow a null pointer.
-    static std::string scratch;
+    // Never destroyed: a thread may use it while the process exits.
+    static std::string& scratch = *new std::string;
     if (!d.m_String) d.m_String = &scratch;
     return d;
 }

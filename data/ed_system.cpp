@@ -204,7 +204,8 @@ void cEdSystem::Upgrade(int v)
 
 void cEdSystem::CompleteFixedLists()
 {
-    static const cEdSystem defaults;
+    // Never destroyed: a thread may use it while the process exits.
+    static const cEdSystem& defaults = *new cEdSystem;
     completeFrom(vCarryOver, defaults.vCarryOver);
     completeFrom(vDropOnDeath, defaults.vDropOnDeath);
     completeFrom(vStatusItem, defaults.vStatusItem);

@@ -13,6 +13,7 @@
 #include "data/command_info.h"
 #include "data/ed_database.h"
 #include "fuzz/field_bytes.h"
+#include "tools/default_game/game_data.h"
 
 namespace fuzzgame {
 namespace {
@@ -548,7 +549,7 @@ public:
         v.Field(c.nActivateMode, 0, 2);
         cEdFlow fresh;
         fresh.Clear();
-        List(v, c.Flows, 3, 48, fresh, [&](cEdFlow& f) { Flow(v, f, 1); });
+        List(v, c.Flows.Edit(), 3, 48, fresh, [&](cEdFlow& f) { Flow(v, f, 1); });
     }
 
     template <class V> void Item(V& v, cEdItem& it, bool placed)
@@ -748,6 +749,17 @@ private:
 };
 
 } // namespace
+
+cEdDatabase PlayDatabase()
+{
+    cEdDatabase database = defgame::gameDatabase();
+    for (const char* file : {"bmp\\Item_Mini.bmp", "bmp\\back\\Meadow.bmp"}) {
+        cEdPicture& picture = database.Picture.emplace_back();
+        picture.m_Name = file;
+        picture.m_FileName = file;
+    }
+    return database;
+}
 
 void DecodeGame(std::span<const std::uint8_t> data, FuzzGame& game)
 {

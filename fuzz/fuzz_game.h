@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "data/ed_database.h"
 #include "data/ed_palette.h"
 #include "data/ed_stage.h"
 #include "world/input_script.h"
@@ -34,6 +35,11 @@ struct FuzzGame {
     cEdStage stage;
     cInputScript input;
 };
+
+// The database the games are played with: the bundled game's, with some of
+// its pictures in the Picture table (which it leaves empty) for the picture
+// command: a small one first, then a full-screen one.
+cEdDatabase PlayDatabase();
 
 // Reads a game from fuzz input. The counts of the database tables in
 // g_Database bound the references it draws.

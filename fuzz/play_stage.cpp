@@ -4,7 +4,8 @@
 // would be, then the stage is played in the game-play scene for a few
 // hundred frames in one of the graphics modes, every frame drawn as the
 // play phase draws it, a retry whenever the play leaves its play phase.
-// The game's pictures, database and system data are the bundled game's.
+// The game's pictures, database and system data are the bundled game's; the
+// database names a few of its pictures for the picture command.
 //
 // Fails on any sanitizer report, on a position or speed that is no longer
 // finite, and on a frame that takes longer than a generous bound.
@@ -14,15 +15,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "core/timer.h"
 #include "data/ed_data.h"
@@ -35,6 +41,7 @@
 #include "data/test_flows.h"
 #include "fuzz/fuzz_game.h"
 #include "media/bitmap_table.h"
+#include "media/dd_bitmap.h"
 #include "media/dd_init.h"
 #include "media/dd_palette.h"
 #include "media/dd_surface.h"
@@ -53,7 +60,7 @@ namespace {
 
 // The most processor time one frame may take, in seconds: far beyond any
 // frame of a stage, sanitizers and all.
-constexpr double kFrameBound = 2.0;
+constexpr int kFrameBoundSeconds = 2;
 
 void Fail(const char* what, int frame)
 {
@@ -61,18 +68,87 @@ void Fail(const char* what, int frame)
     std::abort();
 }
 
-// The processor time of the program: a loaded machine does not make a
-// frame look slow.
-double CpuSeconds()
+// The frame being played, for the report of a slow one.
+volatile std::sig_atomic_t g_Frame = 0;
+
+// A frame past the bound ends the run where it is, with the stack of the
+// work that holds it: a frame that would take minutes fails in seconds.
+void OnSlowFrame(int)
 {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    char text[64] = "play_stage: a frame took too long (frame ";
+    std::size_t n = std::strlen(text);
+    char digits[12];
+    int count = 0;
+    for (unsigned v = static_cast<unsigned>(g_Frame); count == 0 || v != 0; v /= 10)
+        digits[count++] = static_cast<char>('0' + v % 10);
+    while (count > 0)
+        text[n++] = digits[--count];
+    text[n++] = ')';
+    text[n++] = '\n';
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, text, n);
+    std::abort();
+}
+
+// Holds the frame it lives through to the bound, in the program's processor
+// time (a loaded machine does not make a frame look slow); past it,
+// OnSlowFrame.
+class FrameTimer {
+public:
+    explicit FrameTimer(int frame)
+    {
+        g_Frame = frame;
+        Set(kFrameBoundSeconds);
+    }
+    ~FrameTimer() { Set(0); }
+    FrameTimer(const FrameTimer&) = delete;
+    FrameTimer& operator=(const FrameTimer&) = delete;
+
+private:
+    static void Set(int seconds)
+    {
+        itimerval timer{};
+        timer.it_value.tv_sec = seconds;
+        setitimer(ITIMER_PROF, &timer, nullptr);
+    }
+};
+
+// The game's pictures as DDReadBmp gives them, decoded once: a play loads
+// the same few files again at every change of graphics mode, for every
+// stage's backgrounds and for every picture it shows. A name read from the
+// input may name no file (nothing is kept) or the same file in other cases:
+// past kMostPictures the pictures are decoded anew.
+bool ReadBmpOnce(const std::string& name, DDBitmapImage& out)
+{
+    constexpr std::size_t kMostPictures = 64;
+    static std::map<std::string, DDBitmapImage> decoded;
+    if (const auto kept = decoded.find(name); kept != decoded.end()) {
+        out = kept->second;
+        return true;
+    }
+    if (!DDDecodeBmpFile(name, out)) return false;
+    if (decoded.size() >= kMostPictures) decoded.clear();
+    decoded.emplace(name, out);
+    return true;
 }
 
 // The graphics mode in use and the play scene made in it, which keeps the
-// game's pictures from one input to the next (the stage's own background
-// pictures are loaded for each).
+// game's pictures from one input to the next.
 int g_Mode = -1;
 std::unique_ptr<cGamePlay> g_Scene;
+
+// The pictures of the eight background bitmaps as the live stage's layers
+// name them (LoadPlayPictures), and those loaded: a play never draws into
+// them (the game keeps them from one retry to the next), so an input that
+// names the same ones as the input before plays on them.
+std::vector<std::string> BackgroundPictures()
+{
+    const std::vector<cEdLayer>& layers = g_Stage.Layers;
+    std::vector<std::string> names(std::size(kBackgroundBitmaps));
+    for (std::size_t i = 0; i < names.size() && i < layers.size(); ++i)
+        if (layers[i].bFill == 0) names[i] = layers[i].strPicture;
+    return names;
+}
+std::vector<std::string> g_Backgrounds;
 
 void TearDownDisplay()
 {
@@ -84,6 +160,7 @@ void TearDownDisplay()
         DDReleaseSurface(&sd);
     DDUninit();
     g_Mode = -1;
+    g_Backgrounds.clear();
 }
 
 // The display of a mode with the game's palette, key colour and fonts, as
@@ -219,20 +296,21 @@ void Play(fuzzgame::FuzzGame& game)
     cGamePlay* scene = g_Scene.get();
     scene->m_PlayMode = g_SceneMgr.g_PlayMode;
     scene->m_PlayKind = g_SceneMgr.m_PlayKind;
-    LoadPlayPictures(0);
+    if (const std::vector<std::string> backgrounds = BackgroundPictures();
+        backgrounds != g_Backgrounds)
+        g_Backgrounds = LoadPlayPictures(0) ? backgrounds : std::vector<std::string>();
     scene->ResetSessionTotals();
     scene->UseLife();
     scene->SetStage(0, 1);
     scene->m_Phase = PHASE_PLAY;
     for (int frame = 0; frame < game.play.frames && services.m_CloseRequests == 0; ++frame) {
         game.input.Apply(frame, g_InputState[0]);
-        const double start = CpuSeconds();
+        const FrameTimer timer(frame);
         if (scene->m_Phase != PHASE_PLAY) {
             scene->SetStage(1, 0);
             scene->m_Phase = PHASE_PLAY;
         }
         if (scene->StepPlayFrame()) DrawPlayScreen(1, 0, 1, 1);
-        if (CpuSeconds() - start > kFrameBound) Fail("a frame took too long", frame);
         if (!AllFinite(*scene)) Fail("a position or speed is not finite", frame);
     }
 }
@@ -251,6 +329,24 @@ std::string AbsoluteArgument(const std::string& arg)
     return arg;
 }
 
+// libFuzzer's flags that the target sets unless the command line does.
+struct DefaultFlag {
+    const char* name;
+    const char* value;
+};
+constexpr DefaultFlag kDefaultFlags[] = {
+    // The game keeps its pictures and tables from one input to the next,
+    // which libFuzzer's count of allocations would take for a leak of every
+    // input: leaks are left to the report at the end.
+    {"-detect_leaks=", "0"},
+    // Inputs grow past the seeds at once: a stage plays for seconds, too
+    // few runs for libFuzzer's slow growth of the length to take effect.
+    // The bound is twice the largest seed (the item chain), four times the
+    // largest bundled stage, and keeps a stage quick to make.
+    {"-max_len=", "131072"},
+    {"-len_control=", "0"},
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -259,12 +355,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static std::vector<char*> pointers;
     for (int i = 0; i < *argc; ++i)
         args.push_back(i == 0 ? std::string((*argv)[i]) : AbsoluteArgument((*argv)[i]));
-    // The game keeps its pictures and tables from one input to the next,
-    // which libFuzzer's count of allocations would take for a leak of every
-    // input: leaks are left to the report at the end.
-    if (std::none_of(args.begin(), args.end(),
-                     [](const std::string& a) { return a.starts_with("-detect_leaks="); }))
-        args.push_back("-detect_leaks=0");
+    for (const DefaultFlag& flag : kDefaultFlags) {
+        if (std::none_of(args.begin(), args.end(),
+                         [&](const std::string& a) { return a.starts_with(flag.name); }))
+            args.push_back(std::string(flag.name) + flag.value);
+    }
     for (std::string& arg : args)
         pointers.push_back(arg.data());
     pointers.push_back(nullptr);
@@ -273,15 +368,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     std::filesystem::current_path(RT_GAME_FOLDER);
 
     g_DataVersion = kDataVersion;
-    g_Database = defgame::gameDatabase();
+    g_Database = fuzzgame::PlayDatabase();
     g_Database.Check();
     BuildDatabaseTables();
     g_System = defgame::gameSystem();
+    DDSetBmpReader(ReadBmpOnce);
     InitBitmapTable();
     InitDigitBmp();
     InitFontDef();
     g_Sounds.assign(16 + g_Database.Sound.size(), DSSOUNDDATA{});
     std::atexit(TearDownDisplay);
+    std::signal(SIGPROF, OnSlowFrame);
     return 0;
 }
 

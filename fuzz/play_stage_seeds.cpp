@@ -1,10 +1,13 @@
 // Writes the seed corpus of the play fuzz target: every stage of the bundled
-// game, read from the game folder with the game's common palette, encoded as
-// the input that decodes to it (fuzz_game.h), each in one of the graphics
-// modes with a player who walks and jumps. Arguments: the game folder, then
-// the corpus folder. Each seed is decoded again and must give the stage it
-// was made from.
+// game, read from the game folder with the game's common palette, and the
+// stages of the worst shapes (play_shapes.h), each encoded as the input that
+// decodes to it (fuzz_game.h) with a player who walks, jumps and shoots.
+// Arguments: the game folder, the folder of seeds for the long runs only,
+// then the corpus folder. A shape that reaches a fault still open goes to
+// the long runs' folder, every other seed to the corpus. Each seed is
+// decoded again and must give the stage it was made from.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +21,8 @@
 #include "data/ed_palette.h"
 #include "data/ed_stage.h"
 #include "fuzz/fuzz_game.h"
+#include "fuzz/play_shapes.h"
+#include "fuzz/seed_file.h"
 #include "tools/default_game/game_data.h"
 #include "world/input_state.h"
 
@@ -47,54 +52,71 @@ cInputScript Walker()
     return script;
 }
 
-bool Write(const fs::path& file, const Bytes& bytes)
+// The seed of a stage played for that many frames in a graphics mode,
+// written into `folder` (and removed from `other`, where an earlier build
+// may have put it); false when it does not decode to itself or cannot be
+// written.
+bool WriteGameSeed(cEdStage stage, const std::string& name, int frames, int mode, std::size_t n,
+                   const fs::path& folder, const fs::path& other)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    fuzzgame::FuzzGame game;
+    game.stage = std::move(stage);
+    game.play.frames = static_cast<std::uint16_t>(frames);
+    game.play.mode = static_cast<std::uint8_t>(mode);
+    game.play.clock = 4242u + static_cast<std::uint32_t>(n);
+    game.palette = g_CommonPalette;
+    game.input = Walker();
+    const Bytes seed = fuzzgame::EncodeGame(game);
+    fuzzgame::FuzzGame again;
+    fuzzgame::DecodeGame(seed, again);
+    if (SaveToBytes(again.stage) != SaveToBytes(game.stage) ||
+        SaveToBytes(again.palette) != SaveToBytes(game.palette)) {
+        std::fprintf(stderr, "%s does not decode to itself\n", name.c_str());
+        return false;
+    }
+    std::error_code ignored;
+    fs::remove(other / name, ignored);
+    return WriteSeedFile(folder / name, seed);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <game folder> <corpus folder>\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <game folder> <long runs' folder> <corpus folder>\n",
+                     argv[0]);
         return 2;
     }
     g_DataVersion = kDataVersion;
-    g_Database = defgame::gameDatabase();
+    g_Database = fuzzgame::PlayDatabase();
     g_CommonPalette = defgame::gameCommonPalette();
     const fs::path stages = fs::path(argv[1]) / "default" / "stg4";
-    const fs::path corpus = argv[2];
+    const fs::path longRuns = argv[2];
+    const fs::path corpus = argv[3];
+    fs::create_directories(longRuns);
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(stages))
         files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    int n = 0;
+    std::size_t n = 0;
     bool ok = !files.empty();
     for (const fs::path& file : files) {
-        fuzzgame::FuzzGame game;
-        if (!ReadStage(file, game.stage)) {
+        cEdStage stage;
+        if (!ReadStage(file, stage)) {
             std::fprintf(stderr, "%s does not load\n", file.string().c_str());
             ok = false;
             continue;
         }
-        game.play.frames = 150;
-        game.play.mode = static_cast<std::uint8_t>(n % fuzzgame::kDrawModes);
-        game.play.clock = 4242u + static_cast<std::uint32_t>(n);
-        game.palette = g_CommonPalette;
-        game.input = Walker();
-        const Bytes seed = fuzzgame::EncodeGame(game);
-        fuzzgame::FuzzGame again;
-        fuzzgame::DecodeGame(seed, again);
-        if (SaveToBytes(again.stage) != SaveToBytes(game.stage) ||
-            SaveToBytes(again.palette) != SaveToBytes(game.palette)) {
-            std::fprintf(stderr, "%s does not decode to itself\n", file.string().c_str());
-            ok = false;
-        }
-        ok &= Write(corpus / ("stage-" + file.filename().string()), seed);
+        ok &= WriteGameSeed(std::move(stage), "stage-" + file.filename().string(), 150,
+                            static_cast<int>(n % fuzzgame::kDrawModes), n, corpus, longRuns);
         ++n;
+    }
+    // The shapes play in the game's own mode for as long as an input can.
+    for (const fuzzgame::PlayShape& shape : fuzzgame::PlayShapes()) {
+        const fs::path& folder = shape.open ? longRuns : corpus;
+        ok &= WriteGameSeed(shape.make(), std::string("shape-") + shape.name, 240,
+                            fuzzgame::kTexture32, n++, folder, shape.open ? corpus : longRuns);
     }
     return ok ? 0 : 1;
 }

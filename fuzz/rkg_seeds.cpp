@@ -4,23 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "scenes/rankings.h"
-
-namespace {
-
-bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-} // namespace
+#include "seed_file.h"
 
 int main(int argc, char** argv)
 {
@@ -40,8 +28,8 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> oldBytes = SaveToBytes(old);
     oldBytes[0] = 180; // the version: before HP and SP ranked higher first
     oldBytes[1] = 0;
-    bool ok = WriteFile(dir / "empty.rkg", SaveToBytes(empty));
-    ok = WriteFile(dir / "filled.rkg", SaveToBytes(filled)) && ok;
-    ok = WriteFile(dir / "old.rkg", oldBytes) && ok;
+    bool ok = WriteSeedFile(dir / "empty.rkg", SaveToBytes(empty));
+    ok = WriteSeedFile(dir / "filled.rkg", SaveToBytes(filled)) && ok;
+    ok = WriteSeedFile(dir / "old.rkg", oldBytes) && ok;
     return ok ? 0 : 1;
 }

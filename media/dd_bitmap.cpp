@@ -280,15 +280,28 @@ std::uint8_t loadBitmapPixels(DDSURFACEDATA* sd, const DDBitmapImage& img, const
     return 1;
 }
 
+// Where DDReadBmp takes its pictures from.
+DDBmpReader g_BmpReader = DDDecodeBmpFile;
+
 } // namespace
 
-bool DDReadBmp(const std::string& name, DDBitmapImage& out)
+bool DDDecodeBmpFile(const std::string& name, DDBitmapImage& out)
 {
     if (name.empty()) return false;
     plat::FileBytes file = plat::readGameFile(name, kMaxBmpBytes);
     if (!file) return false;
     std::string error;
     return DecodeBmp(file.bytes, out, error);
+}
+
+void DDSetBmpReader(DDBmpReader reader)
+{
+    g_BmpReader = reader ? reader : DDDecodeBmpFile;
+}
+
+bool DDReadBmp(const std::string& name, DDBitmapImage& out)
+{
+    return g_BmpReader(name, out);
 }
 
 std::uint8_t DDLoadBitmapPixels(DDSURFACEDATA* sd, const std::string& name, int bpp, int indexMap,

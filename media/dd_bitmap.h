@@ -16,6 +16,14 @@ struct DDSURFACEDATA;
 // Reads and decodes a BMP named by a game path. False when the file is
 // missing or damaged.
 bool DDReadBmp(const std::string& name, DDBitmapImage& out);
+// Where DDReadBmp takes its pictures from: DDDecodeBmpFile unless a program
+// registers a reader of its own (null registers the default again). The
+// play fuzzer keeps the pictures it has decoded, which a play loads again at
+// every change of graphics mode and for every picture it shows.
+using DDBmpReader = bool (*)(const std::string& name, DDBitmapImage& out);
+void DDSetBmpReader(DDBmpReader reader);
+// Reads the file named by a game path and decodes it.
+bool DDDecodeBmpFile(const std::string& name, DDBitmapImage& out);
 
 // Loads the listed numbers of the bitmap table into the array. A thread
 // asked to quit stops between two pictures (ThreadQuit, message_loop.h).

@@ -125,7 +125,8 @@ void Mixer::renderS16(std::int16_t* out, std::size_t frames)
 
 std::shared_ptr<Mixer> sharedAudioMixer()
 {
-    static const auto mixer = std::make_shared<Mixer>();
+    // Never destroyed: a thread may use it while the process exits.
+    static const auto& mixer = *new std::shared_ptr<Mixer>(std::make_shared<Mixer>());
     return mixer;
 }
 

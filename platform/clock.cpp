@@ -13,7 +13,8 @@ namespace {
 
 detail::TestHook<std::uint32_t()>& timeSource()
 {
-    static detail::TestHook<std::uint32_t()> instance;
+    // Never destroyed: a thread may use it while the process exits.
+    static auto& instance = *new detail::TestHook<std::uint32_t()>;
     return instance;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/main_sleep.h"
 
+#include <atomic>
 #include <csignal>
 #include <iterator>
 
@@ -12,14 +13,17 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM};
 
-// Written by the handler, which may do nothing else safely.
-volatile std::sig_atomic_t g_Signalled = 0;
+// Written by the handler, which may do nothing else safely, on whichever
+// thread the signal comes to; read by the main thread. Lock-free, so that
+// a handler may use it.
+std::atomic<bool> g_Signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 struct sigaction g_Previous[sizeof kSignals / sizeof kSignals[0]];
 
 extern "C" void noteClose(int)
 {
-    g_Signalled = 1;
+    g_Signalled = true;
     // A main thread asleep on the display's connection takes it now.
     detail::wakeMainSleep();
 }
@@ -28,7 +32,7 @@ extern "C" void noteClose(int)
 
 CloseSignals::CloseSignals()
 {
-    g_Signalled = 0;
+    g_Signalled = false;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action {};
     action.sa_handler = noteClose;
@@ -45,16 +49,28 @@ CloseSignals::~CloseSignals()
         sigaction(kSignals[i], &g_Previous[i], nullptr);
 }
 
+CloseSignalsHeld::CloseSignalsHeld()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kSignals)
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+CloseSignalsHeld::~CloseSignalsHeld()
+{
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
 bool closeSignalled()
 {
-    return g_Signalled != 0;
+    return g_Signalled;
 }
 
 bool takeCloseSignal()
 {
-    if (!g_Signalled) return false;
-    g_Signalled = 0;
-    return true;
+    return g_Signalled.exchange(false);
 }
 
 } // namespace plat

@@ -4,6 +4,8 @@
 // turns it into the close (see game_window.h). SDL is kept from putting
 // handlers of its own in their place.
 
+#include <signal.h>
+
 namespace plat {
 
 // Installs the handlers for as long as the object lives, then puts the
@@ -15,6 +17,20 @@ public:
     ~CloseSignals();
     CloseSignals(const CloseSignals&) = delete;
     CloseSignals& operator=(const CloseSignals&) = delete;
+};
+
+// While one lives, the close signals wait on the calling thread, and one
+// that came meanwhile arrives as it goes: for a call that a signal would
+// cut short and leave broken (a connection to the display being made).
+class CloseSignalsHeld {
+public:
+    CloseSignalsHeld();
+    ~CloseSignalsHeld();
+    CloseSignalsHeld(const CloseSignalsHeld&) = delete;
+    CloseSignalsHeld& operator=(const CloseSignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
 };
 
 // Whether a close signal has arrived and not been taken yet.

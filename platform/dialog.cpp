@@ -20,7 +20,8 @@ namespace {
 
 detail::TestHook<void(DialogPlayer&)>& responder()
 {
-    static detail::TestHook<void(DialogPlayer&)> instance;
+    // Never destroyed: a thread may use it while the process exits.
+    static auto& instance = *new detail::TestHook<void(DialogPlayer&)>;
     return instance;
 }
 
@@ -254,27 +255,35 @@ int Dialog::keys(bool& open)
 bool Dialog::frame()
 {
     const ImGuiViewport* view = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(
-        ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
-        ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     // The template's width, or the title's with the close box when that is
-    // wider (within the screen); the template's height at least, and more
-    // when wrapped texts need it, so that no text and no button is cut off.
+    // wider (within the screen); a text wider than that is wrapped rather
+    // than cut off.
     const std::string caption = sjisToUtf8(caption_);
     const ImGuiStyle& style = ImGui::GetStyle();
     const float titleWidth = ImGui::CalcTextSize(caption.c_str()).x + style.FramePadding.x * 2 +
                              style.ItemInnerSpacing.x + ImGui::GetFontSize();
     const float width =
         std::min(std::max(static_cast<float>(template_.width), titleWidth), view->WorkSize.x);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(width, static_cast<float>(template_.height)),
-                                        ImVec2(width, view->WorkSize.y));
+    // Where the content ends on the right, from the window's left edge.
+    const float right = width - style.WindowPadding.x;
+    if (!detail::inOwnWindow()) {
+        // Over the game: that width, centred, at least the template's
+        // height, and higher when wrapped texts need it, so that no text
+        // and no button is cut off. In a window of its own the dialog is
+        // as large as its content.
+        ImGui::SetNextWindowPos(
+            ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
+            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(width, static_cast<float>(template_.height)),
+                                            ImVec2(width, view->WorkSize.y));
+    }
     bool open = true;
     const std::string title = caption + "###dialog";
     // The dialog walks its controls with the keyboard itself (keys()).
-    ImGui::Begin(title.c_str(), &open,
-                 ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_NoNavInputs);
+    detail::beginDialogWindow(title, &open,
+                              ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                                  ImGuiWindowFlags_NoSavedSettings |
+                                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoNavInputs);
     int clicked = keys(open);
     for (ControlState& c : controls_) {
         if (!c.def.newLine) ImGui::SameLine();
@@ -282,8 +291,7 @@ bool Dialog::frame()
                                   std::to_string(&c - controls_.data());
         switch (c.def.kind) {
         case CtlKind::Static:
-            // Wrapped at the dialog's edge rather than cut off there.
-            ImGui::PushTextWrapPos(0.0f);
+            ImGui::PushTextWrapPos(right);
             ImGui::TextUnformatted(detail::shownText(c.text).c_str());
             ImGui::PopTextWrapPos();
             break;
@@ -300,7 +308,7 @@ bool Dialog::frame()
             }
             editing_ = &c;
             // The rest of its row: beside a label, within the dialog.
-            ImGui::SetNextItemWidth(-FLT_MIN);
+            ImGui::SetNextItemWidth(right - ImGui::GetCursorPosX());
             ImGui::InputText(editLabel(c).c_str(), c.utf8.data(), c.utf8.size(),
                              ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackAlways,
                              &Dialog::onEdit, this);
@@ -350,9 +358,7 @@ int runOnMain(const DialogTemplate& t, DialogSink& sink)
     }
     // The window's title is the one the dialog gave itself as it opened.
     const std::string title = sjisToUtf8(dialog.caption());
-    if (!detail::runImGuiDialog(title, t.width + 40, t.height + 40,
-                                [&dialog] { return dialog.frame(); }))
-        return 0;
+    if (!detail::runImGuiDialog(title, [&dialog] { return dialog.frame(); })) return 0;
     return dialog.result();
 }
 

@@ -14,11 +14,13 @@
 #include <imgui_freetype.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <bitset>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -53,12 +55,93 @@ bool isClose(const SDL_Event& e)
            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
 }
 
+// What the frame loop and the dialog's window share, one for each dialog
+// (the user data of the dialog's ImGui context).
+struct DialogFrameState {
+    bool ownWindow = false;
+    bool closeAsked = false;      // the window manager's close, for the dialog's next frame
+    ImGuiWindow* drawn = nullptr; // the dialog's ImGui window in the frame just built
+};
+
+DialogFrameState* frameState()
+{
+    return ImGui::GetCurrentContext() ? static_cast<DialogFrameState*>(ImGui::GetIO().UserData)
+                                      : nullptr;
+}
+
+// The mark of a dialog's own window among SDL's windows.
+constexpr const char* kDialogWindowMark = "plat.dialog";
+
+bool isDialogWindow(Uint32 id)
+{
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    return window && SDL_GetWindowData(window, kDialogWindowMark) != nullptr;
+}
+
+// An SDL hint set for a while, then put back as it was.
+class ScopedHint {
+public:
+    ScopedHint(const char* name, const char* value) : name_(name)
+    {
+        if (const char* was = SDL_GetHint(name)) before_ = was;
+        SDL_SetHint(name, value);
+    }
+    ~ScopedHint()
+    {
+        if (before_)
+            SDL_SetHint(name_, before_->c_str());
+        else
+            SDL_ResetHint(name_);
+    }
+    ScopedHint(const ScopedHint&) = delete;
+    ScopedHint& operator=(const ScopedHint&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+// A dialog's own window, hidden, as large as the screen's work area, so
+// that ImGui lays the dialog out without cutting it to the window; it is
+// sized to the dialog and shown once the dialog is laid out.
+SDL_Window* makeOwnWindow(const std::string& titleUtf8)
+{
+    SDL_Rect area{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &area);
+    SDL_Window* window =
+        SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, area.w,
+                         area.h, SDL_WINDOW_HIDDEN);
+    if (window) SDL_SetWindowData(window, kDialogWindowMark, window);
+    return window;
+}
+
+// Sizes a dialog's own window to the dialog as the frame just built laid it
+// out, centred on the screen, and shows it once it has that size.
+void fitOwnWindow(SDL_Window* window, const DialogFrameState& state, bool& shown)
+{
+    const ImGuiWindow* drawn = state.drawn;
+    // A window that sizes itself to its content is hidden on its first frame.
+    if (!drawn || drawn->Hidden) return;
+    const int width = static_cast<int>(std::ceil(drawn->Size.x));
+    const int height = static_cast<int>(std::ceil(drawn->Size.y));
+    int nowWidth = 0, nowHeight = 0;
+    SDL_GetWindowSize(window, &nowWidth, &nowHeight);
+    if (width != nowWidth || height != nowHeight) {
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    if (!shown) SDL_ShowWindow(window);
+    shown = true;
+}
+
 // The glyphs to build: every character a Shift-JIS text can hold (the
 // punctuation, symbols and kanji beyond ImGui's common Japanese set among
 // them), and the replacement character of bytes that are not Shift-JIS.
 const ImWchar* glyphRanges()
 {
-    static const std::vector<ImWchar> ranges = [] {
+    // Never destroyed: a thread may use it while the process exits.
+    static const auto& ranges = *new std::vector<ImWchar>([] {
         std::vector<ImWchar> r;
         std::u32string characters = sjisCharacters();
         characters += U'\uFFFD';
@@ -72,7 +155,7 @@ const ImWchar* glyphRanges()
         }
         r.push_back(0);
         return r;
-    }();
+    }());
     return ranges.data();
 }
 
@@ -113,8 +196,7 @@ ImFontAtlas& sharedFonts()
 
 } // namespace
 
-bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
-                    const std::function<bool()>& frame)
+bool runImGuiDialog(const std::string& titleUtf8, const std::function<bool()>& frame)
 {
     if (!initEvents()) return false;
     Presenter* over = gameWindowPresenter();
@@ -122,21 +204,26 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
     SDL_Renderer* renderer = over ? over->renderer() : nullptr;
     SDL_Window* own = nullptr;
     SDL_Renderer* ownRenderer = nullptr;
+    bool ownShown = false;
+    // The close of the dialog's own window is its close box, not the
+    // program's: SDL would follow the close of its last window with a quit.
+    std::optional<ScopedHint> closeIsNoQuit;
     if (!renderer) {
-        own = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, SDL_WINDOW_HIDDEN);
+        own = makeOwnWindow(titleUtf8);
         if (!own) return false;
-        // Shown once its renderer is made, which may make the window anew.
+        // Made before it is shown, since it may make the window anew.
         ownRenderer = createWindowRenderer(own, false);
         if (!ownRenderer) {
             SDL_DestroyWindow(own);
             return false;
         }
         writeTitleForX(own, titleUtf8.c_str());
-        SDL_ShowWindow(own);
+        closeIsNoQuit.emplace(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         window = own;
         renderer = ownRenderer;
     }
+    DialogFrameState state;
+    state.ownWindow = own != nullptr;
 
     // A dialog may open another (a question asked from the file dialog): each
     // has its own context, and the one below is put back as it was.
@@ -150,9 +237,14 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
     ImGuiStyle& style = ImGui::GetStyle();
     style.Colors[ImGuiCol_WindowBg].w = 1.0f;
     style.Colors[ImGuiCol_PopupBg].w = 1.0f;
+    // A dialog that fills its own window reaches the window's edges: ImGui
+    // would keep it a few pixels inside them, and so shrink it each time
+    // the window is sized to it.
+    if (own) style.DisplaySafeAreaPadding = ImVec2(0, 0);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    io.UserData = &state;
     ImGui_ImplSDL2_InitForSDLRenderer(window);
     ImGui_ImplSDLRenderer_Init(renderer);
 
@@ -164,6 +256,13 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
     std::vector<SDL_Event> releases;
     bool closing = false;
     auto interceptorBelow = setEventInterceptor([&](const SDL_Event& e) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+            isDialogWindow(e.window.windowID)) {
+            // This dialog's own window: its close box. One below waits
+            // while this one runs.
+            if (own && e.window.windowID == SDL_GetWindowID(own)) state.closeAsked = true;
+            return true;
+        }
         if (isClose(e)) {
             closing = true;
             return true;
@@ -206,6 +305,7 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        state.drawn = nullptr;
         const bool goOn = frame();
         ImGui::Render();
         if (over) {
@@ -215,6 +315,7 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
             SDL_RenderClear(renderer);
             render(renderer);
             SDL_RenderPresent(renderer);
+            fitOwnWindow(own, state, ownShown);
         }
         if (!goOn) break;
         pressedSinceFrame.reset();
@@ -227,6 +328,8 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
     SDL_ShowCursor(cursorShown);
     if (!below) SDL_StopTextInput();
     setEventInterceptor(std::move(interceptorBelow));
+    // The keys the player let go or still holds: the game goes on from them.
+    giveKeysBack();
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context);
@@ -249,6 +352,31 @@ bool runImGuiDialog(const std::string& titleUtf8, int width, int height,
         }
     }
     return !closing;
+}
+
+bool inOwnWindow()
+{
+    const DialogFrameState* state = frameState();
+    return state && state->ownWindow;
+}
+
+void beginDialogWindow(const std::string& title, bool* open, ImGuiWindowFlags flags)
+{
+    DialogFrameState* state = frameState();
+    if (!state || !state->ownWindow) {
+        ImGui::Begin(title.c_str(), open, flags);
+        return;
+    }
+    if (state->closeAsked && open) *open = false;
+    state->closeAsked = false;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    // The window manager's frame is the dialog's.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin(title.c_str(), nullptr,
+                 flags | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::PopStyleVar();
+    state->drawn = ImGui::GetCurrentWindow();
 }
 
 std::string shownText(std::string_view sjis)

@@ -1,16 +1,23 @@
 #include "platform/display_loss.h"
 
+#include "platform/main_sleep.h"
+#include "platform/xlib.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace plat {
@@ -30,6 +37,13 @@ constexpr std::uint32_t kErrorNoted = 1u << 24;
 constexpr std::uint32_t kErrorTaken = 1u << 25;
 std::atomic<std::uint32_t> g_Error{kNoError};
 
+// The line a crash leaves, and the file it goes to: filled in before a
+// crash handler may read them, which only then sees them ready.
+char g_CrashFile[PATH_MAX] = {};
+char g_CrashLine[512] = {};
+std::size_t g_CrashLineSize = 0;
+std::atomic<bool> g_CrashLineReady{false};
+
 // The descriptor of the watched window's connection to its display; -1
 // when none is watched.
 std::atomic<int> g_Connection{-1};
@@ -40,31 +54,49 @@ constexpr int kFaults[] = {SIGSEGV, SIGBUS};
 struct sigaction g_PreviousFault[std::size(kFaults)];
 bool g_FaultsCaught = false;
 
-[[noreturn]] void endAtOnce()
-{
-    if (g_Ending) g_Ending();
-    std::fflush(nullptr);
-    ::_exit(kDisplayLostStatus);
-}
-
 // Xlib's handler of a broken connection, which must not return (Xlib then
 // calls exit()).
 int onConnectionBroken(Display*)
 {
     if (!g_Armed.exchange(false)) return 0;
-    endAtOnce();
+    if (g_Ending) g_Ending();
+    std::fflush(nullptr);
+    ::_exit(kDisplayLostStatus);
 }
 
 // Xlib's handler of an error reported for a request. It may not make
-// requests of the display itself: the error is only noted, for the pump.
+// requests of the display itself: the error is only noted, for the pump,
+// and the main thread's sleep ends so that the pump takes it at once (Xlib
+// may have read it in the pump itself, after the pump looked for one).
 int onRequestError(Display*, XErrorEvent* error)
 {
     if (!g_Armed) return 0;
     std::uint32_t none = kNoError;
-    g_Error.compare_exchange_strong(none, kErrorNoted | std::uint32_t{error->error_code} << 16 |
-                                              std::uint32_t{error->request_code} << 8 |
-                                              error->minor_code);
+    if (g_Error.compare_exchange_strong(none, kErrorNoted | std::uint32_t{error->error_code} << 16 |
+                                                  std::uint32_t{error->request_code} << 8 |
+                                                  error->minor_code))
+        detail::wakeNextMainSleep();
     return 0;
+}
+
+// The end in a crash handler, where only calls that are safe in a signal
+// may be made: no allocation, no lock, no stdio.
+[[noreturn]] void endInCrash()
+{
+    if (g_CrashLineReady.load()) {
+        if (g_CrashFile[0] != '\0') {
+            const int fd = ::open(g_CrashFile, O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (fd >= 0) {
+                [[maybe_unused]] const ssize_t written = ::write(fd, g_CrashLine, g_CrashLineSize);
+                ::close(fd);
+            }
+        }
+        [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, g_CrashLine, g_CrashLineSize);
+    }
+    // The system call that _exit makes: a sanitizer's own _exit, which
+    // winds the sanitizer up first, may wait for ever inside a signal.
+    ::syscall(SYS_exit_group, kDisplayLostStatus);
+    ::_exit(kDisplayLostStatus);
 }
 
 bool connectionBroken()
@@ -77,7 +109,7 @@ bool connectionBroken()
 
 extern "C" void onFault(int signal, siginfo_t* info, void*)
 {
-    if (connectionBroken() && g_Armed.exchange(false)) endAtOnce();
+    if (connectionBroken() && g_Armed.exchange(false)) endInCrash();
     // Not the display's doing: the handler from before takes the fault, as
     // the faulting instruction runs again, or at once for a signal sent.
     for (std::size_t i = 0; i < std::size(kFaults); ++i)
@@ -119,8 +151,22 @@ DisplayLossGuard::~DisplayLossGuard()
     g_Armed = false;
     releaseFaults();
     g_Connection = -1;
+    g_CrashLineReady = false;
     g_Ending = nullptr;
     g_Refused = nullptr;
+}
+
+void DisplayLossGuard::setCrashLine(std::string_view file, std::string_view line)
+{
+    g_CrashLineReady = false;
+    const bool fits = file.size() < sizeof g_CrashFile;
+    const std::size_t fileSize = fits ? file.size() : 0;
+    std::memcpy(g_CrashFile, file.data(), fileSize);
+    g_CrashFile[fileSize] = '\0';
+    g_CrashLineSize = std::min(line.size(), sizeof g_CrashLine - 1);
+    std::memcpy(g_CrashLine, line.data(), g_CrashLineSize);
+    g_CrashLine[g_CrashLineSize++] = '\n';
+    g_CrashLineReady = true;
 }
 
 namespace detail {
@@ -135,15 +181,10 @@ void guardDisplayConnection()
         pipeAction.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &pipeAction, nullptr);
     }
-    // SDL has loaded Xlib for itself; it is looked up, never loaded here.
-    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!xlib) return;
-    if (auto set =
-            reinterpret_cast<decltype(&XSetIOErrorHandler)>(::dlsym(xlib, "XSetIOErrorHandler")))
+    if (auto set = xlibFunction<decltype(XSetIOErrorHandler)>("XSetIOErrorHandler"))
         set(onConnectionBroken);
-    if (auto set = reinterpret_cast<decltype(&XSetErrorHandler)>(::dlsym(xlib, "XSetErrorHandler")))
+    if (auto set = xlibFunction<decltype(XSetErrorHandler)>("XSetErrorHandler"))
         set(onRequestError);
-    ::dlclose(xlib);
 }
 
 void watchDisplayConnection(SDL_Window* window)
@@ -153,7 +194,13 @@ void watchDisplayConnection(SDL_Window* window)
     if (!g_Armed || !window || !SDL_GetWindowWMInfo(window, &info) ||
         info.subsystem != SDL_SYSWM_X11)
         return;
-    g_Connection = ConnectionNumber(info.info.x11.display);
+    watchConnection(ConnectionNumber(info.info.x11.display));
+}
+
+void watchConnection(int fd)
+{
+    if (!g_Armed) return;
+    g_Connection = fd;
     if (g_FaultsCaught) return;
     struct sigaction action {};
     action.sa_sigaction = onFault;

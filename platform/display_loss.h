@@ -10,13 +10,15 @@
 //   written aside and renamed), so nothing is lost. A library that crashes
 //   on the broken connection before Xlib notices (the OpenGL driver while a
 //   window's renderer is made) ends the process the same way, without a
-//   core dump;
+//   core dump, leaving a line prepared beforehand (a crash handler may do
+//   nothing but write what is ready);
 // - an error reported for a request is a close, as the window's close box
 //   asks: the event pump takes it (see game_window.h), and the program ends
 //   in order.
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 struct SDL_Window;
 
@@ -24,10 +26,10 @@ namespace plat {
 
 class DisplayLossGuard {
 public:
-    // `ending` is told first when the connection breaks. It runs on the
-    // thread that met the broken connection, in the middle of what that
-    // thread was doing or in its crash: it may write a line to a file,
-    // nothing more (no waits, no windows). `refused` is told on the main
+    // `ending` is told first when Xlib meets the broken connection. It runs
+    // on the thread that met it, in the middle of what that thread was
+    // doing: it may write a line to a file, nothing more (no waits, no
+    // windows). `refused` is told on the main
     // thread, by the event pump, what the display reported, before the close
     // that the error makes (once: the errors that follow are part of it).
     DisplayLossGuard(std::function<void()> ending,
@@ -35,6 +37,11 @@ public:
     ~DisplayLossGuard();
     DisplayLossGuard(const DisplayLossGuard&) = delete;
     DisplayLossGuard& operator=(const DisplayLossGuard&) = delete;
+
+    // The line that a crash on the broken connection leaves: appended to
+    // `file` (a native path; none when empty or longer than a path can be)
+    // and written to the standard error. Copied now; a line feed is added.
+    void setCrashLine(std::string_view file, std::string_view line);
 };
 
 // The status the program ends with when its connection to the display breaks.
@@ -50,6 +57,9 @@ void guardDisplayConnection();
 // window's connection to its X display is broken then ends the program as a
 // broken connection does. Nothing for a window that is not on X.
 void watchDisplayConnection(SDL_Window* window);
+// The same for a connection given by its descriptor (tests: one end of a
+// socket pair).
+void watchConnection(int fd);
 // Main thread: whether the display reported an error since the last call
 // (the guard's `refused` is then told what it was).
 bool takeDisplayError();

@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 
 detail::TestHook<std::optional<std::string>(const FileDialogDesc&)>& responder()
 {
-    static detail::TestHook<std::optional<std::string>(const FileDialogDesc&)> instance;
+    // Never destroyed: a thread may use it while the process exits.
+    static auto& instance =
+        *new detail::TestHook<std::optional<std::string>(const FileDialogDesc&)>;
     return instance;
 }
 
@@ -118,12 +120,13 @@ public:
         ImGui::SetNextWindowPos(
             ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
             ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-        ImGui::SetNextWindowSize(ImVec2(460, 360));
+        // In a window of its own, as high as its content.
+        ImGui::SetNextWindowSize(ImVec2(460, detail::inOwnWindow() ? 0 : 360));
         bool open = true;
         const std::string title = sjisToUtf8(desc_.titleSjis) + "###files";
-        ImGui::Begin(title.c_str(), &open,
-                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                         ImGuiWindowFlags_NoNavInputs);
+        detail::beginDialogWindow(title, &open,
+                                  ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                                      ImGuiWindowFlags_NoNavInputs);
         keys(open);
         // The folder as the player's system writes it, from the game folder.
         ImGui::TextUnformatted(("./" + detail::shownText(folder_)).c_str());
@@ -375,8 +378,7 @@ std::optional<std::string> runOnMain(const FileDialogDesc& d)
     }
     if (detail::headless()) return std::nullopt;
     Browser browser(d);
-    if (!detail::runImGuiDialog(sjisToUtf8(d.titleSjis), 500, 400,
-                                [&browser] { return browser.frame(); }))
+    if (!detail::runImGuiDialog(sjisToUtf8(d.titleSjis), [&browser] { return browser.frame(); }))
         return std::nullopt;
     return browser.result();
 }

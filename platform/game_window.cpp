@@ -85,10 +85,29 @@ int messageVk(int vk)
     return vk;
 }
 
-void handleKey(const SDL_KeyboardEvent& key)
+int keyVk(const SDL_KeyboardEvent& key)
 {
     const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
-    const int vk = vkFromScancode(key.keysym.scancode, numLock, keyLayout());
+    return vkFromScancode(key.keysym.scancode, numLock, keyLayout());
+}
+
+int buttonVk(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT:
+        return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE:
+        return VK_MBUTTON;
+    default:
+        return 0;
+    }
+}
+
+void handleKey(const SDL_KeyboardEvent& key)
+{
+    const int vk = keyVk(key);
     if (vk == 0) return;
     const bool down = key.state == SDL_PRESSED;
     setKeyDown(vk, down);
@@ -99,23 +118,11 @@ void handleKey(const SDL_KeyboardEvent& key)
 void handleMouseButton(const SDL_MouseButtonEvent& button)
 {
     const bool down = button.state == SDL_PRESSED;
-    int vk = 0;
+    const int vk = buttonVk(button.button);
+    if (vk == 0) return;
     std::uint32_t msg = 0;
-    switch (button.button) {
-    case SDL_BUTTON_LEFT:
-        vk = VK_LBUTTON;
-        msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-        break;
-    case SDL_BUTTON_RIGHT:
-        vk = VK_RBUTTON;
-        msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-        break;
-    case SDL_BUTTON_MIDDLE:
-        vk = VK_MBUTTON;
-        break;
-    default:
-        return;
-    }
+    if (vk == VK_LBUTTON) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    if (vk == VK_RBUTTON) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     setKeyDown(vk, down);
     if (msg) {
         const auto pos =
@@ -131,7 +138,14 @@ void dispatch(const SDL_Event& event)
         std::lock_guard lock(g_InterceptLock);
         interceptor = g_Interceptor;
     }
-    if (interceptor && (*interceptor)(event)) return;
+    if (interceptor && (*interceptor)(event)) {
+        // Taken by a dialog: the game's keys follow when it gives them back.
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            detail::noteKeyTaken(keyVk(event.key), event.key.state == SDL_PRESSED);
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+            detail::noteKeyTaken(buttonVk(event.button.button), event.button.state == SDL_PRESSED);
+        return;
+    }
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -169,7 +183,7 @@ bool eventsMayWait()
 {
     if (!detail::hasSleepSource()) return true;
     // Also noted for pumpDueMs: input read here was not seen by a sleep.
-    if (detail::sourceHasInput() || closeSignalled()) return true;
+    if (detail::sourceHasInput()) return true;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || SDL_NumJoysticks() > 0) return true;
     const std::optional<std::uint32_t> since = detail::msSinceSourceInput();
     if (since && *since < kDeferredEventsMs) return true;
@@ -179,9 +193,7 @@ bool eventsMayWait()
 
 void pump()
 {
-    if (!g_Started || !eventsMayWait()) return;
-    g_LastSdlPump = std::chrono::steady_clock::now();
-    SDL_Event event;
+    if (!g_Started) return;
     // A close signal, and an error the display reported, is a close like
     // the close box's, for whoever takes the events now (the game window,
     // or a dialog).
@@ -190,7 +202,11 @@ void pump()
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
+    } else if (!eventsMayWait()) {
+        return;
     }
+    g_LastSdlPump = std::chrono::steady_clock::now();
+    SDL_Event event;
     while (SDL_PollEvent(&event))
         dispatch(event);
     detail::refreshJoysticks();
@@ -299,7 +315,14 @@ bool initEvents()
     // Xlib's handlers before SDL connects (the one SDL puts in their place
     // hands errors on to them), and again once it has.
     detail::guardDisplayConnection();
-    if (SDL_InitSubSystem(kSubsystems) != 0) {
+    // A close signal that cut short a call of the display's connection being
+    // made would leave it broken, as if there were no display: it waits
+    // until the connection is made, and closes the program then.
+    const bool started = [] {
+        CloseSignalsHeld held;
+        return SDL_InitSubSystem(kSubsystems) == 0;
+    }();
+    if (!started) {
         g_EventsError =
             envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") ? SDL_GetError() : noDisplay();
         return false;

@@ -14,6 +14,9 @@ namespace plat {
 namespace {
 
 std::array<std::atomic<bool>, 256> g_Keys{};
+// The keys as they really are, also while a dialog has the keyboard and the
+// game's states above stand still.
+std::array<std::atomic<bool>, 256> g_Real{};
 std::array<std::atomic<bool>, 256> g_PressedSincePoll{};
 std::array<std::atomic<bool>, 256> g_Polled{};
 std::atomic<KeyLayout> g_Layout{KeyLayout::Jis};
@@ -103,6 +106,16 @@ constexpr int kKeypadScan[] = {SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2,     SDL_SCA
 constexpr int kKeypadOn[] = {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x60, 0x6E};
 constexpr int kKeypadOff[] = {0x23, VK_DOWN, 0x22, VK_LEFT, 0x0C,     VK_RIGHT,
                               0x24, VK_UP,   0x21, 0x2D,    VK_DELETE};
+
+// A key's real state, with the common code of Shift, Ctrl and Alt.
+void noteReal(int vk, bool down)
+{
+    g_Real[static_cast<std::size_t>(vk)] = down;
+    for (const SidedKey& s : kSided)
+        if (vk == s.left || vk == s.right)
+            g_Real[static_cast<std::size_t>(s.common)] = g_Real[static_cast<std::size_t>(s.left)] ||
+                                                         g_Real[static_cast<std::size_t>(s.right)];
+}
 
 int lookUp(const ScanVk* table, std::size_t n, int scancode)
 {
@@ -268,6 +281,7 @@ bool keyDown(int vk)
 void setKeyDown(int vk, bool down)
 {
     if (vk < 0 || vk > 255) return;
+    noteReal(vk, down);
     // The press before the state, which a poll reads in the other order:
     // one press is then taken by one poll, and counts at a later one only
     // while the key is still held.
@@ -284,6 +298,8 @@ void setKeyDown(int vk, bool down)
 
 void releaseAllKeys()
 {
+    for (auto& real : g_Real)
+        real = false;
     for (auto& key : g_Keys)
         key = false;
     for (auto& pressed : g_PressedSincePoll)
@@ -329,6 +345,23 @@ void setJoystickSource(std::function<bool(unsigned, JoyReading&)> source)
 }
 
 namespace detail {
+
+void noteKeyTaken(int vk, bool down)
+{
+    if (vk > 0 && vk <= 255) noteReal(vk, down);
+}
+
+void giveKeysBack()
+{
+    for (std::size_t vk = 0; vk < g_Real.size(); ++vk) {
+        const bool down = g_Real[vk].load();
+        if (down == g_Keys[vk].load()) continue;
+        // The state alone, without a press: a key let go meanwhile does not
+        // count at the game's next look.
+        if (!down) g_PressedSincePoll[vk] = false;
+        g_Keys[vk] = down;
+    }
+}
 
 void handleDeviceEvent(const SDL_Event& event)
 {

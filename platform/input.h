@@ -52,8 +52,8 @@ bool keyDown(int vk);
 // Sets a key's state (the event pump; tests). Left and right Shift, Ctrl
 // and Alt also set the common code.
 void setKeyDown(int vk, bool down);
-// Every key and button up (the window lost the keyboard, or a dialog had
-// it), also as the last poll saw them; presses not yet polled are forgotten.
+// Every key and button up (the window lost the keyboard), also as the last
+// poll saw them; presses not yet polled are forgotten.
 void releaseAllKeys();
 
 // A poll of the keys, once a frame by whichever thread holds the frame

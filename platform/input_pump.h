@@ -12,6 +12,15 @@ void refreshJoysticks();
 // Main thread: closes every controller.
 void closeJoysticks();
 
+// Main thread: a key or mouse button went down or up while a dialog had the
+// keyboard, which took the event: the game's states stand still meanwhile.
+void noteKeyTaken(int vk, bool down);
+// Main thread, as a dialog gives the keyboard back: the game's states become
+// the keys' as they really are. A key let go meanwhile is up, with no press
+// left to count; a key still held stays held, so it does not count as
+// pressed again; a key pressed meanwhile and still held is held.
+void giveKeysBack();
+
 } // namespace plat::detail
 
 #include <functional>

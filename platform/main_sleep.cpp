@@ -88,7 +88,11 @@ void disarmMainSleep()
 
 void wakeMainSleep()
 {
-    if (!g_Armed.exchange(false)) return;
+    if (g_Armed.exchange(false)) wakeNextMainSleep();
+}
+
+void wakeNextMainSleep()
+{
     const int fd = g_WakeFd.load();
     if (fd < 0) return;
     const std::uint64_t one = 1;

@@ -44,6 +44,10 @@ void armMainSleep();
 void disarmMainSleep();
 // Any thread, also a signal handler: ends the armed sleep.
 void wakeMainSleep();
+// Any thread, also a handler called inside a library: ends the sleep going
+// on now or, when none is, the next one (which then returns at once). For
+// work that the caller's look for work before the sleep does not see.
+void wakeNextMainSleep();
 // Main thread, armed: sleeps until woken, until the connection has input,
 // or until the limit has passed (none: no limit).
 void mainSleep(std::optional<std::uint32_t> limitMs);

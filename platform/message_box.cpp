@@ -17,7 +17,8 @@ namespace {
 
 detail::TestHook<int(const BoxRequest&)>& responder()
 {
-    static detail::TestHook<int(const BoxRequest&)> instance;
+    // Never destroyed: a thread may use it while the process exits.
+    static auto& instance = *new detail::TestHook<int(const BoxRequest&)>;
     return instance;
 }
 

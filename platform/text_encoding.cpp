@@ -178,7 +178,8 @@ std::u32string utf8CodePoints(std::string_view utf8)
 
 const std::u32string& sjisCharacters()
 {
-    static const std::u32string characters = [] {
+    // Never destroyed: a thread may use it while the process exits.
+    static const auto& characters = *new std::u32string([] {
         std::u32string all;
         auto add = [&](std::string_view sjis) {
             const auto utf8 = sjisToUtf8Exact(sjis);
@@ -202,7 +203,7 @@ const std::u32string& sjisCharacters()
         std::sort(all.begin(), all.end());
         all.erase(std::unique(all.begin(), all.end()), all.end());
         return all;
-    }();
+    }());
     return characters;
 }
 

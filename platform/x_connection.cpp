@@ -1,8 +1,9 @@
 #include "platform/x_connection.h"
 
+#include "platform/xlib.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
 
 namespace plat::detail {
 
@@ -14,13 +15,8 @@ std::optional<SleepSource> xSleepSource(SDL_Window* window)
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
         !info.info.x11.display)
         return std::nullopt;
-    // SDL has loaded Xlib for itself and keeps it; it is looked up, never
-    // loaded here.
-    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!xlib) return std::nullopt;
-    const auto flush = reinterpret_cast<decltype(&XFlush)>(::dlsym(xlib, "XFlush"));
-    const auto queued = reinterpret_cast<decltype(&XEventsQueued)>(::dlsym(xlib, "XEventsQueued"));
-    ::dlclose(xlib);
+    const auto flush = xlibFunction<decltype(XFlush)>("XFlush");
+    const auto queued = xlibFunction<decltype(XEventsQueued)>("XEventsQueued");
     if (!flush || !queued) return std::nullopt;
     Display* display = info.info.x11.display;
     SleepSource source;

@@ -1,8 +1,9 @@
 #include "platform/x_window_hints.h"
 
+#include "platform/xlib.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
 
 #include <cstring>
 
@@ -21,8 +22,7 @@ constexpr long kDecorTitle = 8;
 constexpr long kDecorMenu = 16;
 constexpr long kDecorMinimize = 32;
 
-// Xlib as SDL has loaded it for its X driver: looked up, never loaded here,
-// so the program needs no X library of its own.
+// The window's X display and the Xlib functions that write its properties.
 class Xlib {
 public:
     explicit Xlib(SDL_Window* window)
@@ -31,23 +31,14 @@ public:
         SDL_VERSION(&info.version);
         if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
             return;
-        lib_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib_) return;
-        internAtom_ = reinterpret_cast<decltype(&XInternAtom)>(::dlsym(lib_, "XInternAtom"));
-        changeProperty_ =
-            reinterpret_cast<decltype(&XChangeProperty)>(::dlsym(lib_, "XChangeProperty"));
-        flush_ = reinterpret_cast<decltype(&XFlush)>(::dlsym(lib_, "XFlush"));
+        internAtom_ = xlibFunction<decltype(XInternAtom)>("XInternAtom");
+        changeProperty_ = xlibFunction<decltype(XChangeProperty)>("XChangeProperty");
+        flush_ = xlibFunction<decltype(XFlush)>("XFlush");
         if (internAtom_ && changeProperty_ && flush_) {
             display_ = info.info.x11.display;
             window_ = info.info.x11.window;
         }
     }
-    ~Xlib()
-    {
-        if (lib_) ::dlclose(lib_);
-    }
-    Xlib(const Xlib&) = delete;
-    Xlib& operator=(const Xlib&) = delete;
 
     bool ready() const { return display_ != nullptr; }
 
@@ -60,7 +51,6 @@ public:
     Atom atom(const char* name) { return internAtom_(display_, name, False); }
 
 private:
-    void* lib_ = nullptr;
     decltype(&XInternAtom) internAtom_ = nullptr;
     decltype(&XChangeProperty) changeProperty_ = nullptr;
     decltype(&XFlush) flush_ = nullptr;

@@ -16,7 +16,8 @@ std::vector<std::int32_t> VisibleMenuIds(const std::vector<cEdMenuItem>& list, i
 
 const std::string& MenuLabel(const std::vector<cEdMenuItem>& list, std::int32_t id)
 {
-    static const std::string kNone;
+    // Never destroyed: a thread may use it while the process exits.
+    static const std::string& kNone = *new std::string;
     if (id < 0 || id >= static_cast<std::int32_t>(list.size())) return kNone;
     return list[static_cast<std::size_t>(id)].strLabel;
 }

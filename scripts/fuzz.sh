@@ -6,6 +6,8 @@
 # build; findings are written to build/fuzz-findings.
 # Targets (fuzz/<name>.cmake): database, stage, player, rkg, code_lang,
 # bmp_decoder, wave, midi_file, ogg, game_path, system_ini, play_stage.
+# Besides its seeds, a target plays the seeds of the long runs only
+# (fuzz/corpus/<name>-long in the build) when it has them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name=${1:?usage: scripts/fuzz.sh <target name> [seconds]}
@@ -24,6 +26,10 @@ dict=()
 if [[ -f "fuzz/$name.dict" ]]; then
   dict=(-dict="fuzz/$name.dict")
 fi
+corpora=("build/fuzz-corpus/$name" "$build/fuzz/corpus/$name")
+if [[ -d "$build/fuzz/corpus/$name-long" ]]; then
+  corpora+=("$build/fuzz/corpus/$name-long")
+fi
 exec "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 "${dict[@]}" \
   -artifact_prefix="build/fuzz-findings/${name}-" \
-  "$@" "build/fuzz-corpus/$name" "$build/fuzz/corpus/$name"
+  "$@" "${corpora[@]}"

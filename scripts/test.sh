@@ -4,13 +4,26 @@
 # runs and the benchmark smoke runs. Tests that need a real X server get one
 # from Xvfb, kept from resetting when its last client leaves (a reset drops
 # a test that connects at that moment); the rest run with SDL's dummy drivers.
+# With --tsan the same tests are built with ThreadSanitizer instead, in
+# build/tsan, which takes several times as long (not part of CI); races
+# inside system libraries built without it are kept out by
+# tests/tsan-suppressions.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/test
+sanitizers=(-DRT_SANITIZE=ON -DRT_FUZZ=ON)
+if [[ "${1:-}" == --tsan ]]; then
+  shift
+  build=build/tsan
+  tsan="-fsanitize=thread -O1 -fno-omit-frame-pointer"
+  sanitizers=(-DRT_SANITIZE=OFF -DRT_FUZZ=OFF "-DCMAKE_CXX_FLAGS=$tsan" "-DCMAKE_C_FLAGS=$tsan"
+              -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread)
+  export TSAN_OPTIONS="suppressions=$PWD/tests/tsan-suppressions.txt"
+fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DRT_TESTS=ON -DRT_SANITIZE=ON -DRT_FUZZ=ON
+  -DRT_TESTS=ON "${sanitizers[@]}"
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -43,6 +43,10 @@ namespace {
 
 EndProcessFn g_EndProcess = EndNow;
 
+// The run report's line when the display's connection breaks.
+constexpr const char* kDisplayBroke =
+    "the connection to the display broke: the program ends without its shutdown";
+
 // Whether GameMain runs: its threads may run, and use the objects with
 // static storage.
 std::atomic<bool> g_Running{false};
@@ -148,9 +152,7 @@ int GameMain(int argc, char** argv)
     // under them; an error it reports (the window destroyed by another
     // program) is a close.
     plat::DisplayLossGuard displayLoss(
-        [] {
-            Report("the connection to the display broke: the program ends without its shutdown");
-        },
+        [] { Report("%s", kDisplayBroke); },
         [](const std::string& what) { Report("%s: the program closes", what.c_str()); });
     plat::setMainThread();
     g_AppActive = 0;
@@ -181,6 +183,8 @@ int GameMain(int argc, char** argv)
             "Report_Game.txt を作成できません！\nゲームのフォルダに書き込めるか確かめて下さい。"));
         return kExitStartUpFailed;
     }
+    // A crash on the broken connection can only write what is ready.
+    displayLoss.setCrashLine(ReportFile(), kDisplayBroke);
     Report("App : ver %s", "511");
     ReportSystem();
     // A test play of the authoring tool comes with the tool's channel.

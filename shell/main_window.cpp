@@ -151,8 +151,6 @@ void SaveReplay(std::uintptr_t which)
             ErrBoxF(Sjis("%s にリプレイを保存できませんでした！"), path.c_str());
         }
     }
-    // Keys held when the dialog opened were released meanwhile.
-    plat::releaseAllKeys();
     g_RequestResult = result;
     g_RequestDone = 1;
 }
@@ -162,7 +160,6 @@ void NameDialog()
     DDSetDialogMode(1);
     RunNameDialog();
     DDSetDialogMode(0);
-    plat::releaseAllKeys();
     g_NameDlgDone = 1;
 }
 

@@ -58,7 +58,8 @@ void PrefetchActivityStorage(const cNpcObj& c)
                                         CharaStart start, FlowFlags flows,
                                         std::vector<std::list<cNpcObj>::iterator>& expired)
 {
-    static std::vector<cNpcObj*> waiting;
+    // Never destroyed: a thread may use it while the process exits.
+    static auto& waiting = *new std::vector<cNpcObj*>;
     waiting.clear();
     stage.m_Solids.clear();
     bool solidActs = false;
@@ -121,7 +122,8 @@ void UpdateOtherActivity(ShotActivity shots, CharaStart start, FlowFlags flows)
     cRunningStage& stage = RunStage();
     // Nothing here moves the view.
     const cScreenView view(stage.m_ScrollX.m_Pos, stage.m_ScrollY.m_Pos);
-    static std::vector<std::list<cNpcObj>::iterator> expired;
+    // Never destroyed: a thread may use it while the process exits.
+    static auto& expired = *new std::vector<std::list<cNpcObj>::iterator>;
     expired.clear();
     FindActiveCharas(stage, view, start, flows, expired);
     for (cItemObj& item : stage.m_ItemList) {

@@ -4,6 +4,10 @@
 
 #include "world/chara_obj.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "core/checked_access.h"
 #include "core/saturate.h"
 #include "data/ed_database.h"
@@ -11,6 +15,23 @@
 #include "data/ed_system.h"
 #include "world/player_obj.h"
 #include "world/running_stage.h"
+
+namespace {
+
+// The frame sequences of an AnimeSet record as a table that every
+// character showing the record shares: the table last made for each record
+// is handed out again while the record still gives the same sequences.
+FrameSeqTable AnimeSetTable(std::size_t record, std::vector<FrameSeq> seqs)
+{
+    static auto& tables = *new std::vector<FrameSeqTable>;
+    if (record >= tables.size()) tables.resize(record + 1);
+    FrameSeqTable& table = tables[record];
+    if (!table || *table != seqs)
+        table = std::make_shared<const std::vector<FrameSeq>>(std::move(seqs));
+    return table;
+}
+
+} // namespace
 
 cCharaObj::cCharaObj()
 {
@@ -151,8 +172,14 @@ void cCharaObj::SetAnimeSet(int number, int force)
     if (!force && number == m_Def.nAnimeSet) return;
     m_Def.nAnimeSet = static_cast<std::int16_t>(number);
     std::vector<FrameSeq> seqs;
-    // A number outside the table (bit 15 set, or beyond it) is a checked-access failure.
-    const cEdAnimeSet& set = VecAt(g_Database.AnimeSet, number);
+    // A number outside the table (bit 15 set, or beyond it) is a
+    // checked-access failure, which gives record 0.
+    const std::vector<cEdAnimeSet>& records = g_Database.AnimeSet;
+    const cEdAnimeSet& set = VecAt(records, number);
+    const std::size_t record =
+        number >= 0 && static_cast<std::size_t>(number) < records.size()
+            ? static_cast<std::size_t>(number)
+            : 0;
     seqs.reserve(set.m_Animes.size());
     for (const cEdAnime& anime : set.m_Animes) {
         FrameSeq seq;
@@ -162,7 +189,7 @@ void cCharaObj::SetAnimeSet(int number, int force)
         seq.push_back({-2, 0, 1});
         seqs.push_back(std::move(seq));
     }
-    m_Anime.Build(std::move(seqs));
+    m_Anime.Build(AnimeSetTable(record, std::move(seqs)));
     // The current sequence stays; its step and counter start again.
     m_Anime.Set(m_Anime.CurrentSequence(), 1);
 }

@@ -14,7 +14,7 @@ void cCharaObj::CopyFrom(const cCharaObj& other)
 
 void cCharaObj::RelinkFlows()
 {
-    std::vector<cEdFlow>& flows = m_Def.Flows;
+    const std::vector<cEdFlow>& flows = m_Def.Flows;
     const std::size_t count = std::min(m_FlowRuns.size(), flows.size());
     for (std::size_t i = 0; i < count; ++i) {
         cFlowRun& run = m_FlowRuns[i];

@@ -55,8 +55,16 @@ void cCharaObj::StartHitProtectionFrom(int attackerNo)
 void cCharaObj::UpdateHitProtection()
 {
     if (m_ProtectTime > 0) --m_ProtectTime;
-    for (auto it = m_ProtectList.begin(); it != m_ProtectList.end();)
-        it = --it->m_Steps <= 0 ? m_ProtectList.erase(it) : std::next(it);
+    // An entry with one step or fewer left ends now; counted before it is
+    // decremented, so that a guard of -2147483648 from a file cannot wrap.
+    for (auto it = m_ProtectList.begin(); it != m_ProtectList.end();) {
+        if (it->m_Steps <= 1) {
+            it = m_ProtectList.erase(it);
+        } else {
+            --it->m_Steps;
+            ++it;
+        }
+    }
 }
 
 int cCharaObj::IsHitProtected() const

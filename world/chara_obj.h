@@ -1,7 +1,8 @@
 #pragma once
 // A character of a running stage: the base of the player (cPlayerObj) and
 // of the computer characters (cNpcObj). It holds a private copy of its
-// definition (commands change some of its switches at run time), the
+// definition (commands change some of its switches at run time) whose
+// flows it shares with the other copies until it changes them, the
 // running copies of the definition's flows, the physical state that
 // collision, gravity and knock-back work on, hit points and SP with their
 // gauges, the character variables, a contact box and a shot box, and its

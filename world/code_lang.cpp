@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "world/code_vars.h"
 #include "world/random.h"
 #include "world/running_stage.h"
+#include "world/world_bounds.h"
 #include "world/world_services.h"
 
 int g_CodeError = 0;
@@ -102,13 +104,38 @@ struct Scratch {
     std::vector<CodeToken> tokens;
 };
 
-// The storage of the game thread: no text runs while another is worked out
-// (an error box waits for its button; it runs nothing of the world).
-Scratch& TheScratch()
-{
-    static Scratch scratch;
-    return scratch;
-}
+// The storage of a text being worked out, held for its evaluation: one per
+// text under way at once, the outermost first. A text runs no other as a
+// rule, yet what an evaluation calls (an error box, the write of a
+// variable) may come to run one; that one takes the next storage and leaves
+// the outer text's as it was. Each is kept for the next text at its depth.
+// Game thread only; never destroyed, so that nothing runs at exit.
+class ScratchLease {
+public:
+    ScratchLease()
+    {
+        std::vector<Scratch*>& pool = Pool();
+        if (s_Depth == pool.size()) pool.push_back(new Scratch);
+        m_Scratch = pool[s_Depth++];
+    }
+    ~ScratchLease() { --s_Depth; }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+
+    Scratch& operator*() const { return *m_Scratch; }
+    Scratch* operator->() const { return m_Scratch; }
+    // A text is being worked out now.
+    static bool Busy() { return s_Depth > 0; }
+
+private:
+    static std::vector<Scratch*>& Pool()
+    {
+        static auto& pool = *new std::vector<Scratch*>;
+        return pool;
+    }
+    static inline std::size_t s_Depth = 0;
+    Scratch* m_Scratch;
+};
 
 int TokensValue(std::string_view text, cCharaObj& chara, std::vector<CodeToken>& tokens);
 
@@ -482,23 +509,30 @@ int ExecCode(const std::string& text, cCharaObj& chara)
 
 int ExecCode(const std::string& text, cCharaObj& chara, int allowBox, int& boxShown)
 {
-    const BoxGate outer = g_BoxGate;
+    // A text run while another is worked out leaves the other's error and
+    // box as they were.
+    const bool nested = ScratchLease::Busy();
+    const BoxGate outerGate = g_BoxGate;
+    const int outerError = g_CodeError;
     g_BoxGate = BoxGate{true, allowBox != 0, false};
     g_CodeError = 0;
     const std::int32_t hp = chara.m_Hp;
     const std::int32_t sp = chara.m_Sp;
     CalcStatement(text, chara);
     boxShown = g_BoxGate.shown ? 1 : 0;
-    g_BoxGate = outer;
-    if (g_CodeError) return 0;
-    if (chara.m_Hp != hp) chara.StartHpGauge(chara.m_Hp - hp);
-    if (chara.m_Sp != sp) chara.StartSpGauge(chara.m_Sp - sp);
+    g_BoxGate = outerGate;
+    const int failed = g_CodeError;
+    if (nested) g_CodeError = outerError;
+    if (failed) return 0;
+    if (chara.m_Hp != hp) chara.StartHpGauge(SaturatedDifference(chara.m_Hp, hp));
+    if (chara.m_Sp != sp) chara.StartSpGauge(SaturatedDifference(chara.m_Sp, sp));
     return 1;
 }
 
 int CalcStatement(const std::string& text, cCharaObj& chara)
 {
-    Scratch& scratch = TheScratch();
+    const ScratchLease lease;
+    Scratch& scratch = *lease;
     MatchParens(text, scratch);
     scratch.out.clear();
     const Statement st{text, scratch, chara};
@@ -507,5 +541,6 @@ int CalcStatement(const std::string& text, cCharaObj& chara)
 
 int CalcTokens(const std::string& text, cCharaObj& chara)
 {
-    return TokensValue(text, chara, TheScratch().tokens);
+    const ScratchLease lease;
+    return TokensValue(text, chara, lease->tokens);
 }

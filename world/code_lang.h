@@ -16,18 +16,16 @@
 // error of syntax, found before anything is assigned; a sign belongs to its
 // number ("-3"). A common or stage variable outside its vector is logged as
 // every checked access is. Authors' texts are outside input: any text runs
-// in time linear in its length, nesting is limited, and no text closes the
-// game.
+// in time linear in its length, groups and calls nested deeper than
+// kMaxCodeDepth (world_bounds.h) are an error, and no text closes the game.
 
 #include <string>
 
 class cCharaObj;
 
-// Set by every error of the language; ExecCode clears it first.
+// Set by every error of the language; ExecCode clears it first (and puts
+// back the outer text's when it ran inside the evaluation of another).
 extern int g_CodeError;
-
-// Groups and calls nested deeper than this are an error.
-inline constexpr int kMaxCodeDepth = 64;
 
 // Runs a text for a character: 1 when it ran without error, else 0. At most
 // one error box is shown per call.

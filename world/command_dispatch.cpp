@@ -142,16 +142,6 @@ void ApplyTiming(cCharaObj& chara, cCommandRun& run, const cEdCommand& command)
         run.SetMoveTiming(command, chara.m_CopyNo);
 }
 
-// The copy of the command in the character's own definition, which the
-// run points at; null when it points elsewhere.
-cEdCommand* OwnCommand(cCharaObj& chara, const cEdCommand* command)
-{
-    for (cEdFlow& flow : chara.m_Def.Flows)
-        for (cEdCommand& own : flow.m_Commands)
-            if (&own == command) return &own;
-    return nullptr;
-}
-
 } // namespace
 
 void StartStraightMove(cCharaObj& chara, cCommandRun& run, int facing)
@@ -224,9 +214,9 @@ void StartJump(cCharaObj& chara, cCommandRun& run, int)
     if (!run.m_Command) return;
     const int height = CommandParam(*run.m_Command, 2);
     run.m_Speed = chara.JumpSpeedHbl(height);
-    // The jump lasts its rise: the time written in the command is replaced.
+    // The jump lasts its rise: the time written in the command is replaced
+    // for this run (the flows stay as read, shared by the characters of a kind).
     const int time = std::clamp(chara.JumpTime(height), -32768, 32767);
-    if (cEdCommand* own = OwnCommand(chara, run.m_Command))
-        own->m_Time = static_cast<std::int16_t>(time);
+    run.m_Time = static_cast<std::int16_t>(time);
     run.m_Duration = SaturateToInt32(std::int64_t{time} * StageSubSteps() * 6);
 }

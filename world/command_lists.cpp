@@ -10,6 +10,7 @@
 #include "world/player_obj.h"
 #include "world/running_stage.h"
 #include "world/status_ops.h"
+#include "world/world_bounds.h"
 
 namespace {
 

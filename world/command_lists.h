@@ -12,10 +12,9 @@ class cPlayerObj;
 // 1, or a command's non-zero result (1 the stage clear). Lists run lists
 // (an item's commands take items): a list that is running already does not
 // run again from inside itself, and lists nest at most kMaxListNesting
-// deep; a list refused so runs nothing and gives 0, and the list that asked
-// for it goes on with its next command.
+// (world_bounds.h) deep; a list refused so runs nothing and gives 0, and
+// the list that asked for it goes on with its next command.
 int RunCommandList(cPlayerObj& player, const std::vector<cEdCommand>& commands);
-inline constexpr int kMaxListNesting = 16;
 // Adds, changes or removes flows; deferred while the player's own flows run.
 void ExecFlowChange(cCharaObj& chara, const cEdCommand& command, int runNow);
 

@@ -426,13 +426,13 @@ int ExecHomingMove(cCharaObj& chara, cCommandRun& run)
     } else if (!run.m_Started) {
         // Follows the target's path one interval late.
         run.m_Started = 1;
-        run.m_Points.clear();
-        run.m_Points.push_back(now);
+        run.m_Point = now;
+        run.m_HasPoint = 1;
         chase(now);
     } else if (run.m_Repeat % n == 0) {
-        chase(run.m_Points.empty() ? now : run.m_Points.front());
-        run.m_Points.push_back(now);
-        if (run.m_Points.size() > 1) run.m_Points.pop_front();
+        chase(run.m_HasPoint ? run.m_Point : now);
+        run.m_Point = now;
+        run.m_HasPoint = 1;
     }
     if (!chara.m_Flying) run.m_SpeedY = 0;
     const int r =

@@ -3,11 +3,13 @@
 // shown until the stage ends never holds it); or every picture taken away.
 //
 // The picture objects, their surfaces and their files run in three parallel
-// lists, one node each per picture.
+// lists, one node each per picture; the pictures of one file share their
+// surface.
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "core/checked_access.h"
@@ -34,12 +36,19 @@ namespace {
 constexpr int kUntilButton = 0;
 constexpr int kForATime = 2;
 
-// Removes the last picture's surface and file (its object was not made).
-void DropLastSurface()
+// The surface of a picture file: the one that a picture of the file shown
+// now has, else the file loaded; null when it cannot be made into one. The
+// surface is released with the last picture that holds it (a destroyed
+// surface leaves the restore list and frees its pixels).
+std::shared_ptr<DDSURFACEDATA> PictureSurface(const std::string& file)
 {
-    DDReleaseSurface(&g_PictureSurfaces.back());
-    g_PictureSurfaces.pop_back();
-    g_PictureBmpList.pop_back();
+    auto surface = g_PictureSurfaces.begin();
+    for (auto name = g_PictureBmpList.begin();
+         name != g_PictureBmpList.end() && surface != g_PictureSurfaces.end(); ++name, ++surface)
+        if (*name == file) return *surface;
+    auto loaded = std::make_shared<DDSURFACEDATA>();
+    if (DDCreateSurfaceFromFile(loaded.get(), file, 1, g_DDBpp, 1, 0, 0, 0, 0, 0, 0)) return nullptr;
+    return loaded;
 }
 
 // Removes the picture shown as `serial` with its surface, when it is still
@@ -54,7 +63,6 @@ void RemovePicture(std::uint32_t serial)
            file != g_PictureBmpList.end();
          ++picture, ++surface, ++file) {
         if (picture->m_Serial != serial) continue;
-        DDReleaseSurface(&*surface);
         pictures.erase(picture);
         g_PictureSurfaces.erase(surface);
         g_PictureBmpList.erase(file);
@@ -74,22 +82,19 @@ int ShowPicture(cCharaObj& chara, const cEdCommand& command)
     const bool known = index > 0 && static_cast<std::size_t>(index) < g_Database.Picture.size();
     // Outside the table: reported, and record 0 stands in.
     const cEdPicture& record = VecAt(g_Database.Picture, index);
-    DDSURFACEDATA& surface = g_PictureSurfaces.emplace_back();
-    g_PictureBmpList.push_back(record.m_FileName);
-    const int failure =
-        DDCreateSurfaceFromFile(&surface, record.m_FileName, 1, g_DDBpp, 1, 0, 0, 0, 0, 0, 0);
-    if (failure) {
+    std::shared_ptr<DDSURFACEDATA> surface = PictureSurface(record.m_FileName);
+    if (!surface) {
         std::string text;
         FormatStr(text, Sjis("%s 読み込み失敗！"), record.m_FileName.c_str());
         WorldServices().ErrorBox(text.c_str());
         ErrLog(text.c_str());
         WorldServices().RequestClose();
-        // The lists stay in step: a later picture is drawn from its own surface.
-        DropLastSurface();
         return 0;
     }
-    const int width = PercentOf(surface.width, CommandParam(command, 7));
-    const int height = PercentOf(surface.height, CommandParam(command, 7));
+    g_PictureSurfaces.push_back(surface);
+    g_PictureBmpList.push_back(record.m_FileName);
+    const int width = PercentOf(surface->width, CommandParam(command, 7));
+    const int height = PercentOf(surface->height, CommandParam(command, 7));
     int x = 0;
     int y = 0;
     EffectPosition(x, y, width, height, chara, CommandParam(command, 1), CommandParam(command, 2),

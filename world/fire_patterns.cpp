@@ -29,7 +29,6 @@
 namespace {
 
 constexpr double kDiag = 0.7071067811865476; // 1 / sqrt(2)
-constexpr int kMaxThunderRows = 50;
 constexpr double kDegToRad = 0.017453292519943295;
 
 // The base angle of each direction code (2 left, 3 right, 6 up, 7 down,
@@ -389,8 +388,6 @@ void PatternThunder(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun&
         break;
     }
     }
-    // The authoring tool's rows are 1 to 50; more would make one volley
-    // without end.
     const int rows = std::min<int>(def.m_PatternParams[1], kMaxThunderRows);
     const int c = HblToPixels(def.m_PatternParams[2]);
     int rowX = 0, rowY = 0;

@@ -16,6 +16,7 @@
 #include "world/nesting_guard.h"
 #include "world/running_stage.h"
 #include "world/trunc.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr int kKindMessage = 19;
 constexpr int kTriggerAlways = 0;
 constexpr int kTriggerDeath = 3;
 constexpr int kTriggerBeforeStart = 18;
-constexpr int kMaxStartNesting = 16;
 
 // A message that waits until a button is pressed (its duration mode 0).
 bool IsKeyWaitMessage(const cEdCommand& command)

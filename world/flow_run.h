@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 class cCharaObj;
@@ -53,6 +52,9 @@ public:
     std::int32_t m_Done = 0;      // finished in the current run of the flow
     std::int32_t m_Duration = 0;  // sub-steps: (time + time step x copy) x 6 x b
     std::int32_t m_Remaining = 0; // sub-steps left; 0 not started or finished
+    // The command's time in tenths of a second, which a jump replaces by its
+    // rise time: the hold of the command's animation.
+    std::int16_t m_Time = 0;
     std::uint8_t m_Kind = 0;      // the command kind
     // The command's parallel flag, and whether it is a message that waits
     // for a button: read every sub-step, kept here beside the counts.
@@ -77,7 +79,9 @@ public:
     double m_Phase2 = 0;
     double m_MaxSpeed = 0;
     std::int32_t m_PrevFacing = 0;
-    std::deque<DPoint> m_Points; // remembered target points
+    // The target point remembered one interval ago, while m_HasPoint.
+    DPoint m_Point;
+    std::uint8_t m_HasPoint = 0;
     std::int32_t m_CodeBoxShown = 0; // the code command showed an error box in this run
 };
 

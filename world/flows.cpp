@@ -56,7 +56,7 @@ void BuildAnimSchedule(cFlowRun& run)
             const std::int64_t leadIn = LeadInFrames(command.m_Anime);
             FlowAnimEntry entry;
             entry.m_Anime = command.m_Anime;
-            entry.m_Hold = ClampInt16(std::int64_t{command.m_Time} * 6);
+            entry.m_Hold = ClampInt16(std::int64_t{current.m_Time} * 6);
             entry.m_HoldSwitch =
                 command.m_Kind == kKindJump || command.m_Kind == kKindSword ? 0 : 1;
             std::int64_t room = leadIn * b;
@@ -99,6 +99,7 @@ void BuildRun(cCharaObj& chara, cFlowRun& run, int index, int facing)
         cCommandRun& commandRun = run.m_Commands[j];
         commandRun.Bind(command);
         commandRun.m_Kind = static_cast<std::uint8_t>(command.m_Kind);
+        commandRun.m_Time = command.m_Time;
         // Extreme times are held at the ends of the counter's range.
         commandRun.m_Duration =
             SaturateToInt32((std::int64_t{command.m_TimeStep} * copy + command.m_Time) * b * 6);
@@ -181,7 +182,7 @@ int cCharaObj::InstallFlows(const std::vector<cEdFlow>& flows, int facing, int i
     const int n = static_cast<int>(flows.size());
     int first = 0;
     if (insert == 0) {
-        if (&flows != &m_Def.Flows) m_Def.Flows = flows;
+        if (&flows != &m_Def.Flows.Items()) m_Def.Flows = flows;
         m_FlowRuns.clear();
         m_FlowRuns.resize(m_Def.Flows.size());
     } else {
@@ -190,7 +191,10 @@ int cCharaObj::InstallFlows(const std::vector<cEdFlow>& flows, int facing, int i
         const int count = static_cast<int>(m_Def.Flows.size());
         const bool append = position < 0 || position >= count;
         first = append ? count : position;
-        m_Def.Flows.insert(m_Def.Flows.begin() + first, added.begin(), added.end());
+        // The character's own list (a shared one is copied); its runs are
+        // pointed at it below.
+        std::vector<cEdFlow>& own = m_Def.Flows.Edit();
+        own.insert(own.begin() + first, added.begin(), added.end());
         if (append) {
             for (std::size_t k = 0; k < added.size(); ++k)
                 AppendFlowRun(cFlowRun());
@@ -223,7 +227,8 @@ void cCharaObj::RemoveFlow(int index)
     cFlowRun& run = m_FlowRuns[static_cast<std::size_t>(index)];
     run.Stop(*this);
     RemoveOverlays(run.m_Serial);
-    m_Def.Flows.erase(m_Def.Flows.begin() + index);
+    std::vector<cEdFlow>& own = m_Def.Flows.Edit();
+    own.erase(own.begin() + index);
     m_FlowRuns.erase(m_FlowRuns.begin() + index);
     RelinkFlows();
 }
@@ -248,7 +253,8 @@ int cCharaObj::RemoveFlowsById(int id)
         if (first < 0) first = static_cast<int>(i);
         m_FlowRuns[i].Stop(*this);
         RemoveOverlays(m_FlowRuns[i].m_Serial);
-        m_Def.Flows.erase(m_Def.Flows.begin() + static_cast<std::ptrdiff_t>(i));
+        std::vector<cEdFlow>& own = m_Def.Flows.Edit();
+        own.erase(own.begin() + static_cast<std::ptrdiff_t>(i));
         m_FlowRuns.erase(m_FlowRuns.begin() + static_cast<std::ptrdiff_t>(i));
     }
     RelinkFlows();

@@ -35,7 +35,8 @@ void cFrameSeq::Build(const std::int32_t* const* table)
 
 const std::vector<FrameSeq>& cFrameSeq::NoSequences()
 {
-    static const std::vector<FrameSeq> none;
+    // Never destroyed: a thread may use it while the process exits.
+    static const auto& none = *new std::vector<FrameSeq>;
     return none;
 }
 

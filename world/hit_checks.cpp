@@ -108,7 +108,8 @@ struct Looks {
 
 Looks& TheLooks()
 {
-    static Looks looks;
+    // Never destroyed: a thread may use it while the process exits.
+    static Looks& looks = *new Looks;
     return looks;
 }
 

@@ -12,8 +12,9 @@ namespace {
 // The item's frame sequence: its two frames in turn.
 const FrameSeqTable& ItemAnimeTable()
 {
-    static const FrameSeqTable table = std::make_shared<const std::vector<FrameSeq>>(
-        std::vector<FrameSeq>{{{0, 8, 0}, {1, 8, 0}, {-2, 0, 0}}});
+    // Never destroyed: a thread may use it while the process exits.
+    static const auto& table = *new FrameSeqTable(std::make_shared<const std::vector<FrameSeq>>(
+        std::vector<FrameSeq>{{{0, 8, 0}, {1, 8, 0}, {-2, 0, 0}}}));
     return table;
 }
 

@@ -422,13 +422,12 @@ void DrawPictures(DDSURFACEDATA* dest, int front, int frozen)
             continue;
         }
         TraceDraw("picture", picture->m_Picture);
-        if (!picture->Draw(dest, &*surface, frozen)) {
+        if (!picture->Draw(dest, surface->get(), frozen)) {
             ++picture;
             ++surface;
             ++name;
             continue;
         }
-        DDReleaseSurface(&*surface);
         picture = stage.m_PictureList.erase(picture);
         surface = g_PictureSurfaces.erase(surface);
         name = g_PictureBmpList.erase(name);

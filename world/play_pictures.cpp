@@ -24,7 +24,7 @@
 std::vector<DDSURFACEDATA> g_CharaPictures;
 std::vector<DDSURFACEDATA> g_SwordPictures;
 std::vector<DDSURFACEDATA> g_EffectPictures;
-std::list<DDSURFACEDATA> g_PictureSurfaces;
+std::list<std::shared_ptr<DDSURFACEDATA>> g_PictureSurfaces;
 std::list<std::string> g_PictureBmpList;
 std::list<DDSURFACEDATA> g_MessageSurfaces;
 std::list<DDBMPDATA> g_MessageSurfaceDefs;
@@ -181,7 +181,6 @@ void LoadEffectPictures()
 
 void ResetPictures()
 {
-    DDReleaseSurfaceList(g_PictureSurfaces);
     g_PictureSurfaces.clear();
     g_PictureBmpList.clear();
     RunStage().m_PictureList.clear();
@@ -235,7 +234,6 @@ void ReleasePlayPictures()
     g_CharaPictures.clear();
     g_SwordPictures.clear();
     g_EffectPictures.clear();
-    DDReleaseSurfaceList(g_PictureSurfaces);
     g_PictureSurfaces.clear();
     g_PictureBmpList.clear();
     DDReleaseSurfaceList(g_MessageSurfaces);

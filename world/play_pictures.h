@@ -12,8 +12,12 @@
 // A pixel-effect copy lives in system memory (surface back end) or holds no
 // texture (texture back end); it draws through its drawing copy (lpMirror).
 // The surfaces of one group never move once loaded, so the links hold.
+//
+// The picture command's pictures of one file share one surface, loaded by
+// the first and released when the last of them goes.
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +26,7 @@
 extern std::vector<DDSURFACEDATA> g_CharaPictures;
 extern std::vector<DDSURFACEDATA> g_SwordPictures;
 extern std::vector<DDSURFACEDATA> g_EffectPictures;
-extern std::list<DDSURFACEDATA> g_PictureSurfaces;
+extern std::list<std::shared_ptr<DDSURFACEDATA>> g_PictureSurfaces;
 extern std::list<std::string> g_PictureBmpList; // the file of each picture surface
 extern std::list<DDSURFACEDATA> g_MessageSurfaces;
 extern std::list<DDBMPDATA> g_MessageSurfaceDefs; // their creation records, entry for entry

@@ -31,7 +31,8 @@ void DrawObjects(int frozen)
     if (useZ)
         for (const cNpcObj& chara : stage.m_CharaList)
             if (chara.m_Def.nZ < 8) charaLayers |= 1u << chara.m_Def.nZ;
-    static std::vector<cShotObj*> shots;
+    // Never destroyed: a thread may use it while the process exits.
+    static auto& shots = *new std::vector<cShotObj*>;
     const unsigned shotLayers = ListShotsOnScreen(useZ ? 1 : 0, shots);
     for (int z = 0; z < passes; ++z) {
         if (!stage.Player.empty() && (!useZ || stage.Player.front().m_Def.nZ == z)) {

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/checked_access.h"
-#include "core/saturate.h"
 #include "data/ed_flow.h"
 #include "world/command_lists.h"
 #include "world/commands.h"
@@ -108,8 +107,9 @@ int cPlayerObj::Jump(cCommandRun& run)
         else if (v <= slow)
             height = low;
         else
-            height = SaturateToInt32(
-                std::int64_t{TruncToInt((static_cast<double>(high) - low) * v / fast)} + low);
+            // The share is cut before the low end is added, and both in
+            // doubles: the share alone may be beyond the int range.
+            height = TruncToInt(std::trunc((static_cast<double>(high) - low) * v / fast) + low);
         run.m_Speed = JumpSpeedHbl(height);
     }
     int jumped = 0;

@@ -13,7 +13,8 @@ cRunningStage* g_RunStage = nullptr;
 
 cRunningStage& EmptyRunStage()
 {
-    static cRunningStage empty;
+    // Never destroyed: a thread may use it while the process exits.
+    static cRunningStage& empty = *new cRunningStage;
     return empty;
 }
 
@@ -121,6 +122,7 @@ cNpcObj& cRunningStage::AddChara(const cNpcObj& chara)
     cNpcObj& stored = m_CharaList.emplace_back(chara);
     LinkChara(stored);
     m_Volley.Added(stored);
+    if (stored.m_ObjNo >= m_FirstMadeChara) ++m_MadeCharas;
     return stored;
 }
 
@@ -128,6 +130,7 @@ cItemObj& cRunningStage::AddItem(const cItemObj& item)
 {
     cItemObj& stored = m_ItemList.emplace_back(item);
     Register(m_ItemByNo, stored.m_ObjNo, &stored);
+    if (stored.m_ObjNo >= m_FirstMadeItem) ++m_MadeItems;
     return stored;
 }
 
@@ -167,6 +170,7 @@ std::list<cNpcObj>::iterator cRunningStage::EraseChara(std::list<cNpcObj>::itera
         std::erase(target->m_TargetedBy, chara.m_ObjNo);
     UnlinkChara(chara);
     m_Volley.Removed(chara);
+    if (chara.m_ObjNo >= m_FirstMadeChara) --m_MadeCharas;
     if (m_CurChara == &chara) m_CurChara = nullptr;
     for (cListWalk<cNpcObj>* walk : m_CharaWalks)
         walk->Removing(it);
@@ -191,6 +195,7 @@ std::list<cShotObj>::iterator cRunningStage::RemoveShot(std::list<cShotObj>::ite
 std::list<cItemObj>::iterator cRunningStage::RemoveItem(std::list<cItemObj>::iterator it)
 {
     Unregister(m_ItemByNo, it->m_ObjNo, &*it);
+    if (it->m_ObjNo >= m_FirstMadeItem) --m_MadeItems;
     for (cListWalk<cItemObj>* walk : m_ItemWalks)
         walk->Removing(it);
     return m_ItemList.erase(it);

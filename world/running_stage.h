@@ -204,6 +204,12 @@ public:
     cListWalk<cNpcObj> WalkCharas() { return cListWalk<cNpcObj>(m_CharaList, m_CharaWalks); }
     cListWalk<cItemObj> WalkItems() { return cListWalk<cItemObj>(m_ItemList, m_ItemWalks); }
     cListWalk<cShotObj> WalkShots() { return cListWalk<cShotObj>(m_ShotList, m_ShotWalks); }
+    // The computer characters and the items that play made (summoned) and
+    // the stage holds now: the caps of world_bounds.h count these, never
+    // what the stage placed. Told apart by number: play's objects are
+    // numbered after everything the set-up placed.
+    std::size_t MadeCharas() const { return m_MadeCharas; }
+    std::size_t MadeItems() const { return m_MadeItems; }
     // The node of a computer character, or the end.
     std::list<cNpcObj>::iterator CharaNode(const cCharaObj& chara);
     // Makes a character target another (or none, -1), keeping both lists right.
@@ -342,6 +348,12 @@ private:
     std::vector<cCharaObj*> m_CharaByNo;
     std::vector<cShotObj*> m_ShotByNo;
     std::vector<cItemObj*> m_ItemByNo;
+    // The first numbers of objects that play made (none while the set-up
+    // places objects), and how many of them the lists hold.
+    std::int32_t m_FirstMadeChara = 0;
+    std::int32_t m_FirstMadeItem = 0;
+    std::size_t m_MadeCharas = 0;
+    std::size_t m_MadeItems = 0;
     // The walks going on now.
     std::vector<cListWalk<cNpcObj>*> m_CharaWalks;
     std::vector<cListWalk<cItemObj>*> m_ItemWalks;

@@ -41,11 +41,8 @@ void cScrollAxis::SetAutoScroll(int on, int value)
 
 void cScrollAxis::SetRange(int first, int last, int limitFirst, int limitLast)
 {
-    // In 64 bits: limits come from a file and may be anything; the view
-    // stays within the world's extent.
-    auto toInt = [](long long v) {
-        return static_cast<std::int32_t>(std::clamp<long long>(v, 0, kMaxWorldSide));
-    };
-    m_Min = limitFirst ? toInt(m_Base + 32LL * first) : m_Base;
-    m_Max = limitLast ? std::max(toInt(m_Base + 32LL * (last + 1LL)), m_Min) : m_Full;
+    // In 64 bits: limits come from a file and may be anything. A limit of a
+    // stage narrower than the view lies before the map and is negative.
+    m_Min = limitFirst ? HoldInWorld(m_Base + 32LL * first) : m_Base;
+    m_Max = limitLast ? std::max(HoldInWorld(m_Base + 32LL * (last + 1LL)), m_Min) : m_Full;
 }

@@ -28,11 +28,12 @@ namespace {
 // shot's two frames in a loop.
 const FrameSeqTable& ShotSequences()
 {
-    static const FrameSeqTable seqs =
-        std::make_shared<const std::vector<FrameSeq>>(std::vector<FrameSeq>{
+    // Never destroyed: a thread may use it while the process exits.
+    static const auto& seqs =
+        *new FrameSeqTable(std::make_shared<const std::vector<FrameSeq>>(std::vector<FrameSeq>{
             {{0, 7, 0}, {1, 7, 0}, {2, 7, 0}, {-4, 0, 0}},
             {{0, 8, 0}, {1, 8, 0}, {-2, 0, 0}},
-        });
+        }));
     return seqs;
 }
 

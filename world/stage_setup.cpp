@@ -32,11 +32,6 @@
 
 namespace {
 
-// The most cells a block map may have; a stage asking for more is treated
-// as one whose map cannot be allocated.
-constexpr std::int64_t kMaxMapCells = std::int64_t{1} << 24;
-constexpr int kMaxMapSide = 1 << 24;
-
 // The hit-check levels that mean something: 0 (every sub-step) to 5.
 constexpr int kMaxHitLevel = 5;
 
@@ -93,8 +88,7 @@ void FillAxis(cScrollAxis& axis, int number, int view, int blocks, int outer, in
     axis.m_Axis = number;
     axis.m_ViewSize = view;
     axis.m_Margin = kMapMargin;
-    axis.m_Outer = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(std::int64_t{outer} + 640, 0, kMaxWorldSide));
+    axis.m_Outer = HoldInWorld(std::int64_t{outer} + 640);
     axis.m_MapSize = blocks + 2 * kMapMargin;
     axis.m_Base = kMapMargin * 32;
     axis.m_Full = std::max((blocks + kMapMargin) * 32, 0);
@@ -186,6 +180,8 @@ void cRunningStage::SetStage(int refill, int newMusic)
     m_CharaByNo.clear();
     m_ShotByNo.clear();
     m_ItemByNo.clear();
+    m_FirstMadeChara = m_FirstMadeItem = INT32_MAX;
+    m_MadeCharas = m_MadeItems = 0;
     for (cPlayerObj& player : Player)
         player.m_GroupList = -1;
     m_CurChara = nullptr;
@@ -298,6 +294,8 @@ void cRunningStage::SetStage(int refill, int newMusic)
 
     ErrLogText("10");
     PlaceStageObjects();
+    m_FirstMadeChara = m_CharaSerial;
+    m_FirstMadeItem = m_ItemSerial;
 
     ErrLogText("11");
     ErrLogText("12");

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/checked_access.h"
+#include "core/saturate.h"
 #include "data/ed_command.h"
 #include "data/ed_cond.h"
 #include "data/ed_save_data.h"
@@ -459,10 +460,11 @@ int ExecStatusOperation(cCharaObj& chara, const cEdCommand& command)
         }
         std::int32_t copy = current;
         ApplyOp(copy, b, op, 0, 999999);
+        const std::int32_t change = SaturatedDifference(copy, current);
         if (hp)
-            c->ChangeHp(copy - current, 1, gauge);
+            c->ChangeHp(change, 1, gauge);
         else
-            c->ChangeSp(copy - current, gauge);
+            c->ChangeSp(change, gauge);
         break;
     }
     case ST_MHP:

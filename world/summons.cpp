@@ -4,7 +4,6 @@
 
 #include "world/summons.h"
 
-
 #include "core/checked_access.h"
 #include "core/saturate.h"
 #include "data/ed_palette.h"
@@ -92,7 +91,7 @@ void SummonChara(std::list<cNpcObj>&, double x, double y, int group, int facing,
 {
     cRunningStage& stage = RunStage();
     const int copies = static_cast<std::int8_t>(def.nCopies);
-    for (int i = 0; i <= copies && stage.m_CharaList.size() < kMaxCharas; ++i) {
+    for (int i = 0; i <= copies && stage.MadeCharas() < kMaxCharas; ++i) {
         cEdChara copy = def;
         copy.nFacing = static_cast<std::uint8_t>(facing);
         copy.nGroup = static_cast<std::uint8_t>(group);
@@ -118,7 +117,7 @@ void SummonItem(std::list<cItemObj>&, double x, double y, const cEdShot& shot, c
                 int& serial)
 {
     cRunningStage& stage = RunStage();
-    if (stage.m_ItemList.size() >= kMaxItems) return;
+    if (stage.MadeItems() >= kMaxItems) return;
     cItemObj temp;
     temp.SetupItem(serial, def, 0);
     PlaceBox(temp, x, y, def.nItemOption1, def.nItemOption2);

@@ -1,25 +1,74 @@
 #pragma once
-// The bounds within which the world holds what files make of it, so that
-// its arithmetic in ints cannot overflow on any value a file holds (a
-// position, a view position and a scaled box each stay within 2^28, and a
-// sum of a few of them within the int range) and no command makes objects
-// without end. Each bound lies far beyond what an author makes: the block
-// map spans at most 2^24 pixels, and a box is scaled at most 255 times.
+// The world's bounds: how far the values of a file and the work its commands
+// ask for may take the world before it holds them. Each protects the program
+// (int arithmetic that cannot overflow, memory and stack that cannot run
+// out) and lies beyond anything a stage made within the authoring tool's
+// ranges reaches, so that such a stage plays as if the bound were not
+// there. The loader's own limits stay with the loader (data/load_checks.h).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-// A box side or offset given by the stage or a sword, in pixels (32768 blocks).
+// --- sizes and positions
+
+// A box side or offset given by the stage or a sword, in pixels: scaled up
+// to 255 times and added to positions, it stays within the int range.
+// Authors' boxes are a few blocks; this is 32,768.
 inline constexpr std::int32_t kMaxBoxSide = 1 << 20;
-// The world's extent along an axis, in pixels: its far edge and the view's
-// limits lie within 0 to this.
+
+// The world's extent and the view's limits along an axis, in pixels, on
+// either side of 0: positions and sums of a few of them stay within the int
+// range. A stage's own values lie within a few screens of its map, which
+// spans at most 2^24 pixels (kMaxMapCells); a limit of a stage narrower
+// than the view lies before the map and is negative.
 inline constexpr std::int32_t kMaxWorldSide = 1 << 28;
 
-// The most objects made during play that a stage holds at once: shots and
-// sword swings, summoned characters, summoned items. A command would
-// otherwise make millions from a few values at the ends of their bytes
-// (255 elements in 50 rows in 256 volleys); one that would go beyond makes
-// none beyond. Stages hold a few thousand at most.
+// A value from a file held within the world's extent.
+inline std::int32_t HoldInWorld(std::int64_t v)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kMaxWorldSide, kMaxWorldSide));
+}
+
+// A stage's width or height in blocks as the set-up reads it: the map's
+// sizes stay ints until kMaxMapCells judges them.
+inline constexpr int kMaxMapSide = 1 << 24;
+
+// The block map's cells (the row pitch, a power of two, times the rows): a
+// stage asking for more fails as one whose map cannot be allocated, as it
+// would on a machine without the memory. A stage of 4,000 x 4,000 blocks
+// fits.
+inline constexpr std::int64_t kMaxMapCells = std::int64_t{1} << 24;
+
+// --- objects made during play
+
+// The most objects that play makes (shots and sword swings; summoned
+// characters; summoned items) and a stage holds at once; what the stage
+// placed does not count. A command would otherwise make millions from a
+// few values at the ends of their bytes (255 elements in 50 rows in 256
+// volleys); one that would go beyond makes none beyond. Stages made to be
+// played hold a few thousand; one that piles up objects without end (shots
+// that never expire) is the one kind that meets these, and goes on without
+// more instead of taking the machine's memory.
 inline constexpr std::size_t kMaxShots = 1 << 16;
 inline constexpr std::size_t kMaxCharas = 1 << 14;
 inline constexpr std::size_t kMaxItems = 1 << 14;
+
+// The rows of a "落雷" volley: more would make one volley without end; the
+// authoring tool's rows are 1 to 50.
+inline constexpr int kMaxThunderRows = 50;
+
+// --- runs inside runs
+
+// Item command lists run inside each other (an item whose list takes the
+// next item), and flows that run their commands at once before the stage
+// starts started inside each other. A list or flow already running is not
+// run again from inside itself, so no data loops; the depth protects only
+// the stack. A chain of different items or flows this long is beyond any
+// stage; the deepest fits the game thread's stack in the sanitized build.
+inline constexpr int kMaxListNesting = 256;
+inline constexpr int kMaxStartNesting = 256;
+
+// Groups and calls nested in a code text: the stack of its evaluation. An
+// author's text is one expression of a line with a few groups.
+inline constexpr int kMaxCodeDepth = 64;

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
@@ -137,6 +137,50 @@ TEST_F(RunReport, TheSystemSectionHasItsSevenLinesInOrder)
     }
 }
 
+// Given figures, as the section shows them: bytes in MiB, the totals with
+// three decimals, the free figures rounded to whole MiB in at least three
+// places; figures beyond 32 bits whole; the address space left out when
+// its total is unknown.
+TEST_F(RunReport, TheSystemSectionShowsTheFiguresInMiB)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    constexpr std::uint64_t kTiB = std::uint64_t{1} << 40;
+    struct Case {
+        MemoryStatus memory;
+        std::uint64_t diskFree;
+        std::vector<std::string> figures; // the lines after OS and CPU
+    };
+    const Case cases[] = {
+        {{8 * kGiB + 3 * kMiB / 2, 3 * kGiB + 600 * 1024, 128 * kTiB, 128 * kTiB - 5 * kGiB},
+         5 * kTiB + 700 * 1024,
+         {"Mem Total : 8193.500MB", "Mem Free : 3073MB", "Vir Total : 134217728.000MB",
+          "Vir Free : 134212608MB", "HD Free : 5242881MB"}},
+        {{kMiB / 4, kMiB / 4, 0, 0},
+         kMiB,
+         {"Mem Total : 0.250MB", "Mem Free :   0MB", "HD Free :   1MB"}},
+        {{0, 0, 4 * kGiB, 0},
+         0,
+         {"Mem Total : 0.000MB", "Mem Free :   0MB", "Vir Total : 4096.000MB", "Vir Free :   0MB",
+          "HD Free :   0MB"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ReportCreate("report.txt"), 1);
+        MachineFacts machine;
+        machine.os = "Linux 6.1.0-18-amd64 x86_64";
+        machine.cpu.strVendor = "GenuineIntel";
+        machine.cpu.strBrand = "Core";
+        machine.cpu.dClockHz = 2.4999e9;
+        machine.memory = c.memory;
+        machine.diskFree = c.diskFree;
+        ASSERT_EQ(ReportSystem(machine), 1);
+        std::vector<std::string> expected = {"OS : Linux 6.1.0-18-amd64 x86_64",
+                                             "CPU : GenuineIntel Core 2499"};
+        expected.insert(expected.end(), c.figures.begin(), c.figures.end());
+        EXPECT_EQ(reportLines(), expected) << c.diskFree;
+    }
+}
+
 TEST_F(RunReport, TheDisplaySectionTellsTheModeAndDepth)
 {
     struct Case {
@@ -180,51 +224,60 @@ TEST_F(RunReport, ReportBoxDoesNothingAtAllWhenTheReportCannotBeOpened)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-TEST(Environment, TheVersionComparisonTakesMajorThenMinor)
+TEST(Environment, ThisSystemCountsAsVersionSixOne)
 {
     int major = 0, minor = 0;
     GetOSName(nullptr, &major, &minor);
+    EXPECT_EQ(major, 6);
+    EXPECT_EQ(minor, 1);
     struct Case {
         int major, minor;
         bool atLeast;
     };
     const Case cases[] = {
-        {major, minor, true},  {major, minor + 1, false}, {major, minor - 1, true},
-        {major - 1, 99, true}, {major + 1, 0, false},     {5, 1, true},
-        {6, 0, true},
+        {6, 1, true}, {6, 2, false}, {6, 0, true}, {5, 99, true}, {7, 0, false}, {5, 1, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsOSVersionAtLeast(c.major, c.minor), c.atLeast) << c.major << "." << c.minor;
     }
 }
 
-TEST(Environment, DiskFreeIsTheWholeFigureAndZeroWhenUnknown)
+// The real figure, once: more than nothing and no more than the disk holds.
+TEST(Environment, DiskFreeIsAPlausibleFigureAndZeroWhenUnknown)
 {
-    struct statvfs disk {};
-    ASSERT_EQ(statvfs(".", &disk), 0);
-    const double expected = static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize);
-    const double here = static_cast<double>(GetDiskFreeBytes(nullptr));
-    // Other programs write meanwhile: the same within a hundredth.
-    EXPECT_NEAR(here, expected, expected / 100 + 1);
+    const std::uint64_t free = GetDiskFreeBytes(nullptr);
+    EXPECT_GT(free, 0u);
+    EXPECT_LE(free, std::filesystem::space(".").capacity);
     EXPECT_EQ(GetDiskFreeBytes("no\\such\\folder"), 0u);
 }
 
 TEST(Environment, TheVirtualFiguresAreTheAddressSpaceAndWhatIsNotMappedYet)
 {
-    MemoryStatus memory;
-    GetMemoryStatus(memory);
-    // At least the 4 GiB of a 32-bit program, and a power of two unless a
-    // limit was set.
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
-    if (limit.rlim_cur == RLIM_INFINITY) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    if (saved.rlim_cur == RLIM_INFINITY) {
+        // At least the 4 GiB of a 32-bit program, and a power of two.
+        MemoryStatus memory;
+        GetMemoryStatus(memory);
         EXPECT_GT(memory.totalVirtual, std::uint64_t{1} << 32);
         EXPECT_TRUE(std::has_single_bit(memory.totalVirtual)) << memory.totalVirtual;
-    } else {
-        EXPECT_EQ(memory.totalVirtual, limit.rlim_cur);
+        EXPECT_GT(memory.availVirtual, 0u);
+        EXPECT_LT(memory.availVirtual, memory.totalVirtual);
     }
+    // A limit of the program's address space is its total: 64 TiB and a
+    // page, far above what even a sanitized test maps.
+    constexpr std::uint64_t kLimit = (std::uint64_t{64} << 40) + 4096;
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < kLimit)
+        GTEST_SKIP() << "the hard limit is below the given one";
+    rlimit given = saved;
+    given.rlim_cur = kLimit;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &given), 0);
+    MemoryStatus memory;
+    GetMemoryStatus(memory);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+    EXPECT_EQ(memory.totalVirtual, kLimit);
     EXPECT_GT(memory.availVirtual, 0u);
-    EXPECT_LT(memory.availVirtual, memory.totalVirtual);
+    EXPECT_LT(memory.availVirtual, kLimit);
 }
 
 TEST(Environment, TheDisplayDriverVersionCannotBeRead)

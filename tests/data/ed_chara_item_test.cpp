@@ -404,11 +404,12 @@ TEST_F(Definitions, CharacterCheckMendsReferencesAndErasesEmptyFlows)
     }
 
     cEdChara chara;
-    chara.Flows.resize(5);
-    chara.Flows[1].m_Conds.resize(1);
-    chara.Flows[1].m_FlowId = 1;
-    chara.Flows[3].m_KeyConds.resize(1);
-    chara.Flows[3].m_FlowId = 3;
+    std::vector<cEdFlow>& flows = chara.Flows.Edit();
+    flows.resize(5);
+    flows[1].m_Conds.resize(1);
+    flows[1].m_FlowId = 1;
+    flows[3].m_KeyConds.resize(1);
+    flows[3].m_FlowId = 3;
     chara.CheckAfterLoad();
     ASSERT_EQ(chara.Flows.size(), 2u);
     EXPECT_EQ(chara.Flows[0].m_FlowId, 1);

@@ -159,10 +159,10 @@ TEST_F(StageLoading, CommandsThatNothingCanRunLoadWithoutEffect)
     cEdCommand wait;
     wait.m_Kind = 1;
     stage.PlacedCharas[0].Flows.resize(1);
-    stage.PlacedCharas[0].Flows[0].m_Commands = {unknownKind, wait};
+    stage.PlacedCharas[0].Flows.Edit()[0].m_Commands = {unknownKind, wait};
     stage.PaletteCharas.push_back(test::Hero());
     stage.PaletteCharas.back().Flows.resize(1);
-    stage.PaletteCharas.back().Flows[0].m_Commands = {unknownPattern};
+    stage.PaletteCharas.back().Flows.Edit()[0].m_Commands = {unknownPattern};
     WriteStage("data/stg4/odd.stg4_000", stage);
 
     ASSERT_EQ(LoadStage("data\\stg4\\odd.stg4", 1, &g_StageAtStart), 1);

@@ -98,7 +98,7 @@ TEST_F(StorySlots, ACarriedCommandThatNothingCanRunLoadsWithoutEffect)
     MakeShotPart(shot.m_Shot);
     shot.m_Shot->m_MoveKind = 12;
     saved.vPlayer[0].Chara.Flows.resize(1);
-    saved.vPlayer[0].Chara.Flows[0].m_Commands = {shot};
+    saved.vPlayer[0].Chara.Flows.Edit()[0].m_Commands = {shot};
     saved.nScore = 55;
     ASSERT_EQ(saved.SaveStorySlot(2), 1);
 

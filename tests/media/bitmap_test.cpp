@@ -371,3 +371,25 @@ TEST_F(BitmapFiles, BlendTableLoadsWholeOrNotAtAll)
 }
 
 } // namespace
+
+// A registered reader gives every picture the surfaces are made from; null
+// gives the files back.
+TEST_F(BitmapFiles, PicturesComeFromTheRegisteredReader)
+{
+    ASSERT_TRUE(SetUpMode(AllModes()[0], 16, 12));
+    write("bmp/Pic.bmp", WriteBmp24(1, 1, {0x102030}));
+    static int reads = 0;
+    DDSetBmpReader([](const std::string& name, DDBitmapImage& out) {
+        ++reads;
+        return DDDecodeBmpFile(name == "bmp\\Other.bmp" ? "bmp\\Pic.bmp" : name, out);
+    });
+    DDSURFACEDATA sd;
+    EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Other.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(sd.pixels()->get(0, 0), 0xFF102030u);
+    EXPECT_EQ(reads, 1);
+    DDReleaseSurface(&sd);
+    DDSetBmpReader(nullptr);
+    EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "bmp\\Other.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 8);
+    EXPECT_EQ(reads, 1);
+    DDReleaseSurface(&sd);
+}

@@ -1,17 +1,75 @@
 // A connection to the display that the X server dropped ends the program
 // through Xlib's handler, with its report line, whichever way the program
-// meets it: writing to it must not end the process by SIGPIPE first.
+// meets it: writing to it must not end the process by SIGPIPE first. A
+// library that crashes on the broken connection ends the program from its
+// crash handler, which leaves the line prepared for it without a call that
+// could wait for a lock the crash left held. An error the display reports
+// wakes the main thread's sleep, so that the pump takes it at once.
 #include "platform/display_loss.h"
+#include "platform/main_sleep.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+// Xlib's types, as SDL has them; after the rest, as Xlib's names are macros.
+#include <SDL_syswm.h>
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// The report file of a test's process, which the process it starts for a
+// crash names too, as its parent's.
+std::filesystem::path CrashReportOf(pid_t testProcess)
+{
+    return std::filesystem::temp_directory_path() /
+           ("display-loss-report-" + std::to_string(testProcess) + ".txt");
+}
+
+// In a process of the test's own: a crash on the broken connection while
+// another thread holds stderr's lock, as a crash inside stdio or malloc
+// leaves a lock held.
+void CrashOnTheBrokenConnection()
+{
+    // Ended after a while, should the crash handler wait for ever.
+    ::alarm(60);
+    const std::filesystem::path report = CrashReportOf(::getppid());
+    std::ofstream(report) << "first\n";
+    int connection[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection) != 0) return;
+    // An ending that writes through stdio, as the program's report does.
+    plat::DisplayLossGuard guard([] { std::fputs("the ending ran\n", stderr); }, nullptr);
+    guard.setCrashLine(report.string(), "the display broke");
+    plat::detail::watchConnection(connection[0]);
+    // The X server drops the program.
+    ::close(connection[1]);
+    std::atomic<bool> locked{false};
+    std::thread holder([&] {
+        ::flockfile(stderr);
+        locked = true;
+        for (;;)
+            ::pause();
+    });
+    holder.detach();
+    while (!locked)
+        std::this_thread::yield();
+    ::raise(SIGSEGV);
+}
 
 TEST(DisplayLoss, AWriteToAConnectionTheServerDroppedFailsInsteadOfEndingTheProcess)
 {
@@ -32,6 +90,106 @@ TEST(DisplayLoss, AWriteToAConnectionTheServerDroppedFailsInsteadOfEndingTheProc
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail as a broken connection";
+}
+
+TEST(DisplayLoss, ACrashOnTheBrokenConnectionLeavesItsLineAndStatusWhileAnotherThreadHoldsStdio)
+{
+    // A process started afresh, not a fork of this one, whose other threads
+    // would be missing.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path report = CrashReportOf(::getpid());
+    EXPECT_EXIT(CrashOnTheBrokenConnection(), ::testing::ExitedWithCode(plat::kDisplayLostStatus),
+                ::testing::Eq("the display broke\n"));
+    std::ifstream in(report);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "first\nthe display broke\n");
+    std::filesystem::remove(report);
+}
+
+// Xlib's handlers as the guard sets them, found as SDL's X driver finds
+// Xlib; the handlers from before, and SIGPIPE's action, are put back
+// afterwards.
+class XlibHandlers {
+public:
+    XlibHandlers()
+    {
+        xlib_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
+        if (!xlib_) return;
+        setError_ =
+            reinterpret_cast<decltype(&XSetErrorHandler)>(::dlsym(xlib_, "XSetErrorHandler"));
+        setIoError_ =
+            reinterpret_cast<decltype(&XSetIOErrorHandler)>(::dlsym(xlib_, "XSetIOErrorHandler"));
+        if (!setError_ || !setIoError_) return;
+        sigaction(SIGPIPE, nullptr, &pipeAction_);
+        previousError_ = setError_(nullptr);
+        previousIoError_ = setIoError_(nullptr);
+        plat::detail::guardDisplayConnection();
+        error_ = setError_(nullptr);
+        setError_(error_);
+    }
+    ~XlibHandlers()
+    {
+        if (!setError_ || !setIoError_) return;
+        setError_(previousError_);
+        setIoError_(previousIoError_);
+        sigaction(SIGPIPE, &pipeAction_, nullptr);
+    }
+    XlibHandlers(const XlibHandlers&) = delete;
+    XlibHandlers& operator=(const XlibHandlers&) = delete;
+
+    // The handler of an error reported for a request; null without Xlib.
+    XErrorHandler error() const { return error_; }
+
+private:
+    void* xlib_ = nullptr;
+    decltype(&XSetErrorHandler) setError_ = nullptr;
+    decltype(&XSetIOErrorHandler) setIoError_ = nullptr;
+    XErrorHandler previousError_ = nullptr;
+    XIOErrorHandler previousIoError_ = nullptr;
+    XErrorHandler error_ = nullptr;
+    struct sigaction pipeAction_ {};
+};
+
+TEST(DisplayLoss, AnErrorReportedInThePumpEndsTheMainThreadsNextSleep)
+{
+    XlibHandlers handlers;
+    if (!handlers.error()) GTEST_SKIP() << "no Xlib here";
+    std::string refused;
+    plat::DisplayLossGuard guard(nullptr, [&](const std::string& what) { refused = what; });
+    // A connection without input, and a sleep without a limit.
+    int connection[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection), 0);
+    plat::detail::SleepSource source;
+    source.fd = connection[0];
+    plat::detail::setSleepSource(source);
+
+    // Xlib reads the error while the pump runs, after the pump looked for one.
+    XErrorEvent error{};
+    error.error_code = BadWindow;
+    error.request_code = 4;
+    handlers.error()(nullptr, &error);
+
+    std::atomic<bool> slept{false}, wokenByTheTest{false};
+    std::thread watchdog([&] {
+        const auto limit = std::chrono::steady_clock::now() + 30s;
+        while (!slept && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(5ms);
+        if (!slept) {
+            wokenByTheTest = true;
+            plat::detail::wakeNextMainSleep();
+        }
+    });
+    plat::detail::armMainSleep();
+    plat::detail::mainSleep(std::nullopt);
+    slept = true;
+    watchdog.join();
+    plat::detail::setSleepSource(std::nullopt);
+    ::close(connection[0]);
+    ::close(connection[1]);
+    EXPECT_FALSE(wokenByTheTest) << "the sleep went on with the error noted";
+    EXPECT_TRUE(plat::detail::takeDisplayError());
+    EXPECT_EQ(refused, "the display reported BadWindow for request 4.0");
 }
 
 } // namespace

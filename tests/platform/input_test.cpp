@@ -1,11 +1,13 @@
 // Keys are read by their Windows codes mapped from the keys' positions, held
 // states are readable on any thread, a key tapped between two polls is held
-// at the next poll once, key presses reach the game window as messages, and
+// at the next poll once, a dialog that had the keyboard leaves the keys as
+// they really are, key presses reach the game window as messages, and
 // controllers (SDL's virtual ones here) are read as joystick snapshots from
 // the moment they are plugged in.
 
 #include "platform/game_window.h"
 #include "platform/input.h"
+#include "platform/input_pump.h"
 #include "platform/message_loop.h"
 #include "platform/window_messages.h"
 
@@ -77,11 +79,44 @@ TEST(KeyStates, EitherSideOfAModifierHoldsItsCommonCodeAndCodesOutsideAreNeverHe
     EXPECT_FALSE(plat::keyDown('Z'));
 }
 
+// Plays events of one key and polls, in order: d down, u up, r every key
+// released (the window lost the keyboard), D and U the key's events that a
+// dialog took, g the dialog giving the keyboard back, | a poll. The key
+// read's state at each poll, and at each ? between polls.
+std::string PlayKeyEvents(const char* events, int key, int read)
+{
+    std::string polled;
+    for (const char* e = events; *e; ++e) {
+        switch (*e) {
+        case 'd':
+        case 'u':
+            plat::setKeyDown(key, *e == 'd');
+            break;
+        case 'D':
+        case 'U':
+            plat::detail::noteKeyTaken(key, *e == 'D');
+            break;
+        case 'r':
+            plat::releaseAllKeys();
+            break;
+        case 'g':
+            plat::detail::giveKeysBack();
+            break;
+        case '?':
+            polled += plat::keyPolled(read) ? '1' : '0';
+            break;
+        default:
+            plat::pollKeys();
+            polled += plat::keyPolled(read) ? '1' : '0';
+            break;
+        }
+    }
+    return polled;
+}
+
 TEST(KeyPolls, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceAndAHeldKeyAtEachPoll)
 {
-    // Events of one key and polls, in order: d down, u up, r every key
-    // released (the window lost the keyboard), | a poll; `polled` is the
-    // key's state at each poll, and at each ? between polls.
+    // `polled` is the key's state at each poll and ?.
     struct Case {
         const char* events;
         const char* polled;
@@ -101,31 +136,41 @@ TEST(KeyPolls, AKeyTappedBetweenTwoPollsIsHeldAtTheNextPollOnceAndAHeldKeyAtEach
     for (const Case& c : cases) {
         plat::releaseAllKeys();
         plat::pollKeys();
-        std::string polled;
-        for (const char* e = c.events; *e; ++e) {
-            switch (*e) {
-            case 'd':
-                plat::setKeyDown(c.key, true);
-                break;
-            case 'u':
-                plat::setKeyDown(c.key, false);
-                break;
-            case 'r':
-                plat::releaseAllKeys();
-                break;
-            case '?':
-                polled += plat::keyPolled(c.read) ? '1' : '0';
-                break;
-            default:
-                plat::pollKeys();
-                polled += plat::keyPolled(c.read) ? '1' : '0';
-                break;
-            }
-        }
-        EXPECT_EQ(polled, c.polled) << c.events;
+        EXPECT_EQ(PlayKeyEvents(c.events, c.key, c.read), c.polled) << c.events;
     }
     EXPECT_FALSE(plat::keyPolled(256));
     EXPECT_FALSE(plat::keyPolled(-1));
+    plat::releaseAllKeys();
+    plat::pollKeys();
+}
+
+TEST(KeyPolls, ADialogThatHadTheKeyboardLeavesTheKeysAsTheyReallyAre)
+{
+    struct Case {
+        const char* what;
+        const char* events;
+        const char* polled;
+        int key = 'Z';
+        int read = 'Z';
+    };
+    const Case cases[] = {
+        {"let go in the dialog: up", "d|Ug||", "100"},
+        {"let go in the dialog: its next press counts", "d|Ug|d|", "101"},
+        {"held across: held, never up", "d|g||", "111"},
+        {"held across, the keyboard repeating it", "d|gd|d|", "111"},
+        {"pressed in the dialog and held", "|Dg|", "01"},
+        {"tapped in the dialog: never the game's", "|DUg|", "00"},
+        {"let go, pressed again and held", "d|UDg|", "11"},
+        {"one Shift let go, the other held", "d|Ug|", "11", 0xA0, plat::VK_SHIFT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::releaseAllKeys();
+        // The other Shift, held throughout in the last case.
+        if (c.read == plat::VK_SHIFT) plat::setKeyDown(0xA1, true);
+        plat::pollKeys();
+        EXPECT_EQ(PlayKeyEvents(c.events, c.key, c.read), c.polled) << c.events;
+    }
     plat::releaseAllKeys();
     plat::pollKeys();
 }

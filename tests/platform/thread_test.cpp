@@ -236,6 +236,8 @@ void spinFor(long ms)
     }
 }
 
+constexpr std::uint32_t kQuitBudgetMs = 300;
+
 const QuitBudgetCase kQuitBudgetCases[] = {
     {"SpinningWithoutAWait",
      [](const std::atomic<bool>& release) {
@@ -249,29 +251,29 @@ const QuitBudgetCase kQuitBudgetCases[] = {
              std::this_thread::sleep_for(1ms);
      },
      false},
+    // A third of the budget of its own time, which it cannot have while it
+    // is kept from the processor (below).
     {"KeptFromTheProcessorButWorkingWithinTheBudget",
-     [](const std::atomic<bool>&) { spinFor(100); }, true},
+     [](const std::atomic<bool>&) { spinFor(kQuitBudgetMs / 3); }, true},
 };
 
 TEST(ThreadQuit, AThreadIsGivenUpOnlyWhenItsOwnTimeExceedsTheBudget)
 {
-    constexpr std::uint32_t kBudgetMs = 300;
-    // The thread and eight spinners share one processor: it gets at most a
-    // ninth of it, so its 100 ms of work take far longer than the budget.
-    cpu_set_t allowed;
-    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    int cpu = 0;
-    while (!CPU_ISSET(cpu, &allowed))
-        ++cpu;
+    // For twice the budget after the thread is asked to quit, it shares one
+    // processor with eight spinners: it gets at most a ninth of it, less
+    // than its work, so it is still working when the budget has passed on
+    // the clock. Then the spinners stop, and it has the processor again. What
+    // is judged is whether the wait gives the thread up, not how long it took.
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
+    CPU_SET(sched_getcpu(), &one);
     auto pin = [&one] { ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0); };
 
     for (const QuitBudgetCase& c : kQuitBudgetCases) {
         SCOPED_TRACE(c.name);
         std::atomic<bool> release{false};
         std::atomic<bool> stopSpinners{false};
+        std::atomic<bool> quitSeen{false};
         std::vector<std::thread> spinners;
         for (int i = 0; i < 8; ++i)
             spinners.emplace_back([&] {
@@ -284,18 +286,27 @@ TEST(ThreadQuit, AThreadIsGivenUpOnlyWhenItsOwnTimeExceedsTheBudget)
             pin();
             while (!plat::quitRequested())
                 std::this_thread::sleep_for(1ms);
+            quitSeen = true;
             c.work(release);
             plat::sleepMs(1); // asked to quit: the thread ends here
         }));
+        std::thread stopper([&] {
+            while (!quitSeen)
+                std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * kQuitBudgetMs));
+            stopSpinners = true;
+        });
         const auto start = std::chrono::steady_clock::now();
-        const bool ended = thread.joinAfterQuit(kBudgetMs);
+        const bool ended = thread.joinAfterQuit(kQuitBudgetMs);
         const auto waited = std::chrono::steady_clock::now() - start;
-        stopSpinners = true;
+        stopper.join();
         for (std::thread& s : spinners)
             s.join();
-        EXPECT_EQ(ended, c.ends);
+        EXPECT_EQ(ended, c.ends)
+            << "after " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
+            << " ms";
         if (c.ends) {
-            EXPECT_GE(waited, std::chrono::milliseconds(kBudgetMs)) << "kept waiting";
+            EXPECT_GE(waited, std::chrono::milliseconds(kQuitBudgetMs)) << "kept waiting";
         }
         release = true;
         EXPECT_TRUE(thread.join());

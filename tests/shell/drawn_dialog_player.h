@@ -24,6 +24,9 @@
 #include <thread>
 #include <vector>
 
+// After gtest: Xlib's headers define macros (None, Bool) that gtest's use.
+#include "support/x_property.h"
+
 namespace test {
 
 // How long a dialog may take before the test closes it: long enough for the
@@ -189,16 +192,22 @@ inline Step ClickBoxButton(int lines, std::vector<std::string> labels, std::size
         [=](const ImGuiWindow& window) { return BoxButtonCentre(window, lines, labels, index); });
 }
 
-// The close box at the right end of the title bar.
-inline Step ClickCloseBox()
+// Waits until the dialog's own window is on the screen and has the keyboard.
+inline Step WaitForOwnWindow()
 {
-    return Click([](const ImGuiWindow& window) {
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const float font = ImGui::GetFontSize();
-        const ImRect bar = window.TitleBarRect();
-        return ImVec2(bar.Max.x - style.FramePadding.x - font / 2,
-                      bar.Min.y + style.FramePadding.y + font / 2);
-    });
+    return [] {
+        SDL_Window* shown = SDL_GetKeyboardFocus();
+        return shown && (SDL_GetWindowFlags(shown) & SDL_WINDOW_SHOWN) != 0;
+    };
+}
+
+// The window manager's close box of the dialog's own window.
+inline Step CloseByWindowManager()
+{
+    return [] {
+        SDL_Window* shown = SDL_GetKeyboardFocus();
+        return shown && AskToCloseAsWindowManager(shown);
+    };
 }
 
 // Lets a few frames of the dialog pass (its window settles on its size).

@@ -1,8 +1,10 @@
 // The dialogs as the player meets them on X (drawn_dialog_player.h): boxes
-// answered by keys and clicks, the pointer, the face and its glyphs, every
-// dialog's content whole and inside its opaque, titled window, the title a
-// window manager reads of a dialog's own window, the name dialog's typing,
-// and the save dialog's question.
+// answered by keys, clicks and the window manager's close box, the pointer,
+// the face and its glyphs, every dialog's content whole and opaque in a
+// window of its own sized to it and titled by the window manager alone, or
+// over the game window under its own title bar, the title a window manager
+// reads of a dialog's own window, the name dialog's typing, and the save
+// dialog's question.
 #include "core/sjis_text.h"
 #include "data/default_data.h"
 #include "data/ed_option.h"
@@ -88,7 +90,18 @@ TEST_F(DrawnDialogs, AMessageBoxIsAnsweredByItsKeysAndByClicks)
          [] { return std::vector{ClickBoxButton(2, kOkCancel, 1)}; }, IDCANCEL},
         {"a click on Yes", MB_YESNO, [] { return std::vector{ClickBoxButton(2, kYesNo, 0)}; },
          IDYES},
-        {"the close box: No", MB_YESNO, [] { return std::vector{ClickCloseBox()}; }, IDNO},
+        // The window manager's close box of the box's own window, which has
+        // none of its own: as a close box, not as the program's close.
+        {"the close box: No", MB_YESNO,
+         [] {
+             return std::vector{WaitForOwnWindow(), CloseByWindowManager()};
+         },
+         IDNO},
+        {"the close box: Cancel", MB_YESNOCANCEL,
+         [] {
+             return std::vector{WaitForOwnWindow(), CloseByWindowManager()};
+         },
+         IDCANCEL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +112,7 @@ TEST_F(DrawnDialogs, AMessageBoxIsAnsweredByItsKeysAndByClicks)
         })) << "the box did not end";
         EXPECT_EQ(answer, c.answer);
         EXPECT_TRUE(ThePlayer().finished());
+        EXPECT_FALSE(plat::windowCloseAsked()) << "the program was asked to close";
     }
 }
 
@@ -257,8 +271,12 @@ struct Seen {
     bool found = false;
     ImVec2 content, region, scroll;
     float background = 0.0f; // the window's opacity
-    float title = 0.0f;      // the width the title's text and close box need
-    float width = 0.0f;
+    float titleBar = 0.0f;   // the height of the dialog's own title bar
+    float title = 0.0f;      // the width its title's text and close box need
+    bool closeBox = false;
+    ImVec2 size;    // the dialog's
+    ImVec2 margins; // its padding on both sides
+    ImVec2 shown;   // the window's that shows it
 };
 
 Seen LookAtDialog()
@@ -272,15 +290,21 @@ Seen LookAtDialog()
     seen.region = window->ContentRegionRect.GetSize();
     seen.scroll = window->Scroll;
     seen.background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w;
+    seen.titleBar = window->TitleBarHeight();
     const ImGuiStyle& style = ImGui::GetStyle();
     const char* shown = ImGui::FindRenderedTextEnd(window->Name);
     const float text = ImGui::CalcTextSize(window->Name, shown).x;
     seen.title = text > 0.0f ? text + style.FramePadding.x * 2 + ImGui::GetFontSize() : 0.0f;
-    seen.width = window->Size.x;
+    seen.closeBox = window->HasCloseButton;
+    seen.size = window->Size;
+    seen.margins = ImVec2(window->WindowPadding.x * 2, window->WindowPadding.y * 2);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(SDL_GetKeyboardFocus(), &w, &h);
+    seen.shown = ImVec2(static_cast<float>(w), static_cast<float>(h));
     return seen;
 }
 
-TEST_F(DrawnDialogs, EveryDialogShowsItsWholeContentOnAnOpaqueWindowUnderItsTitle)
+TEST_F(DrawnDialogs, ADialogInItsOwnWindowIsItsContentAndMarginsWithoutATitleBarOfItsOwn)
 {
     test::TempDir dir;
     test::ScopedCurrentDir here(dir.path());
@@ -311,6 +335,10 @@ TEST_F(DrawnDialogs, EveryDialogShowsItsWholeContentOnAnOpaqueWindowUnderItsTitl
              EXPECT_EQ(CreateDefaultData(0, &refused), 0);
              EXPECT_TRUE(refused);
          }},
+        {"the box of a second start",
+         {},
+         SDL_SCANCODE_RETURN,
+         [] { plat::messageBox(0, Sjis("既に起動しています"), Sjis("二重起動"), MB_OK); }},
         {"a box with a long line",
          {},
          SDL_SCANCODE_RETURN,
@@ -346,6 +374,7 @@ TEST_F(DrawnDialogs, EveryDialogShowsItsWholeContentOnAnOpaqueWindowUnderItsTitl
         SCOPED_TRACE(c.what);
         Seen seen;
         std::vector<Step> steps = c.before;
+        steps.push_back(WaitForOwnWindow());
         steps.push_back(WaitFrames(3));
         steps.push_back(Look([&] { seen = LookAtDialog(); }));
         steps.push_back(Tap(c.answer));
@@ -356,10 +385,61 @@ TEST_F(DrawnDialogs, EveryDialogShowsItsWholeContentOnAnOpaqueWindowUnderItsTitl
         EXPECT_LE(seen.content.y, seen.region.y) << "higher than its window";
         EXPECT_EQ(seen.scroll.x, 0.0f) << "scrolled sideways";
         EXPECT_EQ(seen.scroll.y, 0.0f);
-        EXPECT_EQ(seen.background, 1.0f) << "the game shows through";
-        EXPECT_GT(seen.title, 0.0f) << "no title";
-        EXPECT_LE(seen.title, seen.width) << "the title is cut off";
+        EXPECT_EQ(seen.background, 1.0f) << "the screen shows through";
+        // The window manager's title bar and close box are the dialog's.
+        EXPECT_EQ(seen.titleBar, 0.0f) << "a title bar inside the window's";
+        EXPECT_FALSE(seen.closeBox);
+        // No band of nothing beside or under the content.
+        EXPECT_NEAR(seen.size.x, seen.content.x + seen.margins.x, 1.0f);
+        EXPECT_NEAR(seen.size.y, seen.content.y + seen.margins.y, 1.0f);
+        EXPECT_NEAR(seen.shown.x, seen.size.x, 1.0f) << "the window is not the dialog's size";
+        EXPECT_NEAR(seen.shown.y, seen.size.y, 1.0f) << "the window is not the dialog's size";
     }
+    g_Option = cEdOption();
+    g_System = cEdSystem();
+}
+
+TEST_F(DrawnDialogs, OverTheGameWindowADialogHasItsTitleBarAndCloseBoxAndTheBrowserItsSize)
+{
+    test::TempDir dir;
+    test::ScopedCurrentDir here(dir.path());
+    dir.write("default/System.dat", "data");
+    g_System.strTitle = Sjis("クエンホルト・アドベンチャー");
+    ASSERT_NE(plat::createGameWindow([](plat::WindowId, std::uint32_t, std::uintptr_t,
+                                        std::intptr_t) { return std::intptr_t{0}; },
+                                     640, 480),
+              0u);
+    ASSERT_TRUE(plat::showGameWindow(false, false, false)) << SDL_GetError();
+    Seen name, files;
+    EXPECT_TRUE(Answer({WaitForEdit(), WaitFrames(3), Look([&] { name = LookAtDialog(); }),
+                        Tap(SDL_SCANCODE_RETURN)},
+                       [] {
+                           g_SceneMgr.g_PlayMode = 5;
+                           g_Option.strRegName = "aaa";
+                           EXPECT_EQ(RunNameDialog(), 1);
+                           g_SceneMgr = cSceneMgr{};
+                       }));
+    EXPECT_TRUE(Answer(
+        {WaitFrames(3), Look([&] { files = LookAtDialog(); }), Tap(SDL_SCANCODE_ESCAPE)}, [] {
+            plat::FileDialogDesc open;
+            open.initialDirSjis = "default";
+            open.titleSjis = Sjis("ステージファイルの選択");
+            open.patterns = {"*.dat"};
+            EXPECT_EQ(plat::runFileDialog(open), std::nullopt);
+        }));
+    plat::closeGameWindow();
+    for (const Seen* seen : {&name, &files}) {
+        ASSERT_TRUE(seen->found);
+        EXPECT_GT(seen->titleBar, 0.0f) << "no title bar over the game";
+        EXPECT_TRUE(seen->closeBox);
+        EXPECT_GT(seen->title, 0.0f) << "no title";
+        EXPECT_LE(seen->title, seen->size.x) << "the title is cut off";
+        EXPECT_LE(seen->content.x, seen->region.x) << "wider than its window";
+        EXPECT_LE(seen->content.y, seen->region.y) << "higher than its window";
+        EXPECT_EQ(seen->scroll.x, 0.0f) << "scrolled sideways";
+    }
+    EXPECT_EQ(files.size.x, 460.0f);
+    EXPECT_EQ(files.size.y, 360.0f);
     g_Option = cEdOption();
     g_System = cEdSystem();
 }

@@ -1,5 +1,7 @@
 // The program as a process of its own: a close signal at its very first step
-// ends it in order; without a display it says so and ends with a non-zero
+// ends it in order, and one at any moment of its start-up (while it
+// connects to its display among them) ends it as a close, never as if there
+// were no display; without a display it says so and ends with a non-zero
 // status instead of running where nobody can see it; and when its display
 // goes it ends without a crash.
 #include "shell/child_program.h"
@@ -72,6 +74,55 @@ TEST(ProgramProcess, ACloseSignalAtTheFirstStepEndsTheProgramInOrder)
         EXPECT_EQ(end.status, 0) << program.errors();
         EXPECT_TRUE(game.reported("start-up ended: the window was closed"))
             << game.dir.read("Report_Game.txt");
+    }
+}
+
+// Waits until a program takes the close signals (its first step); false
+// when it never does.
+bool WaitForCloseHandlers(test::ChildProgram& program)
+{
+    const std::string status = "/proc/" + std::to_string(program.pid()) + "/status";
+    constexpr unsigned long long kClose = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < limit && !program.wait(0).ended) {
+        std::ifstream in(status);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("SigCgt:", 0) == 0 &&
+                (std::stoull(line.substr(7), nullptr, 16) & kClose) == kClose)
+                return true;
+    }
+    return false;
+}
+
+TEST(ProgramProcess, ACloseSignalAtAnyMomentOfTheStartUpEndsItAsAClose)
+{
+    test::OwnXServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
+    // From the moment the program takes the signals, one more millisecond
+    // each round: the start-up's steps, the connection to the display among
+    // them, and the first frames once the window shows. The moments are
+    // the clock's; what is judged is only how each close ends.
+    constexpr int kRounds = 60;
+    for (int round = 0; round < kRounds; ++round) {
+        const CloseSignal c = round % 2 ? CloseSignal{"SIGTERM", SIGTERM}
+                                        : CloseSignal{"SIGINT", SIGINT};
+        SCOPED_TRACE(std::to_string(round) + " ms, " + c.name);
+        ProgramFolder game;
+        test::ChildProgram program(game.dir.path(),
+                                   {{"XDG_RUNTIME_DIR", game.dir.path().string()},
+                                    {"SDL_VIDEODRIVER", std::nullopt},
+                                    {"DISPLAY", server.display()},
+                                    {"LD_PRELOAD", test::softwareGlDriver()}});
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(WaitForCloseHandlers(program)) << program.errors();
+        std::this_thread::sleep_for(std::chrono::milliseconds(round));
+        ASSERT_EQ(::kill(program.pid(), c.signal), 0);
+        const test::ChildEnd end = program.wait(test::kCloseEndLimitS);
+        ASSERT_TRUE(end.ended) << "the program ran on after the close";
+        EXPECT_EQ(end.signal, 0) << program.errors();
+        EXPECT_EQ(end.status, 0) << program.errors() << game.dir.read("Report_Game.txt");
+        EXPECT_EQ(program.errors().find("there is no display"), std::string::npos)
+            << program.errors();
     }
 }
 

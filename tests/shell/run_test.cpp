@@ -45,7 +45,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -366,13 +368,27 @@ TEST_F(Run, TheBundledGameStartsAtEveryDepthInAWindowAndFullScreen)
     }
 }
 
+// The phase of the game's own play scene, published by the game thread for
+// the test's driver thread.
+std::atomic<std::int32_t> g_PlayPhase{-1};
+
+class PhasedPlay : public cGamePlay {
+public:
+    void Run() override
+    {
+        cGamePlay::Run();
+        g_PlayPhase = m_Phase;
+    }
+};
+
 TEST_F(Run, ACleanStartOfTheBundledGameReportsNoError)
 {
     // The game's own play scene, which loads every picture of the table.
-    g_SceneFactories[SCENE_GAME_PLAY] = game.GamesOwnPlay();
+    g_SceneFactories[SCENE_GAME_PLAY] = [] { return std::unique_ptr<cScene>(new PhasedPlay); };
+    g_PlayPhase = -1;
     bool played = false;
     const auto run = test::RunGame({"data\\stg4\\Stage1.stg4"}, [&] {
-        played = test::WaitFor([] { return g_GamePlay && g_GamePlay->m_Phase >= 1; });
+        played = test::WaitFor([] { return g_PlayPhase >= 1; });
     });
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(played);

@@ -1,7 +1,7 @@
 // The question whether to make data\ from default\, drawn on X as the player
 // meets it on a first start: closing the program while it is up (a close
-// signal, the window's close box) ends the program at once and quietly, as
-// does Escape (No); no error box follows.
+// signal) ends the program at once and quietly, as do Escape and the close
+// box of the question's window (No); no error box follows.
 #include "platform/game_window.h"
 #include "platform/message_loop.h"
 #include "shell/running_game.h"
@@ -69,9 +69,12 @@ TEST(StartUpQuestion, ClosingTheProgramWhileTheQuestionIsUpEndsItAtOnceAndQuietl
     if (!x.present()) GTEST_SKIP() << "no X display (the test script runs the tests under Xvfb)";
     ASSERT_TRUE(x.held()) << "another test kept the X display";
     const char* closed = "start-up ended: the window was closed";
+    const char* refused = "start-up ended: the player chose not to make the data folder";
     const Close cases[] = {
         {"SIGTERM", [] { std::raise(SIGTERM); }, closed},
         {"SIGINT", [] { std::raise(SIGINT); }, closed},
+        // The close box of the question's own window answers it as its
+        // close box does: No.
         {"TheWindowsCloseBox",
          [] {
              SDL_Event e{};
@@ -81,13 +84,13 @@ TEST(StartUpQuestion, ClosingTheProgramWhileTheQuestionIsUpEndsItAtOnceAndQuietl
                  e.window.windowID = SDL_GetWindowID(shown);
              SDL_PushEvent(&e);
          },
-         closed},
+         refused},
         {"Escape",
          [] {
              plat::pushKeyEvent(SDL_SCANCODE_ESCAPE, true);
              plat::pushKeyEvent(SDL_SCANCODE_ESCAPE, false);
          },
-         "start-up ended: the player chose not to make the data folder"},
+         refused},
     };
     for (const Close& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #pragma once
-// A window's X property as a window manager reads it, through SDL's own
+// A window's X property as a window manager reads it, and the close a
+// window manager asks of a window (its close box), through SDL's own
 // connection and Xlib as SDL has loaded it (the tests link no X library).
 
 #include <SDL.h>
@@ -59,6 +60,34 @@ inline std::optional<XProperty> ReadXProperty(SDL_Window* window, const char* na
     }
     release(data);
     return p;
+}
+
+// Sends the window the WM_DELETE_WINDOW message of the WM_PROTOCOLS, as a
+// window manager does for its close box; false when it could not be sent.
+inline bool AskToCloseAsWindowManager(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return false;
+    const auto intern = reinterpret_cast<decltype(&XInternAtom)>(dlsym(lib, "XInternAtom"));
+    const auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(lib, "XSendEvent"));
+    const auto flush = reinterpret_cast<decltype(&XFlush)>(dlsym(lib, "XFlush"));
+    dlclose(lib);
+    if (!intern || !send || !flush) return false;
+    Display* display = info.info.x11.display;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = info.info.x11.window;
+    e.xclient.message_type = intern(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(intern(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    const Status sent = send(display, info.info.x11.window, False, NoEventMask, &e);
+    flush(display);
+    return sent != 0;
 }
 
 // A format-8 property's text, or "(none)".

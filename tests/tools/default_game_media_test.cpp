@@ -6,6 +6,7 @@
 #include "tools/default_game_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "data/ed_database.h"
@@ -296,7 +297,10 @@ TEST_F(DefaultGameEightBit, EveryPaletteVariantHasTheBlendTableOfItsColours)
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-TEST_F(DefaultGame, EverySoundTheDataNamesIsAWaveFileOfTheSoundLayersFormat)
+// Every sound is in the sound layer's format and at the game's one loudness
+// (its music is balanced against it): an RMS of -17 dBFS over the sound, or
+// less where its peak reaches -7.5 dBFS.
+TEST_F(DefaultGame, EverySoundTheDataNamesIsAWaveFileOfTheSoundLayersFormatAtOneLoudness)
 {
     LoadAuthorsData();
     std::vector<std::string> files(g_System.vSeName.begin(), g_System.vSeName.end());
@@ -315,6 +319,17 @@ TEST_F(DefaultGame, EverySoundTheDataNamesIsAWaveFileOfTheSoundLayersFormat)
         EXPECT_NE(std::count(wave.data.begin(), wave.data.end(), 128),
                   static_cast<long>(wave.data.size()))
             << "not silence";
+        double sum = 0, peak = 0;
+        for (const std::uint8_t byte : wave.data) {
+            const double v = (byte - 128) / 127.0;
+            sum += v * v;
+            peak = std::max(peak, std::fabs(v));
+        }
+        const double rms = std::sqrt(sum / static_cast<double>(wave.data.size()));
+        const double rmsDb = 20 * std::log10(rms), peakDb = 20 * std::log10(peak);
+        EXPECT_LE(peakDb, -7.3) << "peak";
+        if (peakDb < -7.7) EXPECT_NEAR(rmsDb, -17.0, 0.3) << "RMS";
+        EXPECT_GE(rmsDb, -21.0) << "RMS";
     }
 }
 

@@ -1,7 +1,7 @@
 // The generated default game's music as a player hears it: each tune played
 // by the MIDI player through FluidSynth with the system's TimGM6mb soundfont
-// (which the build's dependencies install) into the mixer peaks a few
-// decibels below full scale, about as loud as the game's sound effects.
+// (which the build's dependencies install) into the mixer is about as loud
+// as the game's sound effects, with room above it for them.
 
 #include "tools/default_game_fixture.h"
 
@@ -83,7 +83,7 @@ double Decibels(double level)
     return 20 * std::log10(std::max(level, 1e-9));
 }
 
-TEST_F(DefaultGameMusic, EveryTunePeaksAFewDecibelsBelowFullScale)
+TEST_F(DefaultGameMusic, EveryTunePlaysAtTheEffectsLevelWithRoomAboveIt)
 {
     const auto font = timGmSoundFont();
     if (!font) GTEST_SKIP() << "TimGM6mb is not installed";
@@ -95,10 +95,13 @@ TEST_F(DefaultGameMusic, EveryTunePeaksAFewDecibelsBelowFullScale)
         plat::setSharedMidiSynth(plat::makeFluidMidiSynth(font, loaded), loaded);
         ASSERT_EQ(loaded, font->string());
         const Level level = Play(file);
-        EXPECT_GE(Decibels(level.peak), -6.0) << "peak";
-        EXPECT_LE(Decibels(level.peak), -1.0) << "peak";
-        // A shot of the game sounds at an RMS of -17 dBFS while it lasts.
-        EXPECT_GE(Decibels(level.rms), -22.0) << "RMS";
+        // The sound effects sound at an RMS of -18.5 dBFS while they last
+        // (at the options' default volume): a tune is within 3 dB of them,
+        // and peaks low enough that they sound over it without clipping.
+        EXPECT_GE(Decibels(level.rms), -21.5) << "RMS";
+        EXPECT_LE(Decibels(level.rms), -15.5) << "RMS";
+        EXPECT_GE(Decibels(level.peak), -11.0) << "peak";
+        EXPECT_LE(Decibels(level.peak), -5.0) << "peak";
     }
 }
 

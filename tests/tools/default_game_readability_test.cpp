@@ -1,10 +1,14 @@
 // What the generated default game's pictures do for the texts and numbers
 // the runtime draws over or beside them: the time limit's digits read over
-// any background, the gauges' numbers read over the gauges, a box's ground
+// any background, the SP gauge's number reads over it and the HP gauge
+// shows a heart a hit point, a box's ground
 // has no edge across it, and the world map's entry signs stay clear of the
 // lives box at the map's top right.
 
 #include "tools/default_game_fixture.h"
+
+#include "tools/default_game/catalogue.h"
+#include "tools/default_game/game_palette.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -66,23 +70,64 @@ TEST_F(DefaultGamePictures, TheDigitsOfTheTimeLimitAreRingedTwoPixelsDeep)
 
 // The status bar draws a gauge at y 3 and writes its number in font 0 (a
 // 10-pixel line at y 6) in the text colour, palette number 241, over the
-// gauge's left end: every part of a gauge under the number is dark enough
-// for white figures 9 pixels high (a contrast of 4.5 at least).
-TEST_F(DefaultGamePictures, TheGaugesNumbersReadOverEveryPartOfTheGauges)
+// gauge's left end: every part of the SP gauge under the number is dark
+// enough for white figures 9 pixels high (a contrast of 4.5 at least).
+TEST_F(DefaultGamePictures, TheSpGaugesNumberReadsOverEveryPartOfIt)
 {
     const DDBitmapImage accessory = Read("bmp\\Accessory.bmp");
     const DDBitmapImage palette = Read("bmp\\plt\\Palette.bmp");
     const std::uint32_t text = palette.colours.at(241);
-    // The frames (empty part) at y 128, the full parts at 144, the low parts
-    // at 160; HP at x 0, SP at x 64.
+    // The frame (empty part) at y 128, the full part at 144, the low part at 160.
     for (int row : {128, 144, 160}) {
-        for (int left : {0, 64}) {
-            SCOPED_TRACE("gauge part at " + std::to_string(left) + "," + std::to_string(row));
-            for (int y = row + 3; y < row + 13; ++y) {
-                for (int x = left + 1; x < left + 49; ++x) {
-                    ASSERT_NE(accessory.indexAt(x, y), 0) << x << "," << y;
-                    EXPECT_GE(Contrast(accessory.at(x, y), text), 4.5) << x << "," << y;
+        SCOPED_TRACE("gauge part at y " + std::to_string(row));
+        for (int y = row + 3; y < row + 13; ++y) {
+            for (int x = 64 + 1; x < 64 + 49; ++x) {
+                ASSERT_NE(accessory.indexAt(x, y), 0) << x << "," << y;
+                EXPECT_GE(Contrast(accessory.at(x, y), text), 4.5) << x << "," << y;
+            }
+        }
+    }
+}
+
+// The HP gauge as the status bar draws it for each count of hit points:
+// its frame, then of its fill w = HP x 50 / maximum pixels from y 144 (from
+// y 160 when w is 16 or less), both over what lies beneath. It shows as
+// many full hearts as the hero has hit points, and empty ones for the rest,
+// each heart whole and clear of the next.
+TEST_F(DefaultGamePictures, TheHpGaugeShowsAHeartAHitPoint)
+{
+    const DDBitmapImage accessory = Read("bmp\\Accessory.bmp");
+    constexpr int kWidth = 50;
+    const int most = defgame::kHeroHitPoints;
+    const std::uint8_t full = defgame::shade(defgame::Hue::Red, 10);
+    const std::uint8_t empty = defgame::shade(defgame::Hue::Grey, 4);
+    for (int hp = 0; hp <= most; ++hp) {
+        SCOPED_TRACE(std::to_string(hp) + " hit points");
+        const int w = hp * kWidth / most;
+        const int fillRow = w > 16 ? 144 : 160;
+        for (int k = 0; k < most; ++k) {
+            const int from = k * kWidth / most, to = (k + 1) * kWidth / most;
+            int fullPixels = 0, emptyPixels = 0;
+            for (int y = 0; y < 16; ++y) {
+                for (int x = from; x < to; ++x) {
+                    int index = accessory.indexAt(x, 128 + y);
+                    if (x < w && accessory.indexAt(x, fillRow + y) != 0)
+                        index = accessory.indexAt(x, fillRow + y);
+                    if (index == 0) {
+                        continue;
+                    }
+                    // Nothing of a heart at its cell's edges.
+                    EXPECT_TRUE(x > from && x < to - 1 && y > 0 && y < 15) << x << "," << y;
+                    fullPixels += index == full;
+                    emptyPixels += index == empty;
                 }
+            }
+            if (k < hp) {
+                EXPECT_GT(fullPixels, 30) << "heart " << k + 1 << " is not full";
+                EXPECT_EQ(emptyPixels, 0) << "heart " << k + 1;
+            } else {
+                EXPECT_GT(emptyPixels, 30) << "heart " << k + 1 << " is not empty";
+                EXPECT_EQ(fullPixels, 0) << "heart " << k + 1;
             }
         }
     }

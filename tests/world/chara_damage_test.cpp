@@ -109,6 +109,46 @@ TEST_F(CharaDamage, ProtectionCountsInSubSteps)
     EXPECT_EQ(c.IsHitProtectedFrom(1), 1);
 }
 
+// A contact guard of the stage table may be any int: one of 0 or below
+// ends at the next count, whatever its size, for the player and the others.
+TEST_F(CharaDamage, AContactGuardOfNoTimeEndsAtTheNextCount)
+{
+    struct Case {
+        std::int32_t frames;
+        int subSteps;
+        std::vector<int> blocked; // after each count
+    };
+    const Case cases[] = {
+        {INT32_MIN, 1, {0, 0}},
+        {INT32_MIN, 3, {0, 0}}, // held at the least int in sub-steps
+        {-5, 1, {0, 0}},
+        {0, 1, {0, 0}},
+        {1, 1, {0, 0}},
+        {2, 1, {1, 0}},
+        {INT32_MAX, 3, {1, 1}}, // held at the greatest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames of " << c.subSteps);
+        Build(c.subSteps);
+        g_Stage.nCharaGuard = 0;
+        g_Stage.nPlayerGuard = 0;
+        g_Stage.nCharaAttackerGuard = c.frames;
+        g_Stage.nPlayerAttackerGuard = c.frames;
+        cNpcObj& chara = AddChara(2, {300, 300});
+        for (cCharaObj* guarded :
+             {static_cast<cCharaObj*>(&chara), static_cast<cCharaObj*>(&Hero())}) {
+            guarded->StartHitProtectionFrom(11);
+            EXPECT_EQ(guarded->IsHitProtectedFrom(11), 1) << "until the first count";
+            std::vector<int> blocked;
+            for (std::size_t k = 0; k < c.blocked.size(); ++k) {
+                guarded->UpdateHitProtection();
+                blocked.push_back(guarded->IsHitProtectedFrom(11));
+            }
+            EXPECT_EQ(blocked, c.blocked);
+        }
+    }
+}
+
 TEST_F(CharaDamage, DeathAddsTheScoreHeldToItsRange)
 {
     struct Case {

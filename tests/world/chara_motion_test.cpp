@@ -41,7 +41,8 @@ TEST_F(CharaMotion, JumpPhysics)
     EXPECT_EQ(chara.JumpSpeed(-100), -0.25);
     EXPECT_FALSE(std::isnan(chara.JumpSpeed(-1e9)));
     EXPECT_EQ(StepsToApex(-5.0), 1 + 10);
-    EXPECT_EQ(chara.JumpTime(2), StepsToApex(chara.JumpSpeedHbl(2)) / 1 / 6 + 1);
+    // 2 hbl: int(1 + 5.912 / 0.5) = 12 sub-steps to the apex, 12 / 1 / 6 + 1.
+    EXPECT_EQ(chara.JumpTime(2), 3);
     // Without gravity nothing slows a rise: the apex counts as b sub-steps.
     g_Stage.dGravity = 0;
     g_Stage.SetSpeedLevel(13);

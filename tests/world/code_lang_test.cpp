@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/err_log.h"
@@ -14,6 +16,7 @@
 #include "support/world_fixture.h"
 #include "world/code_lang.h"
 #include "world/random.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -279,6 +282,43 @@ TEST_F(CodeLanguage, ChangedHitPointsAndSpShowTheirGauges)
     EXPECT_EQ(p.m_SpGauge.m_Frames, 0) << "unchanged SP shows no gauge";
 }
 
+// A maximum of -2147483648 (beyond the authoring range, but a member a file
+// may hold) starts the character with that much: the change that the gauge
+// shows is taken in 64 bits and held at the ends of the int range.
+TEST_F(CodeLanguage, ChangesFromTheFarEndOfTheRangeShowTheirGauges)
+{
+    struct Case {
+        bool hp;
+        const char* text;
+        std::int32_t after;
+        std::int32_t fill;
+    };
+    const Case cases[] = {
+        {false, "msp = 5", 1, kGaugeLength / 5},
+        {false, "sp = 5", 0, 0},
+        {true, "mhp = 5", 1, kGaugeLength / 5},
+        {true, "hp = 5", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        cPlayerObj& p = player();
+        std::int32_t& maximum = c.hp ? p.m_Def.nMaxHP : p.m_Def.nMaxSP;
+        std::int32_t& value = c.hp ? p.m_Hp : p.m_Sp;
+        const Gauge& gauge = c.hp ? p.m_HpGauge : p.m_SpGauge;
+        maximum = INT_MIN;
+        value = INT_MIN;
+        p.m_HpGauge = Gauge();
+        p.m_SpGauge = Gauge();
+        EXPECT_EQ(Run(c.text), 1);
+        EXPECT_EQ(value, c.after);
+        EXPECT_EQ(gauge.m_Frames, kGaugeFrames);
+        EXPECT_EQ(gauge.m_Fill, c.fill);
+        if (c.fill > 0) EXPECT_GT(gauge.m_Change, 0) << "a rise shows as a rise on the bar";
+        p.m_Def.nMaxHP = p.m_Def.nMaxSP = 100;
+        p.m_Hp = p.m_Sp = 100;
+    }
+}
+
 TEST_F(CodeLanguage, SightOfThePlayerSetsItsRadius)
 {
     cPlayerObj& p = player();
@@ -458,6 +498,62 @@ TEST_F(CodeLanguage, OneErrorBoxPerRunOfAText)
     EXPECT_EQ(ExecCode("1 / 0", player(), 1, shown), 0);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(services.m_ErrorBoxes.size(), 2u);
+}
+
+// Services whose error box runs a text of its own, as anything that an
+// evaluation calls out to might: the box of the outer text's first error
+// runs it, in the middle of the outer evaluation.
+class TextInTheBox : public cRecordingServices {
+public:
+    void ErrorBox(const char* text) override
+    {
+        cRecordingServices::ErrorBox(text);
+        if (m_Inner.empty()) return;
+        const std::string inner = std::exchange(m_Inner, std::string());
+        m_InnerResult = ExecCode(inner, *m_Runner);
+    }
+
+    std::string m_Inner;
+    cCharaObj* m_Runner = nullptr;
+    int m_InnerResult = -1;
+};
+
+// A text run while another is worked out has storage of its own: the outer
+// text goes on as if nothing had run, keeping its error and its one box.
+TEST_F(CodeLanguage, ATextRunInsideAnotherLeavesTheOuterOneWhole)
+{
+    struct Case {
+        const char* outer;
+        const char* inner;
+        std::int32_t v1;
+        std::int32_t v3;
+        int innerResult;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"v1 = ( ( 1 / 0 ) + ( 2 * ( 3 + rand(4,4) ) ) )", "v3 = ( ( 8 ) ) - 1", 14, 7, 1, 1},
+        {"v1 = ( ( 1 / 0 ) + ( 2 / 0 ) + 9 )", "v3 = ( 4 / 0 ) + 6", 9, 6, 0, 2},
+    };
+    TextInTheBox box;
+    SetWorldServices(&box);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outer);
+        cPlayerObj& p = player();
+        p.m_Vars[1] = p.m_Vars[3] = 0;
+        box.m_ErrorBoxes.clear();
+        box.m_Inner = c.inner;
+        box.m_Runner = &p;
+        EXPECT_EQ(Run(c.outer), 0);
+        EXPECT_EQ(g_CodeError, 1) << "the outer text's error stays";
+        EXPECT_EQ(p.m_Vars[1], c.v1);
+        EXPECT_EQ(p.m_Vars[3], c.v3);
+        EXPECT_EQ(box.m_InnerResult, c.innerResult);
+        EXPECT_EQ(box.m_ErrorBoxes.size(), c.boxes) << "one box for each text";
+        EXPECT_EQ(Run("v2 = ( 1 + 2 ) * 3"), 1) << "and the next text runs as ever";
+        EXPECT_EQ(g_CodeError, 0);
+        EXPECT_EQ(p.m_Vars[2], 9);
+    }
+    SetWorldServices(&services);
 }
 
 TEST_F(CodeLanguage, NestingIsLimited)

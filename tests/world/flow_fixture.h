@@ -2,7 +2,8 @@
 // The tests of flows and movement: a small stage with a hero, set up by the
 // stage set-up and played through the play scene frame by frame with the
 // input each frame holds; sounds, music, boxes and close requests are kept
-// by recording services. Builders of flows, commands and key conditions.
+// by recording services. Builders of flows, commands and key conditions,
+// and a check that a character's runs point at its own flows.
 //
 // Every global the stage reads or writes (the live stage, the system data,
 // the progress record, the input records, the Anime sequences) is put back
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -88,6 +90,20 @@ inline constexpr int kSlotUp = 3;
 inline constexpr int kSlotDown = 4;
 inline constexpr int kSlotButton1 = 11;
 inline constexpr int kSlotButton2 = 12;
+
+// Every run of a character points at its own flow and commands.
+inline void ExpectLinked(const cCharaObj& chara)
+{
+    ASSERT_EQ(chara.m_FlowRuns.size(), chara.m_Def.Flows.size());
+    for (std::size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
+        const cFlowRun& run = chara.m_FlowRuns[i];
+        EXPECT_EQ(run.m_Index, static_cast<int>(i));
+        EXPECT_EQ(run.m_Flow, &chara.m_Def.Flows[i]);
+        ASSERT_EQ(run.m_Commands.size(), chara.m_Def.Flows[i].m_Commands.size());
+        for (std::size_t j = 0; j < run.m_Commands.size(); ++j)
+            EXPECT_EQ(run.m_Commands[j].m_Command, &chara.m_Def.Flows[i].m_Commands[j]);
+    }
+}
 
 class FlowFixture : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 namespace {
 
 using test::Command;
+using test::ExpectLinked;
 using test::Flow;
 
 constexpr int kWait = 1;
@@ -27,20 +28,6 @@ protected:
         Start();
     }
     cNpcObj& Walker() { return Chara(0); }
-
-    // Every run points at its own flow and commands.
-    static void ExpectLinked(const cCharaObj& chara)
-    {
-        ASSERT_EQ(chara.m_FlowRuns.size(), chara.m_Def.Flows.size());
-        for (std::size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
-            const cFlowRun& run = chara.m_FlowRuns[i];
-            EXPECT_EQ(run.m_Index, static_cast<int>(i));
-            EXPECT_EQ(run.m_Flow, &chara.m_Def.Flows[i]);
-            ASSERT_EQ(run.m_Commands.size(), chara.m_Def.Flows[i].m_Commands.size());
-            for (std::size_t j = 0; j < run.m_Commands.size(); ++j)
-                EXPECT_EQ(run.m_Commands[j].m_Command, &chara.m_Def.Flows[i].m_Commands[j]);
-        }
-    }
 };
 
 TEST_F(FlowInstall, CommandRunsStartFromTheCommandAndTheCopyNumber)

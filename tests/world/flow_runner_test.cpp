@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "support/stack_thread.h"
 #include "world/command_object.h"
 #include "world/flow_context.h"
 #include "world/flow_fixture.h"
@@ -24,6 +27,12 @@ constexpr int kStraight = 2;
 constexpr int kTriggerAlways = 0;
 constexpr int kTriggerBeforeStart = 18;
 constexpr int kTriggerOperated = 19;
+
+// The flow operation that starts the flows of an ID.
+cEdCommand StartById(int id)
+{
+    return Command(kFlowOperation, 0, {0, 2, id}, 1);
+}
 
 class FlowRunner : public test::FlowFixture {
 protected:
@@ -160,25 +169,46 @@ TEST_F(FlowRunner, BeforeStartFlowsThatStartThemselvesOrEachOtherRunOnceEach)
         code.m_Text = text;
         return code;
     };
-    auto startById = [](int id) { return Command(kFlowOperation, 0, {0, 2, id}, 1); };
     std::vector<cEdFlow> flows = {
         // Flow 1 starts itself; flows 2 and 3 start each other.
         Flow(kTriggerBeforeStart, {count("v1 = v1 + 1"), Command(kFlowOperation, 0, {0, 0, 0}, 1)},
              0, 1),
-        Flow(kTriggerBeforeStart, {count("v2 = v2 + 1"), startById(3)}, 0, 2),
-        Flow(kTriggerBeforeStart, {count("v3 = v3 + 1"), startById(2)}, 0, 3),
+        Flow(kTriggerBeforeStart, {count("v2 = v2 + 1"), StartById(3)}, 0, 2),
+        Flow(kTriggerBeforeStart, {count("v3 = v3 + 1"), StartById(2)}, 0, 3),
     };
-    // A chain of 40 flows, each starting the next: deeper than the starts
-    // nest, yet each runs once.
-    for (int id = 10; id < 50; ++id)
-        flows.push_back(Flow(kTriggerBeforeStart, {count("v4 = v4 + 1"), startById(id + 1)}, 0, id));
     cNpcObj& chara = CharaWith(flows);
     EXPECT_EQ(chara.m_Vars[1], 1);
     EXPECT_EQ(chara.m_Vars[2], 1);
     EXPECT_EQ(chara.m_Vars[3], 1);
-    EXPECT_EQ(chara.m_Vars[4], 40);
     for (const cFlowRun& run : chara.m_FlowRuns)
         EXPECT_EQ(run.m_Running, 0);
+}
+
+// A chain of before-start flows, each starting the next by its ID, runs
+// nested whole: each flow's last command sees the whole chain after it run.
+// The nesting bound protects only the stack: the longest chain that IDs
+// can make (26 IDs an author gives, 255 a file may hold) runs on a stack
+// the size of the game thread's (the sanitized build's frames are the
+// largest).
+TEST_F(FlowRunner, ChainsOfBeforeStartFlowsRunNestedWhole)
+{
+    for (const int length : {26, 255}) {
+        SCOPED_TRACE(length);
+        std::vector<cEdFlow> flows;
+        for (int id = 1; id <= length; ++id) {
+            cEdCommand count = Command(kCode, 0, {}, 1);
+            count.m_Text = "v4 = v4 + 1";
+            cEdCommand record = Command(kCode, 0, {}, 1);
+            record.m_Text = "S" + std::to_string(id - 1) + " = v4";
+            flows.push_back(Flow(kTriggerBeforeStart, {count, StartById(id + 1), record}, 0, id));
+        }
+        cNpcObj* chara = nullptr;
+        ASSERT_TRUE(test::RunWithStack(test::kGameThreadStack, [&] { chara = &CharaWith(flows); }));
+        EXPECT_EQ(chara->m_Vars[4], length);
+        std::vector<std::int32_t> recorded(Play().m_StageVars.begin(),
+                                           Play().m_StageVars.begin() + length);
+        EXPECT_EQ(recorded, std::vector<std::int32_t>(static_cast<std::size_t>(length), length));
+    }
 }
 
 TEST_F(FlowRunner, FlowOperationsChangeTheChosenFlows)

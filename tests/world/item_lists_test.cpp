@@ -10,9 +10,11 @@
 #include "core/sjis_text.h"
 #include "data/ed_database.h"
 #include "data/ed_palette.h"
+#include "support/stack_thread.h"
 #include "world/command_lists.h"
 #include "world/command_status.h"
 #include "world/flow_fixture.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -46,6 +48,28 @@ cEdCommand ListCommand(int kind, std::vector<int> params = {}, const std::string
 cEdCommand Code(const std::string& text)
 {
     return ListCommand(kListCode, {}, text);
+}
+
+cEdItem ItemWith(std::vector<cEdCommand> commands)
+{
+    cEdItem def = NoneItem();
+    def.Commands = std::move(commands);
+    return def;
+}
+
+cEdCommand Take(int palette, int index)
+{
+    return ListCommand(kListGetItem, {palette, index});
+}
+
+// Stage items first to first + length - 1, each counting in v7 and taking
+// the next.
+void LayChainOfItems(int first, int length)
+{
+    g_Stage.PaletteItems.resize(static_cast<std::size_t>(first + length), NoneItem());
+    for (int i = first; i < first + length; ++i)
+        g_Stage.PaletteItems[static_cast<std::size_t>(i)] =
+            ItemWith({Code("v7 = v7 + 1"), Take(1, i + 1)});
 }
 
 class ItemLists : public test::FlowFixture {
@@ -144,32 +168,22 @@ TEST_F(ItemLists, AGiftThatClearsTheStageSetsTheClearRequest)
 
 // Items whose commands take items: a list running already is not run again
 // from inside itself, so a cycle of items runs each list once, and a chain
-// of different items ends at the deepest nesting.
+// of different items longer than the lists nest ends at the deepest nesting.
 TEST_F(ItemLists, ItemsThatTakeThemselvesOrEachOtherRunEachListOnce)
 {
     const cEdPalette savedCommon = g_CommonPalette;
-    auto item = [](std::vector<cEdCommand> commands) {
-        cEdItem def = NoneItem();
-        def.Commands = std::move(commands);
-        return def;
-    };
-    auto take = [](int palette, int index) { return ListCommand(kListGetItem, {palette, index}); };
     constexpr int kChainFirst = 5;
-    constexpr int kChainLength = 40;
-    g_Stage.PaletteItems.assign(kChainFirst + kChainLength, NoneItem());
+    g_Stage.PaletteItems.assign(kChainFirst, NoneItem());
     // Stage item 1 takes itself.
-    g_Stage.PaletteItems[1] = item({Code("v1 = v1 + 1"), take(1, 1), Code("v2 = v2 + 1")});
+    g_Stage.PaletteItems[1] = ItemWith({Code("v1 = v1 + 1"), Take(1, 1), Code("v2 = v2 + 1")});
     // Stage items 2 and 3 take each other.
-    g_Stage.PaletteItems[2] = item({Code("v3 = v3 + 1"), take(1, 3)});
-    g_Stage.PaletteItems[3] = item({Code("v4 = v4 + 1"), take(1, 2)});
+    g_Stage.PaletteItems[2] = ItemWith({Code("v3 = v3 + 1"), Take(1, 3)});
+    g_Stage.PaletteItems[3] = ItemWith({Code("v4 = v4 + 1"), Take(1, 2)});
     // Common item 1 and stage item 4 take each other.
     g_CommonPalette.PaletteItems.assign(2, NoneItem());
-    g_CommonPalette.PaletteItems[1] = item({Code("v5 = v5 + 1"), take(1, 4)});
-    g_Stage.PaletteItems[4] = item({Code("v6 = v6 + 1"), take(0, 1)});
-    // A chain of different items, each taking the next.
-    for (int i = 0; i < kChainLength; ++i)
-        g_Stage.PaletteItems[kChainFirst + i] =
-            item({Code("v7 = v7 + 1"), take(1, kChainFirst + i + 1)});
+    g_CommonPalette.PaletteItems[1] = ItemWith({Code("v5 = v5 + 1"), Take(1, 4)});
+    g_Stage.PaletteItems[4] = ItemWith({Code("v6 = v6 + 1"), Take(0, 1)});
+    LayChainOfItems(kChainFirst, kMaxListNesting + 10);
     Start();
     cPlayerObj& p = Player();
 
@@ -177,19 +191,43 @@ TEST_F(ItemLists, ItemsThatTakeThemselvesOrEachOtherRunEachListOnce)
     GetItem(p, Command(24, 0, {1, 1}));
     EXPECT_EQ(p.m_Vars[1], 1);
     EXPECT_EQ(p.m_Vars[2], 1) << "the list goes on after the refused command";
-    EXPECT_EQ(RunCommandList(p, {take(1, 2)}), 0);
+    EXPECT_EQ(RunCommandList(p, {Take(1, 2)}), 0);
     EXPECT_EQ(p.m_Vars[3], 1);
     EXPECT_EQ(p.m_Vars[4], 1);
-    EXPECT_EQ(RunCommandList(p, {take(0, 1)}), 0);
+    EXPECT_EQ(RunCommandList(p, {Take(0, 1)}), 0);
     EXPECT_EQ(p.m_Vars[5], 1);
     EXPECT_EQ(p.m_Vars[6], 1);
     // The outer list is one level: the chain runs one fewer.
-    EXPECT_EQ(RunCommandList(p, {take(1, kChainFirst)}), 0);
+    EXPECT_EQ(RunCommandList(p, {Take(1, kChainFirst)}), 0);
     EXPECT_EQ(p.m_Vars[7], kMaxListNesting - 1);
     // Nothing stays entered: the same lists run again from the start.
     GetItem(p, Command(24, 0, {1, 1}));
     EXPECT_EQ(p.m_Vars[1], 2);
     g_CommonPalette = savedCommon;
+}
+
+// The nesting bound protects only the stack: a chain of 200 different items
+// runs whole, and the deepest chain the bound allows runs on a stack the
+// size of the game thread's (the sanitized build's frames are the largest).
+TEST_F(ItemLists, ChainsOfItemsRunWholeUpToTheDeepestTheBoundAllows)
+{
+    struct Case {
+        int length;
+        int ran;
+    };
+    const Case cases[] = {
+        {200, 200}, {kMaxListNesting, kMaxListNesting}, {kMaxListNesting + 1, kMaxListNesting}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        g_Stage.PaletteItems.assign(1, NoneItem());
+        LayChainOfItems(1, c.length);
+        Start();
+        cPlayerObj& p = Player();
+        ASSERT_TRUE(test::RunWithStack(test::kGameThreadStack, [&] {
+            GetItem(p, Command(24, 0, {1, 1}));
+        }));
+        EXPECT_EQ(p.m_Vars[7], c.ran);
+    }
 }
 
 TEST_F(ItemLists, ACodeCommandRunsEachSubStepWithOneErrorBoxPerRun)

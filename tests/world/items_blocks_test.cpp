@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "data/ed_command.h"
@@ -52,17 +53,21 @@ protected:
 
 TEST_F(BlockEffects, ASpringUsesTheLowByteOfItsValueAsHeight)
 {
+    // 5 hbl, 80 pixels, at g = 0.4 (one sub-step), with the player's factor
+    // for the stage's gravity 0.4; its apex int(1 - speed / 0.4) = 21
+    // sub-steps on.
+    const double speed = (-0.4 - std::sqrt(0.4 * (0.4 + 8 * 80))) / 2 * (0.99 - 0.025 * 0.4);
     for (const int value : {5, 261}) {
         StandOn(1, value);
         Hero().m_SpeedY = 0;
         Hero().m_JumpReady = 1;
         services.m_Sounds.clear();
         EXPECT_EQ(ApplyBlockEffect(Hero()), 0);
-        EXPECT_EQ(Hero().m_SpeedY, Hero().JumpSpeedHbl(5)) << value;
+        EXPECT_DOUBLE_EQ(Hero().m_SpeedY, speed) << value;
         EXPECT_EQ(Hero().m_JumpEnded, 1);
         EXPECT_EQ(Hero().m_Jumping, 1);
         EXPECT_EQ(Hero().m_JumpReady, 0);
-        EXPECT_EQ(Hero().m_JumpHold, StepsToApex(Hero().JumpSpeedHbl(5)));
+        EXPECT_EQ(Hero().m_JumpHold, 21);
         EXPECT_EQ(services.m_Sounds, (std::vector<std::uint32_t>{10}));
     }
     // A negative height throws nothing.

@@ -229,7 +229,8 @@ TEST_F(KeyFiring, ConditionsAreTestedBeforeTheKeys)
     cond.Clear();
     cond.m_Kind = 2; // stage variable S0 == 1
     cond.m_Value = 1;
-    chara.m_Def.Flows[0].m_Conds = {cond};
+    chara.m_Def.Flows.Edit()[0].m_Conds = {cond};
+    chara.RelinkFlows();
     // The button comes in while the condition fails: the key test does not
     // run, so the press is still new when the condition holds.
     EXPECT_EQ(FrameStarts(chara, B1), 0);
@@ -248,7 +249,8 @@ TEST_F(KeyFiring, ConditionsDrawTheirRandomNumbersWhateverTheKeys)
     cond.m_RightKind = 1;
     cond.m_RandMax = 5;
     cond.m_Op = 2;
-    chara.m_Def.Flows[0].m_Conds = {cond};
+    chara.m_Def.Flows.Edit()[0].m_Conds = {cond};
+    chara.RelinkFlows();
     const std::uint32_t before = RandomState();
     EXPECT_EQ(FrameStarts(chara, 0, 1), 0);
     EXPECT_NE(RandomState(), before) << "the condition was tested; the keys then failed";

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "world/command_status.h"
 #include "world/database_tables.h"
 #include "world/play_pictures.h"
+#include "world/play_screen.h"
 
 namespace {
 
@@ -58,7 +62,6 @@ protected:
     }
     void TearDown() override
     {
-        DDReleaseSurfaceList(g_PictureSurfaces);
         g_PictureSurfaces.clear();
         g_PictureBmpList.clear();
         DDReleaseSurfaceVec(g_EffectPictures);
@@ -194,7 +197,6 @@ TEST_P(PictureCommand, APictureEndedDuringItsWaitLeavesTheOthers)
     // The drawing during the wait ends the waited picture (its time is up).
     waiting.during = [&] {
         stage->m_PictureList.pop_back();
-        DDReleaseSurface(&g_PictureSurfaces.back());
         g_PictureSurfaces.pop_back();
         g_PictureBmpList.pop_back();
     };
@@ -202,6 +204,38 @@ TEST_P(PictureCommand, APictureEndedDuringItsWaitLeavesTheOthers)
     ASSERT_EQ(stage->m_PictureList.size(), 1u);
     EXPECT_EQ(stage->m_PictureList.front().m_Serial, first);
     EXPECT_EQ(g_PictureSurfaces.size(), 1u);
+}
+
+// The pictures of one file share one surface: the first of them loads the
+// file, the others do not read it again, and the surface goes with the
+// last of them.
+TEST_P(PictureCommand, PicturesOfOneFileShareOneSurface)
+{
+    g_Database.Picture.resize(4);
+    g_Database.Picture[2].m_FileName = "bmp\\pic\\Sign.bmp";
+    g_Database.Picture[3].m_FileName = "bmp\\pic\\Other.bmp";
+    dir.write("bmp/pic/Other.bmp",
+              gfxtest::WriteBmp24(2, 2, std::vector<std::uint32_t>(4, 0x102030)));
+    // Record 1 on the back layer and record 2 in front, both ending at
+    // their first drawn frame.
+    Show(0, 100, 2, 0, 0);
+    std::filesystem::remove(dir / "bmp/pic/Sign.bmp");
+    ShowPicture(player(), Command({2, 3, 1, 2, 5, 6, 1, 100, 2, 0, 0}));
+    ShowPicture(player(), Command({3, 3, 1, 2, 5, 6, 1, 100, 1, 0, 0}));
+    EXPECT_TRUE(services.m_ErrorBoxes.empty()) << "the shown file is not read again";
+    ASSERT_EQ(g_PictureSurfaces.size(), 3u);
+    const std::weak_ptr<DDSURFACEDATA> sign = g_PictureSurfaces.front();
+    EXPECT_EQ(*std::next(g_PictureSurfaces.begin()), sign.lock());
+    EXPECT_NE(g_PictureSurfaces.back(), sign.lock());
+    EXPECT_EQ(stage->m_PictureList.back().m_Width, 2);
+
+    MakeDest();
+    DrawPictures(&dest, 0, 0);
+    ASSERT_EQ(stage->m_PictureList.size(), 2u);
+    EXPECT_FALSE(sign.expired()) << "the other picture of the file still shows it";
+    DrawPictures(&dest, 1, 0);
+    ASSERT_EQ(stage->m_PictureList.size(), 1u);
+    EXPECT_TRUE(sign.expired()) << "released with the last picture of the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PictureCommand,

@@ -407,7 +407,8 @@ TEST_F(PlayPictures, ResetAndMessageReleaseEmptyTheirLists)
     const std::size_t before = g_RestoreList.size();
     for (int k = 0; k < 2; ++k) {
         stage_.m_PictureList.emplace_back(1, 0, 0, 4, 4, 0, 100, 0, 0, 0);
-        ASSERT_TRUE(DDCreateSurface(&g_PictureSurfaces.emplace_back(), 4, 4, 1, 0, 0, 0, 0));
+        auto& surface = g_PictureSurfaces.emplace_back(std::make_shared<DDSURFACEDATA>());
+        ASSERT_TRUE(DDCreateSurface(surface.get(), 4, 4, 1, 0, 0, 0, 0));
         g_PictureBmpList.push_back("pic");
         ASSERT_TRUE(DDCreateSurface(&g_MessageSurfaces.emplace_back(), 4, 4, 1, 0, 0, 0, 0));
     }

@@ -65,6 +65,18 @@ protected:
 
     cCommandRun& JumpRun() { return Player().m_FlowRuns[1].m_Commands[0]; }
 
+    // The start speed of a jump pressed at an x inertia, once landed.
+    double SpeedOfAJumpAt(double inertia)
+    {
+        for (int i = 0; i < 60; ++i)
+            Frame();
+        EXPECT_EQ(Player().m_Airborne, 0);
+        Player().m_InertiaX = inertia;
+        Frame(0, 1);
+        Player().m_InertiaX = 0;
+        return JumpRun().m_Speed;
+    }
+
     // The player's start speed for a height in pixels.
     static double StartSpeed(double height)
     {
@@ -181,15 +193,8 @@ TEST_F(WalkJump, HeightBySpeed)
         {1.0001, 4}, // just above it: not the slow height
         {0, 2},
     };
-    for (const Case& c : cases) {
-        for (int i = 0; i < 60; ++i)
-            Frame();
-        ASSERT_EQ(Player().m_Airborne, 0);
-        Player().m_InertiaX = c.inertia;
-        Frame(0, 1);
-        EXPECT_DOUBLE_EQ(JumpRun().m_Speed, Player().JumpSpeedHbl(c.height)) << c.inertia;
-        Player().m_InertiaX = 0;
-    }
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(SpeedOfAJumpAt(c.inertia), StartSpeed(16 * c.height)) << c.inertia;
 }
 
 TEST_F(WalkJump, HeightBySpeedBetweenHeightsAtTheEndsOfTheirFields)
@@ -197,13 +202,12 @@ TEST_F(WalkJump, HeightBySpeedBetweenHeightsAtTheEndsOfTheirFields)
     // Between the thresholds the height runs from the low to the high one:
     // from the ends of the int range, worked out without wrapping round.
     StartHero(1, {2, 30, INT_MAX, 10, INT_MIN});
-    for (int i = 0; i < 60; ++i)
-        Frame();
-    ASSERT_EQ(Player().m_Airborne, 0);
-    Player().m_InertiaX = 1.5;
-    Frame(0, 1);
-    // int(4294967295 x 1.5 / 3) - 2147483648
-    EXPECT_DOUBLE_EQ(JumpRun().m_Speed, Player().JumpSpeedHbl(-1));
+    // int(4294967295 x 1.5000000025 / 3) - 2147483648 = 3 hbl, 48 pixels.
+    EXPECT_DOUBLE_EQ(SpeedOfAJumpAt(1.5000000025), StartSpeed(48));
+    // int(4294967295 x 1.5 / 3) - 2147483648 = -1 hbl: a height below the
+    // start has no root, the start speed is -g / 2.
+    const double g = g_Stage.dGravityStep;
+    EXPECT_DOUBLE_EQ(SpeedOfAJumpAt(1.5), -g / 2 * (0.99 - 0.025 * g_Stage.dGravity));
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 #include "world/database_tables.h"
 #include "world/random.h"
 #include "world/screen_effects.h"
-#include "world/trunc.h"
 
 namespace {
 
@@ -250,7 +249,9 @@ TEST_F(ScreenEffects, ExtremeParametersOfADamagedFileStayInRange)
     Run(1, {1, lo, lo, hi, hi});
     DrawScrEffect(0);
     DrawScrEffect(0);
-    EXPECT_EQ(effect().m_Int1, TruncToInt((double{hi} - lo) / 6 + lo));
+    // The slide one frame of six on from the lowest x toward the highest:
+    // 4294967295 / 6 - 2147483648, worked out without wrapping, cut toward 0.
+    EXPECT_EQ(effect().m_Int1, -1431655765);
     for (int kind : {4, 5, 6, 10, 12}) {
         Run(kind, {1, 0, 12, hi, lo});
         EXPECT_EQ(FramesToEnd(), 7) << "kind " << kind;

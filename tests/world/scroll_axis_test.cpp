@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "support/world_fixture.h"
 #include "world/world_bounds.h"
 
@@ -52,10 +54,33 @@ TEST(ScrollAxis, RangeFromTheLimitSwitches)
     a.SetRange(3, 9, 0, 0);
     EXPECT_EQ(a.m_Min, 320);
     EXPECT_EQ(a.m_Max, 3200) << "the stage's far edge, not the world's";
-    a.SetRange(0, 2000000000, 0, 1);
-    EXPECT_EQ(a.m_Max, kMaxWorldSide) << "limits from a file stay within the world's extent";
-    a.SetRange(-2000000000, 9, 1, 1);
-    EXPECT_EQ(a.m_Min, 0);
+}
+
+// Limits come from a file as any int: they are held within the world's
+// extent on either side of 0, never at 0, since a stage narrower than the
+// view has its limits before the map.
+TEST(ScrollAxis, LimitsAreHeldOnlyFarBeyondAnyStage)
+{
+    struct Case {
+        int first, last;
+        int min, max;
+    };
+    const Case cases[] = {
+        {-15, 4, 320 - 15 * 32, 320 + 5 * 32},
+        {-10, -11, 0, 0},
+        {-11, -12, -32, -32},
+        {-2000000000, 9, -kMaxWorldSide, 640},
+        {0, 2000000000, 320, kMaxWorldSide},
+        {2000000000, -2000000000, kMaxWorldSide, kMaxWorldSide},
+        {INT_MIN, INT_MIN, -kMaxWorldSide, -kMaxWorldSide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " to " << c.last);
+        cScrollAxis a = Axis(0, 0);
+        a.SetRange(c.first, c.last, 1, 1);
+        EXPECT_EQ(a.m_Min, c.min);
+        EXPECT_EQ(a.m_Max, c.max);
+    }
 }
 
 TEST(ScrollAxis, AutoScrollSpeedIsPerSubStep)

@@ -106,6 +106,35 @@ TEST_F(StageSetUp, AStageSmallerThanTheViewShowsItsNearEdge)
     EXPECT_EQ(stage->m_ScrollY.m_Pos, 320);
 }
 
+// A stage narrower than the view (under 10 blocks beyond its margin) or
+// lower has its limits before the map: the check makes them W - 20 and
+// H - 15, and the view keeps to them.
+TEST_F(StageSetUp, LimitsOfAStageSmallerThanTheViewLieBeforeTheMap)
+{
+    struct Case {
+        int width, height;
+        int minX, minY;
+        double posX, posY;
+    };
+    const Case cases[] = {
+        {5, 4, 320 - 15 * 32, 320 - 11 * 32, 320 - 15 * 32, 320 - 11 * 32},
+        {9, 14, 320 - 11 * 32, 320 - 1 * 32, 320 - 11 * 32, 320 - 1 * 32},
+        {40, 30, 320, 320, 320, 320},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        cEdStage data = MakeStage(c.width, c.height, 0, 0);
+        data.bLimitLeft = data.bLimitRight = data.bLimitTop = data.bLimitBottom = 1;
+        data.nLimitRight = data.nLimitBottom = 99;
+        data.Check();
+        Start(data);
+        EXPECT_EQ(stage->m_ScrollX.m_Min, c.minX);
+        EXPECT_EQ(stage->m_ScrollY.m_Min, c.minY);
+        EXPECT_EQ(stage->m_ScrollX.m_Pos, c.posX);
+        EXPECT_EQ(stage->m_ScrollY.m_Pos, c.posY);
+    }
+}
+
 TEST_F(StageSetUp, TimeLimit)
 {
     cEdStage timed = MakeStage(20, 15, 0, 0);

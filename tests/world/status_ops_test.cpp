@@ -258,11 +258,12 @@ TEST_F(StatusOps, ReadingTheStopValueRefreshesTheDeceleration)
     other->m_Decel = 0;
     cEdCond stop = Condition(0, 13, 0, 50);
     EXPECT_EQ(TestStatusCondition(stop, *other), 1);
-    EXPECT_DOUBLE_EQ(other->m_Decel, PercentPerStep(50));
+    // Stop x 0.01 a sub-step, at one sub-step a frame.
+    EXPECT_DOUBLE_EQ(other->m_Decel, 0.5);
     cEdCommand set = Operation(0, 13, 1, 30);
     ExecStatusOperation(*other, set);
     EXPECT_EQ(other->m_Def.nStopRate, 80);
-    EXPECT_DOUBLE_EQ(other->m_Decel, PercentPerStep(80));
+    EXPECT_DOUBLE_EQ(other->m_Decel, 0.8);
 }
 
 TEST_F(StatusOps, OperationsOnVariablesAndSystemValues)
@@ -323,6 +324,34 @@ TEST_F(StatusOps, HitPointsBySumOrPercentAndTheInvincible)
     ExecStatusOperation(c, hurt);
     EXPECT_EQ(c.m_Hp, 150) << "unless the command spares the invincible";
     EXPECT_EQ(stage->m_LifeCheck, 0);
+}
+
+// Hit points or SP of -2147483648 (a maximum beyond the authoring range,
+// as a file may hold it): the change to the operation's result is taken in
+// 64 bits and held at the end of the int range.
+TEST_F(StatusOps, AChangeFromTheFarEndOfTheRangeDoesNotWrap)
+{
+    struct Case {
+        int status;
+        int op;
+        std::int32_t after;
+    };
+    // Status 1 HP, 2 SP; op 0 =, 2 -.
+    const Case cases[] = {{1, 0, 0}, {1, 2, 0}, {2, 0, 0}, {2, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << " op " << c.op);
+        cNpcObj& chara = *other;
+        const bool hp = c.status == 1;
+        (hp ? chara.m_Def.nMaxHP : chara.m_Def.nMaxSP) = INT_MIN;
+        std::int32_t& value = hp ? chara.m_Hp : chara.m_Sp;
+        value = INT_MIN;
+        cEdCommand set = Operation(0, c.status, c.op, 5);
+        set.m_Params[16] = 1;
+        ExecStatusOperation(chara, set);
+        EXPECT_EQ(value, c.after) << "held to the maximum's range of none";
+        chara.m_Def.nMaxHP = chara.m_Def.nMaxSP = 200;
+        chara.m_Hp = chara.m_Sp = 200;
+    }
 }
 
 TEST_F(StatusOps, AnotherCharacterBroughtToZeroAsksForTheLifeCheck)

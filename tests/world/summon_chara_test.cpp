@@ -182,20 +182,49 @@ TEST_F(CharaSummons, TheCommandTakesItsPaletteGroupAndFacing)
     }
 }
 
-// A stage holds at most kMaxCharas characters: a summon makes only the
-// copies there is room for, then none.
-TEST_F(CharaSummons, SummonsStopAtTheMostAStageHolds)
+// A stage holds at most kMaxCharas characters that play made, however many
+// it placed: a summon makes only the copies there is room for, then none;
+// a placed character that leaves makes no room, a summoned one room for one.
+TEST_F(CharaSummons, SummonsStopAtTheMostPlayMakesWhateverTheStagePlaced)
 {
-    cEdChara def = Def();
-    def.nCopies = 127;
-    stage.m_CharaList.resize(kMaxCharas - 1);
-    const int serial = stage.m_CharaSerial;
-    Summon(def, Part());
-    EXPECT_EQ(stage.m_CharaList.size(), kMaxCharas);
-    EXPECT_EQ(stage.m_CharaSerial, serial + 1);
-    Summon(def, Part());
-    EXPECT_EQ(stage.m_CharaList.size(), kMaxCharas);
-    EXPECT_EQ(stage.m_CharaSerial, serial + 1);
+    for (const std::size_t placed : {std::size_t{0}, std::size_t{100}}) {
+        SCOPED_TRACE(placed);
+        Build(1);
+        if (placed > 0) {
+            cEdChara crowd = Def();
+            crowd.nCopies = static_cast<std::uint8_t>(placed - 1);
+            crowd.nX = 20;
+            crowd.nY = 20;
+            g_Stage.PlacedCharas.push_back(crowd);
+            stage.SetStage(0, 0);
+        }
+        ASSERT_EQ(stage.m_CharaList.size(), placed);
+        // Characters that play made before: numbered after the placed ones.
+        for (std::size_t k = 1; k < kMaxCharas; ++k) {
+            cNpcObj made;
+            made.m_ObjNo = stage.m_CharaSerial++;
+            stage.AddChara(made);
+        }
+        cEdChara def = Def();
+        def.nCopies = 127;
+        const int serial = stage.m_CharaSerial;
+        Summon(def, Part());
+        EXPECT_EQ(stage.m_CharaList.size(), placed + kMaxCharas);
+        EXPECT_EQ(stage.m_CharaSerial, serial + 1);
+        Summon(def, Part());
+        EXPECT_EQ(stage.m_CharaList.size(), placed + kMaxCharas);
+        EXPECT_EQ(stage.MadeCharas(), kMaxCharas);
+        if (placed > 0) {
+            stage.EraseChara(stage.m_CharaList.begin());
+            Summon(def, Part());
+            EXPECT_EQ(stage.MadeCharas(), kMaxCharas) << "a placed one leaving makes no room";
+        }
+        stage.EraseChara(std::prev(stage.m_CharaList.end()));
+        EXPECT_EQ(stage.MadeCharas(), kMaxCharas - 1);
+        Summon(def, Part());
+        EXPECT_EQ(stage.MadeCharas(), kMaxCharas);
+        EXPECT_EQ(stage.m_CharaSerial, serial + 2);
+    }
 }
 
 class ItemSummons : public ContactStage {
@@ -232,16 +261,40 @@ TEST_F(ItemSummons, ItemsAppearWithTheirOffsetAndLife)
     EXPECT_EQ(stage.m_ItemSerial, 1);
 }
 
-// A stage holds at most kMaxItems items: a summon beyond makes none.
-TEST_F(ItemSummons, SummonsStopAtTheMostAStageHolds)
+// A stage holds at most kMaxItems items that play made, however many it
+// placed: a summon beyond makes none; a placed item that leaves makes no
+// room, a summoned one room for one.
+TEST_F(ItemSummons, SummonsStopAtTheMostPlayMakesWhateverTheStagePlaced)
 {
-    const cEdShot shot = ShotDef();
-    cEdItem def = Def();
-    stage.m_ItemList.resize(kMaxItems - 1);
-    SummonItem(stage.m_ItemList, 640, 640, shot, def, stage.m_ItemSerial);
-    SummonItem(stage.m_ItemList, 640, 640, shot, def, stage.m_ItemSerial);
-    EXPECT_EQ(stage.m_ItemList.size(), kMaxItems);
-    EXPECT_EQ(stage.m_ItemSerial, 1);
+    for (const std::size_t placed : {std::size_t{0}, std::size_t{50}}) {
+        SCOPED_TRACE(placed);
+        Build(1);
+        cEdItem def = Def();
+        def.nX = 20;
+        def.nY = 20;
+        if (placed > 0) {
+            g_Stage.PlacedItems.assign(placed, def);
+            stage.SetStage(0, 0);
+        }
+        ASSERT_EQ(stage.m_ItemList.size(), placed);
+        const cEdShot shot = ShotDef();
+        const auto summon = [&] {
+            SummonItem(stage.m_ItemList, 640, 640, shot, def, stage.m_ItemSerial);
+        };
+        for (std::size_t k = 0; k <= kMaxItems; ++k)
+            summon();
+        EXPECT_EQ(stage.m_ItemList.size(), placed + kMaxItems);
+        EXPECT_EQ(stage.m_ItemSerial, static_cast<int>(placed + kMaxItems));
+        if (placed > 0) {
+            stage.RemoveItem(stage.m_ItemList.begin());
+            summon();
+            EXPECT_EQ(stage.MadeItems(), kMaxItems) << "a placed one leaving makes no room";
+        }
+        stage.RemoveItem(std::prev(stage.m_ItemList.end()));
+        summon();
+        EXPECT_EQ(stage.MadeItems(), kMaxItems);
+        EXPECT_EQ(stage.m_ItemSerial, static_cast<int>(placed + kMaxItems + 1));
+    }
 }
 
 TEST_F(ItemSummons, TheCommandTakesItsPalette)

@@ -60,6 +60,10 @@ enum MarkPiece : int {
     MARK_PIECE_END,
 };
 
+// The hero's hit points: its record and the hearts of the status bar's HP
+// gauge, one a hit point.
+inline constexpr int kHeroHitPoints = 3;
+
 // Rows of bmp\WorldEvent.bmp: the signs of the story stages 1 to 3.
 inline constexpr int kStageSigns = 3;
 

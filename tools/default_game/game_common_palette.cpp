@@ -100,7 +100,7 @@ struct CharaSpec {
 };
 
 const CharaSpec kCharas[] = {
-    {PC_HERO, "主人公", CHARA_HERO, ANIMESET_HERO, true, 3, 0, 0, heroFlows},
+    {PC_HERO, "主人公", CHARA_HERO, ANIMESET_HERO, true, kHeroHitPoints, 0, 0, heroFlows},
     {PC_WALKER, "スライム", CHARA_WALKER, ANIMESET_WALKER, false, 1, 1, 100, walkerFlows},
     {PC_HOPPER, "カエル", CHARA_HOPPER, ANIMESET_HOPPER, false, 2, 1, 200, hopperFlows},
 };

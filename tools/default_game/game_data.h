@@ -4,6 +4,9 @@
 // live tables (g_Database, g_CommonPalette), so the parts are made live in
 // the order the runtime loads them before the next part is saved.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "data/ed_database.h"
 #include "data/ed_palette.h"
 #include "data/ed_system.h"
@@ -19,6 +22,19 @@ cEdPalette gameCommonPalette();
 cEdSystem gameSystem();
 // The world map with the story stages' entries.
 cEdWorldMap gameWorldMap();
+
+// A placed block, character or item at block (x, y): a copy of the common
+// palette's entry at that index that takes every group of settings from it.
+template <class T> T placed(const T& entry, int paletteIndex, int x, int y)
+{
+    T object = entry;
+    object.nPaletteKind = 1; // the common palette
+    object.nPaletteIndex = static_cast<std::int16_t>(paletteIndex);
+    std::fill(object.InheritFlags.begin(), object.InheritFlags.end(), 1);
+    object.nX = static_cast<std::int16_t>(x);
+    object.nY = static_cast<std::int16_t>(y);
+    return object;
+}
 
 // Writes the database's table files into default\database\.
 void writeDatabase(cEdDatabase& database);

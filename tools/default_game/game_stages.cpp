@@ -199,19 +199,6 @@ const std::vector<ChainPart>& challengeParts()
 }
 // clang-format on
 
-// A placed object: a copy of its palette entry that takes every group of
-// settings from that entry.
-template <class T> T placed(const T& entry, int paletteIndex, int x, int y)
-{
-    T object = entry;
-    object.nPaletteKind = 1; // the common palette
-    object.nPaletteIndex = static_cast<std::int16_t>(paletteIndex);
-    std::fill(object.InheritFlags.begin(), object.InheritFlags.end(), 1);
-    object.nX = static_cast<std::int16_t>(x);
-    object.nY = static_cast<std::int16_t>(y);
-    return object;
-}
-
 const MapKey* mapKey(char c)
 {
     for (const MapKey& key : kMapKeys)

@@ -40,8 +40,22 @@ cEdSystem gameSystem()
         system.vOptionMenu[i].strLabel = Sjis(optionLabels[i]);
     system.vOptionMenu[0].bEnabled = 0;
 
-    // No character of this game has SP: the status bar leaves its gauge out.
+    // The menus in boxes (the world map's question, the save menu and its
+    // questions, the pause and continue menus): a box is as wide as its
+    // longest text and the cursor's column before it, so a full-width space
+    // after each text keeps the text off the box's right edge.
+    for (const std::size_t text : {10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23})
+        system.SysText.at(text) += Sjis("　");
+    for (cEdMenuItem& item : system.vSaveMenu)
+        item.strLabel += Sjis("　");
+
+    // The HP gauge shows the hero's hit points as hearts (bmp\Accessory.bmp)
+    // behind its label, without the runtime's small figure over them. No
+    // character of this game has SP: the status bar leaves its gauge out.
+    constexpr std::size_t kHpGauge = 2;
     constexpr std::size_t kSpGauge = 3;
+    system.vStatusItem.at(kHpGauge).bIcon = 0;
+    system.vStatusItem.at(kHpGauge).bGaugeNumber = 0;
     system.vStatusItem.at(kSpGauge).bShow = 0;
 
     // Lives by play kind (story, challenge, free, replay): the story and the

@@ -55,7 +55,9 @@ cEdWorldEvent stageEntry(int k, int x, int y)
     item.m_Open = 0;        // not passable before it is cleared
     item.m_Replay = 1;      // a cleared stage can be played again
     item.m_AfterClear = 0;  // back to the world map
-    item.m_Caption = Sjis(stage.title);
+    // The map writes the caption in a box of its own size: a full-width
+    // space at either end keeps the name off the box's edges.
+    item.m_Caption = std::string(Sjis("　")) + Sjis(stage.title) + Sjis("　");
     item.m_StageFile = stage.file;
     cEdWorldEvent event;
     event.m_X = x;

@@ -8,12 +8,16 @@ namespace {
 // General MIDI instruments and drum keys used below.
 enum Instrument : int {
     kSquareLead = 80,
-    kFlute = 73,
     kFingerBass = 33,
     kSynthBass = 38,
     kStrings = 48,
 };
 enum Drum : int { kKick = 36, kSnare = 38, kHiHat = 42 };
+
+// Every channel's volume: 4 dB below full by General MIDI's volume curve,
+// so that a song plays at about the sound effects' level and a jump or a
+// shot over it is heard, with room above it for the effects.
+constexpr int kChannelVolume = 101;
 
 struct Tune {
     BgmRecord record;
@@ -52,7 +56,10 @@ const std::vector<Tune>& tunes()
          "ワールドマップ",
          "bgm\\WorldMap.mid",
          104,
-         kFlute,
+         // A square lead, as the other tunes: soundfonts' flutes differ
+         // widely in loudness (FluidR3_GM's is 6 dB below TimGM6mb's), and
+         // the tune has no drums to carry it.
+         kSquareLead,
          "F5-3 G5-1 A5-2 C6-2 | A5-4 G5-4 | F5-2 A5-2 G5-2 F5-2 | E5-4 C5-4 | "
          "D5-3 E5-1 F5-2 A5-2 | G5-4 E5-4 | F5-2 E5-2 D5-2 E5-2 | F5-8",
          kFingerBass,
@@ -109,7 +116,7 @@ std::vector<std::uint8_t> render(const Tune& t)
     song.program(1, t.bassInstrument);
     song.program(2, t.chordInstrument);
     for (int channel : {0, 1, 2, kDrumChannel})
-        song.volume(channel, 127);
+        song.volume(channel, kChannelVolume);
     const int length = song.part(0, t.melody, 110);
     song.part(1, t.bass, 100);
     for (const char* voice : t.chords)

@@ -200,6 +200,28 @@ Canvas gauge(std::uint8_t fill, std::uint8_t light)
     return c;
 }
 
+// The status bar's HP gauge, one heart a hit point of the hero: the runtime
+// draws the frame (empty hearts), then of the fill (full hearts; at y 144,
+// or at y 160 for the last hit point) the first HP x 50 / maximum pixels,
+// so heart k lies within the pixels that k hit points fill and k - 1 do not.
+// The hearts are as high as the bar's figures and stand apart, where the
+// runtime's own number over a gauge is a 9-pixel figure.
+Canvas heartGauge(std::uint8_t heart, std::uint8_t light)
+{
+    constexpr int kGaugeWidth = 50;
+    const Canvas art =
+        pixelArt({".ooo...ooo.", "o###o.o###o", "o#++#o####o", "o#+#######o", "o#########o",
+                  ".o#######o.", "..o#####o..", "...o###o...", "....o#o....", ".....o....."},
+                 {{'o', kBlack}, {'#', heart}, {'+', light}});
+    Canvas c(kGaugeWidth, 16);
+    for (int k = 0; k < kHeroHitPoints; ++k) {
+        const int from = k * kGaugeWidth / kHeroHitPoints;
+        const int to = (k + 1) * kGaugeWidth / kHeroHitPoints;
+        c.paste(art, from + (to - from - art.width()) / 2, (c.height() - art.height()) / 2);
+    }
+    return c;
+}
+
 // Cursors, badges, status icons, the world map's walker and the gauges, at
 // the places the runtime takes them from.
 Canvas accessories()
@@ -236,11 +258,11 @@ Canvas accessories()
     c.paste(charaFrame(CHARA_HERO, FRAME_WALK_A), 64, 96);
     c.paste(charaFrame(CHARA_HERO, FRAME_WALK_B), 96, 96);
     // Gauges: frames at y 128, the full parts at y 144, the low parts at 160.
-    c.paste(gauge(shade(Hue::Grey, 3), shade(Hue::Grey, 5)), 0, 128);
+    c.paste(heartGauge(shade(Hue::Grey, 4), shade(Hue::Grey, 6)), 0, 128);
     c.paste(gauge(shade(Hue::Grey, 3), shade(Hue::Grey, 5)), 64, 128);
-    c.paste(gauge(shade(Hue::Green, 4), shade(Hue::Green, 6)), 0, 144);
+    c.paste(heartGauge(shade(Hue::Red, 10), shade(Hue::Red, 14)), 0, 144);
     c.paste(gauge(shade(Hue::Sky, 4), shade(Hue::Sky, 6)), 64, 144);
-    c.paste(gauge(shade(Hue::Red, 4), shade(Hue::Red, 6)), 0, 160);
+    c.paste(heartGauge(shade(Hue::Red, 10), shade(Hue::Red, 14)), 0, 160);
     c.paste(gauge(shade(Hue::Blue, 4), shade(Hue::Blue, 6)), 64, 160);
     return c;
 }

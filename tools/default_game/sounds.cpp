@@ -127,6 +127,19 @@ const RecordSound* findRecord(SoundRecord record)
     return nullptr;
 }
 
+// Every sound at one loudness, as a game's sound effects are balanced
+// against one another and against its music: an RMS of -17 dBFS over the
+// sound (-18.5 as the options' default volume plays it, about the music's
+// level), with the peak at -7.5 dBFS at most, so that the music and a few
+// sounds at once stay below full scale.
+constexpr double kSoundRms = 0.141;
+constexpr double kSoundPeak = 0.42;
+
+std::vector<std::uint8_t> soundFile(const std::vector<Tone>& tones)
+{
+    return encodeWav(levelled(synthesise(tones), kSoundRms, kSoundPeak));
+}
+
 } // namespace
 
 const std::array<const char*, 17>& systemSoundFiles()
@@ -167,9 +180,9 @@ std::vector<GeneratedFile> soundFiles()
 {
     std::vector<GeneratedFile> files;
     for (const SoundSpec& s : systemSounds())
-        files.push_back({s.file, encodeWav(synthesise(s.tones))});
+        files.push_back({s.file, soundFile(s.tones)});
     for (const RecordSound& s : recordSounds())
-        files.push_back({s.sound.file, encodeWav(synthesise(s.sound.tones))});
+        files.push_back({s.sound.file, soundFile(s.sound.tones)});
     return files;
 }
 

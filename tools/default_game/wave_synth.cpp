@@ -62,6 +62,21 @@ std::vector<double> synthesise(const std::vector<Tone>& tones)
     return mix;
 }
 
+std::vector<double> levelled(std::vector<double> samples, double rms, double peak)
+{
+    double sum = 0, highest = 0;
+    for (const double v : samples) {
+        sum += v * v;
+        highest = std::max(highest, std::fabs(v));
+    }
+    if (sum <= 0) return samples;
+    const double now = std::sqrt(sum / static_cast<double>(samples.size()));
+    const double gain = std::min(rms / now, peak / highest);
+    for (double& v : samples)
+        v *= gain;
+    return samples;
+}
+
 std::vector<std::uint8_t> encodeWav(const std::vector<double>& samples)
 {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size());

@@ -28,6 +28,10 @@ inline constexpr int kSampleRate = 22050;
 // The samples of the mixed tones, -1 to 1.
 std::vector<double> synthesise(const std::vector<Tone>& tones);
 
+// The samples scaled to an RMS over their whole length (linear, full scale
+// 1), or less when the peak would then rise above `peak`.
+std::vector<double> levelled(std::vector<double> samples, double rms, double peak);
+
 // A WAV file of 8-bit unsigned PCM, mono, 22050 Hz.
 std::vector<std::uint8_t> encodeWav(const std::vector<double>& samples);
 

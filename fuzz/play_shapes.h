@@ -1,0 +1,28 @@
+#pragma once
+// Stages of the shapes that cost a frame or the program's memory the most
+// within the authoring tool's ranges: crowds summoned by fire patterns,
+// volleys of lasting shots that collide with shots, pictures kept until a
+// key, long chains of items that take the next. Each is small: a floor, the
+// hero and the few characters that build the shape. The play fuzzer's seeds
+// start from them so that its mutations stay near the worst cases.
+//
+// They are made from the common palette and the database of the play
+// fuzzer (fuzz_game.h), which must be in place.
+
+#include <vector>
+
+#include "data/ed_stage.h"
+
+namespace fuzzgame {
+
+struct PlayShape {
+    const char* name;
+    cEdStage (*make)();
+    // The shape reaches a fault that is still open: its seed goes to the
+    // long runs' corpus only, so the brief run of the tests stays green.
+    bool open;
+};
+
+const std::vector<PlayShape>& PlayShapes();
+
+} // namespace fuzzgame

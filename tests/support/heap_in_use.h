@@ -1,0 +1,34 @@
+#pragma once
+// The bytes the program's heap holds at this moment: a test compares it
+// before and after making objects to see what they cost. Counted by the
+// address sanitizer's allocator in the sanitized build, by the C library's
+// allocator otherwise.
+
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RT_HEAP_OF_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RT_HEAP_OF_SANITIZER 1
+#endif
+#endif
+
+#if defined(RT_HEAP_OF_SANITIZER)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+namespace test {
+
+inline std::size_t HeapInUse()
+{
+#if defined(RT_HEAP_OF_SANITIZER)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+} // namespace test
