@@ -187,8 +187,6 @@ std::list<cShotObj>::iterator cRunningStage::RemoveShot(std::list<cShotObj>::ite
     if (cCharaObj* target = FindCharaByNumber(shot.m_TargetNo))
         std::erase(target->m_AimedShots, shot.m_ObjNo);
     Unregister(m_ShotByNo, shot.m_ObjNo, &shot);
-    for (cListWalk<cShotObj>* walk : m_ShotWalks)
-        walk->Removing(it);
     return m_ShotList.erase(it);
 }
 

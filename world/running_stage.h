@@ -199,11 +199,10 @@ public:
     std::list<cNpcObj>::iterator EraseChara(std::list<cNpcObj>::iterator it);
     std::list<cShotObj>::iterator RemoveShot(std::list<cShotObj>::iterator it);
     std::list<cItemObj>::iterator RemoveItem(std::list<cItemObj>::iterator it);
-    // Walks over the characters, the items and the shots that survive
-    // removals (see cListWalk).
+    // Walks over the characters and the items that survive removals (see
+    // cListWalk).
     cListWalk<cNpcObj> WalkCharas() { return cListWalk<cNpcObj>(m_CharaList, m_CharaWalks); }
     cListWalk<cItemObj> WalkItems() { return cListWalk<cItemObj>(m_ItemList, m_ItemWalks); }
-    cListWalk<cShotObj> WalkShots() { return cListWalk<cShotObj>(m_ShotList, m_ShotWalks); }
     // The computer characters and the items that play made (summoned) and
     // the stage holds now: the caps of world_bounds.h count these, never
     // what the stage placed. Told apart by number: play's objects are
@@ -357,7 +356,6 @@ private:
     // The walks going on now.
     std::vector<cListWalk<cNpcObj>*> m_CharaWalks;
     std::vector<cListWalk<cItemObj>*> m_ItemWalks;
-    std::vector<cListWalk<cShotObj>*> m_ShotWalks;
 };
 
 // The sub-steps on which the hit checks run: with L = the hit-check level
