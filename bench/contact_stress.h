@@ -58,24 +58,32 @@ inline cEdCommand Volley(int i)
     return command;
 }
 
-// Fills the live stage at a speed level (1 to 10 give that many sub-steps).
-inline void MakeStage(int speedLevel)
+// A stage of a size and a speed level (1 to 10 give that many sub-steps)
+// that starts at once, runs without a time limit and counts hits anywhere.
+inline cEdStage OpenStage(int width, int height, int speedLevel)
 {
     cEdStage stage;
-    stage.nWidth = kWidth;
-    stage.nHeight = kHeight;
-    stage.nOuterX = kWidth * 32;
-    stage.nOuterY = kHeight * 32;
+    stage.nWidth = width;
+    stage.nHeight = height;
+    stage.nOuterX = width * 32;
+    stage.nOuterY = height * 32;
     stage.nSpeedLevel = speedLevel;
     stage.dGravity = 0.5;
     stage.bShowStartSign = 0;
     stage.bTimeLimit = 0;
     stage.bHitOnScreenOnly = 0;
     stage.nCharaGuard = 5;
-    stage.nCharaAttackerGuard = 10;
     // Nothing leaves by a removal area: the whole stage plays.
     for (cEdArea& area : stage.Areas)
         area.bLeft = area.bRight = area.bTop = area.bBottom = 0;
+    return stage;
+}
+
+// Fills the live stage at a speed level.
+inline void MakeStage(int speedLevel)
+{
+    cEdStage stage = OpenStage(kWidth, kHeight, speedLevel);
+    stage.nCharaAttackerGuard = 10;
     for (int y = kHeight - 2; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             cEdBlock block = NoneBlock();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "bench/contact_stress.h"
 #include "data/ed_command.h"
 #include "data/ed_flow.h"
 #include "data/ed_palette.h"
@@ -81,19 +82,7 @@ inline cEdFlow Loop(std::vector<cEdCommand> commands)
 // Fills the live stage at a speed level (1 to 10 give that many sub-steps).
 inline void MakeStage(int speedLevel)
 {
-    cEdStage stage;
-    stage.nWidth = kWidth;
-    stage.nHeight = kHeight;
-    stage.nOuterX = kWidth * 32;
-    stage.nOuterY = kHeight * 32;
-    stage.nSpeedLevel = speedLevel;
-    stage.dGravity = 0.5;
-    stage.bShowStartSign = 0;
-    stage.bTimeLimit = 0;
-    stage.bHitOnScreenOnly = 0;
-    stage.nCharaGuard = 5;
-    for (cEdArea& area : stage.Areas)
-        area.bLeft = area.bRight = area.bTop = area.bBottom = 0;
+    cEdStage stage = stress::OpenStage(kWidth, kHeight, speedLevel);
     cEdChara hero = NoneChara();
     hero.nOperator = 0;
     hero.nGraphicNo = 1;
