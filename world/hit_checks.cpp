@@ -71,6 +71,7 @@ struct Looks {
     int groupStart[kGroupCount + 1] = {}; // each group's first entry
     std::size_t colliders = 0;   // the shots that collide with shots
     GridReach shotReach;         // of the hit boxes
+    GridReach bothReach;         // of the two boxes of a shot taken together
     bool shotsCurrent = false;
 
     std::vector<Entry<cCharaObj>> charas;
@@ -87,7 +88,13 @@ struct Looks {
     std::vector<int> chainHead; // per character, its first contact (none: -1)
     std::vector<int> chainNext; // per contact, the next of the same character
     std::vector<GridPair> found;
-    // The shots gone since the look, and the shots by spot for the third pass.
+    // The shots whose boxes meet those of colliders in other groups, found
+    // along with the first pass's pairs while they are few and kept while
+    // the look at the shots stays.
+    std::vector<GridPair> shotShot;
+    bool shotShotCurrent = false;
+    // The shots gone since the look, and the shots by spot for the third
+    // pass when the pairs of shots are many.
     std::vector<std::uint8_t> shotGone;
     cShotSpots spots;
     std::vector<int> cancelled;
@@ -221,7 +228,7 @@ void LookAtShots(cRunningStage& stage, Looks& l)
     std::int8_t* const strength = l.shotStrength.data();
     int* const group = l.shotGroup.data();
     const bool onScreenOnly = OnScreenOnly();
-    GridReach reach;
+    GridReach reach, both;
     std::size_t i = 0;
     int lastGroup = -1;
     LookAheadOver(stage.m_ShotGroups, [&](cShotObj* s, int g) {
@@ -235,6 +242,8 @@ void LookAtShots(cRunningStage& stage, Looks& l)
         if (!HoldsPoints(box[i])) box[i] = kEmptyBox;
         reach.x = std::max(reach.x, hit[i].x2 - hit[i].x1);
         reach.y = std::max(reach.y, hit[i].y2 - hit[i].y1);
+        both.x = std::max(both.x, std::max(hit[i].x2, box[i].x2) - std::min(hit[i].x1, box[i].x1));
+        both.y = std::max(both.y, std::max(hit[i].y2, box[i].y2) - std::min(hit[i].y1, box[i].y1));
         collides[i] = s->m_Def.m_HitShots != 0 ? 1 : 0;
         strength[i] = s->m_Def.m_Strength;
         l.colliders += collides[i];
@@ -243,7 +252,9 @@ void LookAtShots(cRunningStage& stage, Looks& l)
     while (lastGroup < kGroupCount)
         l.groupStart[++lastGroup] = static_cast<int>(i);
     l.shotReach = reach;
+    l.bothReach = both;
     l.shotsCurrent = true;
+    l.shotShotCurrent = false;
 }
 
 void LookAtCharas(cRunningStage& stage, Looks& l)
@@ -332,6 +343,27 @@ void PairsByGroups(Looks& l)
             f.entered};
 }
 
+// Asks the grid as filed; false when the pairs of shots would cost more
+// than a few comparisons for each shot and character, more than the
+// scattered shots of a game ever need: the third pass then turns to the
+// spots, and the next few checks go there at once rather than file the
+// crowd in vain.
+bool SearchShotPairs(cRunningStage& stage, Looks& l, std::span<const GridAsk> asks)
+{
+    constexpr int kCrowdedChecks = 32;
+    const auto most = 8 * static_cast<std::int64_t>(l.shots.size() + l.charas.size()) + 4096;
+    const bool found = l.grid.Pairs(l.shotGroup, asks, most);
+    l.compared += l.grid.Compared();
+    if (!found) stage.m_ShotsCrowdedFor = kCrowdedChecks;
+    return found;
+}
+
+void SortByKey(std::vector<Pair>& pairs)
+{
+    std::sort(pairs.begin(), pairs.end(),
+              [](const Pair& x, const Pair& y) { return x.key < y.key; });
+}
+
 // The first pair after a place in the visiting order.
 std::size_t PairAfter(const Looks& l, std::uint64_t key)
 {
@@ -354,16 +386,31 @@ std::uint64_t ShotCharaKey(const Looks& l, int s, int c)
                    l.charas[static_cast<std::size_t>(c)].group, s, c);
 }
 
-// The shots look up, in a grid, the boxes B of characters in other groups
-// with their hit boxes.
-void FindShotCharaPairs(Looks& l)
+// The shots look up, in one grid, the boxes B of characters in other groups
+// with their hit boxes, and (for the third pass) the boxes of colliders in
+// other groups with their own, unless the shots crowd so that the pairs of
+// shots would outnumber them by far: then the characters alone.
+void FindShotCharaPairs(cRunningStage& stage, Looks& l)
 {
     l.found.clear();
-    const GridLayer layers[] = {{&l.charaShotBox, &l.charaGroup, &l.charaShot}};
-    l.grid.Build(layers, l.shotReach);
-    const GridAsk asks[] = {{&l.shotHit, &l.found}};
-    l.grid.Pairs(l.shotGroup, asks);
-    l.compared += l.grid.Compared();
+    l.shotShot.clear();
+    l.shotShotCurrent = false;
+    if (l.colliders != 0 && stage.m_ShotsCrowdedFor == 0) {
+        const GridLayer layers[] = {{&l.charaShotBox, &l.charaGroup, &l.charaShot},
+                                    {&l.shotBox, &l.shotGroup, &l.shotCollides}};
+        l.grid.Build(layers, l.bothReach);
+        const GridAsk asks[] = {{&l.shotHit, &l.found}, {&l.shotBox, &l.shotShot}};
+        l.shotShotCurrent = SearchShotPairs(stage, l, asks);
+    }
+    if (!l.shotShotCurrent) {
+        l.found.clear();
+        l.shotShot.clear();
+        const GridLayer layers[] = {{&l.charaShotBox, &l.charaGroup, &l.charaShot}};
+        l.grid.Build(layers, l.shotReach);
+        const GridAsk asks[] = {{&l.shotHit, &l.found}};
+        l.grid.Pairs(l.shotGroup, asks);
+        l.compared += l.grid.Compared();
+    }
     PairsByGroups(l);
 }
 
@@ -437,7 +484,7 @@ void PrefetchPair(const Looks& l, std::size_t i)
 int ShotsAgainstCharas(cRunningStage& stage, Looks& l)
 {
     LookAgain(stage, l);
-    FindShotCharaPairs(l);
+    FindShotCharaPairs(stage, l);
     // The shot of the current (character group, shot) run, due for removal.
     cShotObj* due = nullptr;
     int dueNumber = -1;
@@ -474,7 +521,7 @@ int ShotsAgainstCharas(cRunningStage& stage, Looks& l)
         }
         // A new look at the lists; on after the pair just visited.
         LookAgain(stage, l);
-        FindShotCharaPairs(l);
+        FindShotCharaPairs(stage, l);
         const int si = FindEntry(l.shots, s.object);
         const int ci = FindEntry(l.charas, c.object);
         if (si < 0 || ci < 0) break;
@@ -590,19 +637,62 @@ void SweepGroups(Looks& l, int ga, int gb)
     }
 }
 
-// The characters that meet: the groups two by two, as a character never
-// meets one of its own group.
+// The characters that meet, swept in the order of their left edges: each
+// looks only at those whose left edge lies within its own width. False,
+// with the pairs unfinished, once it has looked at more than a few for
+// each, as in a crowd of one group, whose members never meet each other.
+bool SweepAll(Looks& l)
+{
+    const Looks::SweepBox* const boxes = l.sweep.data();
+    const std::size_t n = l.sweep.size();
+    const std::size_t most = n + 1024;
+    std::size_t looked = 0;
+    for (std::size_t u = 0; u < n; ++u) {
+        const DRect a = boxes[u].box;
+        const int gi = boxes[u].group;
+        if (gi < 0) continue;
+        const std::size_t stop = std::min(n, u + 1 + (most - looked));
+        std::size_t v = u + 1;
+        for (; v < stop; ++v) {
+            const DRect& b = boxes[v].box;
+            if (b.x1 > a.x2) break;
+            if (b.y1 > a.y2 || b.y2 < a.y1) continue;
+            const int gj = boxes[v].group;
+            if (gi == gj || gj < 0) continue;
+            const int i = boxes[u].index;
+            const int j = boxes[v].index;
+            const int first = gi < gj ? i : j;
+            const int second = gi < gj ? j : i;
+            l.pairs.push_back(
+                {PairKey(std::min(gi, gj), std::max(gi, gj), first, second), first, second});
+        }
+        looked += v - u - 1;
+        if (v == stop && stop < n) {
+            l.compared += static_cast<std::int64_t>(looked);
+            return false;
+        }
+    }
+    l.compared += static_cast<std::int64_t>(looked);
+    return true;
+}
+
+// The characters that meet: all in one sweep while they stand apart, else
+// the groups two by two, as a character never meets one of its own group.
 void FindCharaCharaPairs(Looks& l)
 {
     OrderByLeft(l);
-    for (std::vector<Looks::SweepBox>& g : l.sweepGroups)
-        g.clear();
-    for (const Looks::SweepBox& e : l.sweep)
-        if (e.group >= 0) l.sweepGroups[e.group].push_back(e);
     l.pairs.clear();
-    for (int ga = 0; ga < kGroupCount; ++ga)
-        for (int gb = ga + 1; gb < kGroupCount; ++gb)
-            if (!l.sweepGroups[ga].empty() && !l.sweepGroups[gb].empty()) SweepGroups(l, ga, gb);
+    if (!SweepAll(l)) {
+        l.pairs.clear();
+        for (std::vector<Looks::SweepBox>& g : l.sweepGroups)
+            g.clear();
+        for (const Looks::SweepBox& e : l.sweep)
+            if (e.group >= 0) l.sweepGroups[e.group].push_back(e);
+        for (int ga = 0; ga < kGroupCount; ++ga)
+            for (int gb = ga + 1; gb < kGroupCount; ++gb)
+                if (!l.sweepGroups[ga].empty() && !l.sweepGroups[gb].empty())
+                    SweepGroups(l, ga, gb);
+    }
     SortContacts(l);
 }
 
@@ -669,15 +759,80 @@ int CharasAgainstCharas(cRunningStage& stage, Looks& l)
 
 // --- pass 3: shots against shots
 
-// Each shot p of a group meets the shots of every higher group k in turn:
-// those it cancels go at once, and p itself once it has met group k, as
-// nested loops over the group lists would have it. The spots answer a
-// meeting from the shots near p, whatever the crowd it stands in. Only
-// this pass removes shots here, and no flow runs.
-void ShotsAgainstShots(cRunningStage& stage, Looks& l)
+// Whether the shots in other groups that a shot's box meets, colliders all,
+// are found (the pairs of the first pass's grid, or a grid of their own),
+// as long as they are few.
+bool FindShotShotPairs(cRunningStage& stage, Looks& l)
 {
-    if (!l.shotsCurrent) LookAtShots(stage, l);
-    if (l.colliders == 0) return;
+    if (l.shotShotCurrent) return true;
+    if (stage.m_ShotsCrowdedFor != 0) return false;
+    l.shotShot.clear();
+    const GridLayer layers[] = {{&l.shotBox, &l.shotGroup, &l.shotCollides}};
+    l.grid.Build(layers, l.bothReach);
+    const GridAsk asks[] = {{&l.shotBox, &l.shotShot}};
+    l.shotShotCurrent = SearchShotPairs(stage, l, asks);
+    return l.shotShotCurrent;
+}
+
+// The pairs of shots that meet, visited in order: p of the lower group
+// meets q; the one of them that is cancelled goes, q at once and p once it
+// has met every shot of q's group.
+void MeetPairs(cRunningStage& stage, Looks& l)
+{
+    l.pairs.clear();
+    for (const GridPair& f : l.shotShot) {
+        const int k = f.query;
+        const int m = f.entered;
+        const int gk = l.shots[static_cast<std::size_t>(k)].group;
+        const int gm = l.shots[static_cast<std::size_t>(m)].group;
+        // A pair of two colliding shots is found from each side: kept once.
+        if (l.shotCollides[static_cast<std::size_t>(k)] && m < k) continue;
+        const int p = gk < gm ? k : m;
+        const int q = gk < gm ? m : k;
+        l.pairs.push_back({PairKey(std::min(gk, gm), std::max(gk, gm), p, q), p, q});
+    }
+    SortByKey(l.pairs);
+    cShotObj* due = nullptr;
+    int dueNumber = -1;
+    int runGroup = -1, runShot = -1;
+    for (const Pair& pair : l.pairs) {
+        const Entry<cShotObj> p = l.shots[static_cast<std::size_t>(pair.a)];
+        const Entry<cShotObj> q = l.shots[static_cast<std::size_t>(pair.b)];
+        if (q.group != runGroup || p.number != runShot) {
+            RemoveIfAlive(stage, due, dueNumber);
+            due = nullptr;
+            runGroup = q.group;
+            runShot = p.number;
+        }
+        if (!Alive(p) || !Alive(q)) continue;
+        const cEdShot& dp = p.object->m_Def;
+        const cEdShot& dq = q.object->m_Def;
+        bool removeQ = false;
+        bool scheduleP = false;
+        if (dp.m_HitShots && dq.m_HitShots) {
+            removeQ = dq.m_Strength <= dp.m_Strength;
+            scheduleP = dq.m_Strength >= dp.m_Strength;
+        } else if (dp.m_HitShots) {
+            scheduleP = true;
+        } else {
+            removeQ = true;
+        }
+        if (removeQ) stage.RemoveShot(q.object->m_ListNode);
+        if (scheduleP) {
+            due = p.object;
+            dueNumber = p.number;
+        }
+    }
+    RemoveIfAlive(stage, due, dueNumber);
+}
+
+// The same through the spots, for shots crowded so that their pairs are
+// many: each shot p of a group meets the shots of every higher group k in
+// turn, those it cancels go at once, and p itself once it has met group k.
+// The spots answer a meeting from the shots near p, whatever the crowd it
+// stands in.
+void MeetSpots(cRunningStage& stage, Looks& l)
+{
     const std::size_t n = l.shots.size();
     // The shots the first pass removed since the look take no part.
     l.shotGone.resize(n);
@@ -703,6 +858,20 @@ void ShotsAgainstShots(cRunningStage& stage, Looks& l)
     l.compared += l.spots.Compared();
 }
 
+// Each shot of a group meets the shots of every higher group, as nested
+// loops over the group lists would have it; only pairs of which one shot
+// collides with shots count. Only this pass removes shots here, and no
+// flow runs.
+void ShotsAgainstShots(cRunningStage& stage, Looks& l)
+{
+    if (!l.shotsCurrent) LookAtShots(stage, l);
+    if (l.colliders == 0) return;
+    if (FindShotShotPairs(stage, l))
+        MeetPairs(stage, l);
+    else
+        MeetSpots(stage, l);
+}
+
 } // namespace
 
 int CheckHits()
@@ -711,6 +880,7 @@ int CheckHits()
     Looks& l = TheLooks();
     l.shotsCurrent = l.charasCurrent = false;
     l.compared = 0;
+    if (stage.m_ShotsCrowdedFor > 0) --stage.m_ShotsCrowdedFor;
     const std::int32_t setUps = stage.m_SetStageCount;
     if (ShotPassRuns(stage) && !stage.m_ShotList.empty())
         if (const int r = ShotsAgainstCharas(stage, l)) return r;

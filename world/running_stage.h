@@ -309,6 +309,10 @@ public:
     // dying. The solid characters' step follows that update with no flows
     // run in between: without one it has nothing to step.
     bool m_SolidMayAct = true;
+    // The hit checks left that meet shots with shots by their spots at once:
+    // a search of their pairs ran past its budget, and the crowd is likely
+    // still there. Only the checks' speed depends on it.
+    std::int32_t m_ShotsCrowdedFor = 0;
 
     // --- the play the stage belongs to (copied from the scene manager)
     std::int32_t m_PlayMode = 0;

@@ -130,13 +130,22 @@ std::set<int> ShotsRemoved(const std::vector<ModelShot>& shots)
 }
 
 // Crowds of several groups, strengths and kinds on spots that overlap in
-// part, shots alone here and there: the pass removes what the nested loops
-// remove, at a cost of a few comparisons a shot.
+// part, shots alone here and there, or the same shots scattered over the
+// stage, one scene after the other: the pass removes what the nested loops
+// remove, and a crowd costs it a few comparisons a shot.
 TEST_F(HitCrowds, CrowdsThatMeetCancelAsTheNestedLoopsDo)
 {
+    struct Round {
+        const char* name;
+        bool crowded;
+    };
+    const Round rounds[] = {{"scattered", false},
+                            {"crowded", true},
+                            {"scattered after a crowd", false},
+                            {"crowded again", true}};
     std::mt19937 random(46);
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
         while (!stage.m_ShotList.empty())
             stage.RemoveShot(stage.m_ShotList.begin());
         std::vector<ModelShot> model;
@@ -151,9 +160,12 @@ TEST_F(HitCrowds, CrowdsThatMeetCancelAsTheNestedLoopsDo)
             for (int i = 0; i < count; ++i) {
                 cEdShot def = Colliding(strength);
                 def.m_HitShots = collides ? 1 : 0;
-                // A few spots a crowd.
+                // A few spots a crowd, or anywhere in the stage.
                 const double dx = static_cast<double>(i % 5);
-                cShotObj& s = AddShot(group, x + dx, y, def);
+                cShotObj& s = round.crowded
+                                  ? AddShot(group, x + dx, y, def)
+                                  : AddShot(group, static_cast<double>(200 + random() % 1000),
+                                            static_cast<double>(100 + random() % 800), def);
                 model.push_back({s.m_ObjNo, group, {s.m_X, s.m_Y, s.m_Right, s.m_Bottom},
                                  collides, strength});
             }
@@ -167,8 +179,9 @@ TEST_F(HitCrowds, CrowdsThatMeetCancelAsTheNestedLoopsDo)
             survivors += alive ? 1 : 0;
         }
         EXPECT_EQ(stage.m_ShotList.size(), survivors);
-        EXPECT_GT(gone.size(), 100u);
-        EXPECT_LT(HitCheckComparisons(), 4 * static_cast<std::int64_t>(model.size()));
+        EXPECT_GT(gone.size(), round.crowded ? 100u : 20u);
+        if (round.crowded)
+            EXPECT_LT(HitCheckComparisons(), 4 * static_cast<std::int64_t>(model.size()));
     }
 }
 
