@@ -26,11 +26,6 @@ double HeldReach(double r, double cell)
     return r > 0 ? (r < cell ? r : cell) : 0;
 }
 
-bool HoldsPoints(const DRect& b)
-{
-    return b.x1 <= b.x2 && b.y1 <= b.y2;
-}
-
 // A corner of a box: its x and y side by side, so that both axes take one
 // instruction each step.
 typedef double Corner __attribute__((vector_size(16)));

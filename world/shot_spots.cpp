@@ -8,11 +8,6 @@ namespace {
 // Kinds are told apart by group and by strength, or by not colliding.
 constexpr int kKindKeys = 257;
 
-bool HoldsPoints(const DRect& b)
-{
-    return b.x1 <= b.x2 && b.y1 <= b.y2;
-}
-
 std::uint64_t Bits(double v)
 {
     std::uint64_t b = 0;

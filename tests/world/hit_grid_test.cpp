@@ -19,11 +19,6 @@ struct LayerCase {
     std::vector<DRect> asks;
 };
 
-bool HoldsPoints(const DRect& b)
-{
-    return b.x1 <= b.x2 && b.y1 <= b.y2;
-}
-
 // The pairs as nested loops over the queries and the boxes find them.
 std::vector<GridPair> Expected(const LayerCase& layer, const std::vector<int>& queryGroups)
 {
