@@ -58,6 +58,19 @@ inline cEdCommand Volley(int i)
     return command;
 }
 
+// A hero that floats out of the way at the top left, untouchable by shots.
+inline cEdChara FloatingHero()
+{
+    cEdChara hero = NoneChara();
+    hero.nOperator = 0;
+    hero.nGraphicNo = 1;
+    hero.nX = 1;
+    hero.nY = 1;
+    hero.nFlying = 1;
+    hero.nInvincible = 2;
+    return hero;
+}
+
 // A stage of a size and a speed level (1 to 10 give that many sub-steps)
 // that starts at once, runs without a time limit and counts hits anywhere.
 inline cEdStage OpenStage(int width, int height, int speedLevel)
@@ -93,14 +106,8 @@ inline void MakeStage(int speedLevel)
             block.nHitMode = 1;
             stage.PlacedBlocks.push_back(block);
         }
-    cEdChara hero = NoneChara();
-    hero.nOperator = 0;
-    hero.nGraphicNo = 1;
+    cEdChara hero = FloatingHero();
     hero.nGroup = 0;
-    hero.nX = 1;
-    hero.nY = 1;
-    hero.nFlying = 1;
-    hero.nInvincible = 2;
     hero.nMaxHP = 999999;
     stage.PlacedCharas.push_back(hero);
     for (int i = 0; i < kCharas; ++i) {

@@ -83,14 +83,7 @@ inline cEdFlow Loop(std::vector<cEdCommand> commands)
 inline void MakeStage(int speedLevel)
 {
     cEdStage stage = stress::OpenStage(kWidth, kHeight, speedLevel);
-    cEdChara hero = NoneChara();
-    hero.nOperator = 0;
-    hero.nGraphicNo = 1;
-    hero.nX = 1;
-    hero.nY = 1;
-    hero.nFlying = 1;
-    hero.nInvincible = 2;
-    stage.PlacedCharas.push_back(hero);
+    stage.PlacedCharas.push_back(stress::FloatingHero());
     for (int i = 0; i < kShooters; ++i) {
         cEdChara shooter = Standing(18 + i % 4, 14 + i / 4, 1);
         shooter.nInvincible = 2;
