@@ -58,24 +58,45 @@ inline cEdCommand Volley(int i)
     return command;
 }
 
-// Fills the live stage at a speed level (1 to 10 give that many sub-steps).
-inline void MakeStage(int speedLevel)
+// A hero that floats out of the way at the top left, untouchable by shots.
+inline cEdChara FloatingHero()
+{
+    cEdChara hero = NoneChara();
+    hero.nOperator = 0;
+    hero.nGraphicNo = 1;
+    hero.nX = 1;
+    hero.nY = 1;
+    hero.nFlying = 1;
+    hero.nInvincible = 2;
+    return hero;
+}
+
+// A stage of a size and a speed level (1 to 10 give that many sub-steps)
+// that starts at once, runs without a time limit and counts hits anywhere.
+inline cEdStage OpenStage(int width, int height, int speedLevel)
 {
     cEdStage stage;
-    stage.nWidth = kWidth;
-    stage.nHeight = kHeight;
-    stage.nOuterX = kWidth * 32;
-    stage.nOuterY = kHeight * 32;
+    stage.nWidth = width;
+    stage.nHeight = height;
+    stage.nOuterX = width * 32;
+    stage.nOuterY = height * 32;
     stage.nSpeedLevel = speedLevel;
     stage.dGravity = 0.5;
     stage.bShowStartSign = 0;
     stage.bTimeLimit = 0;
     stage.bHitOnScreenOnly = 0;
     stage.nCharaGuard = 5;
-    stage.nCharaAttackerGuard = 10;
     // Nothing leaves by a removal area: the whole stage plays.
     for (cEdArea& area : stage.Areas)
         area.bLeft = area.bRight = area.bTop = area.bBottom = 0;
+    return stage;
+}
+
+// Fills the live stage at a speed level.
+inline void MakeStage(int speedLevel)
+{
+    cEdStage stage = OpenStage(kWidth, kHeight, speedLevel);
+    stage.nCharaAttackerGuard = 10;
     for (int y = kHeight - 2; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             cEdBlock block = NoneBlock();
@@ -85,14 +106,8 @@ inline void MakeStage(int speedLevel)
             block.nHitMode = 1;
             stage.PlacedBlocks.push_back(block);
         }
-    cEdChara hero = NoneChara();
-    hero.nOperator = 0;
-    hero.nGraphicNo = 1;
+    cEdChara hero = FloatingHero();
     hero.nGroup = 0;
-    hero.nX = 1;
-    hero.nY = 1;
-    hero.nFlying = 1;
-    hero.nInvincible = 2;
     hero.nMaxHP = 999999;
     stage.PlacedCharas.push_back(hero);
     for (int i = 0; i < kCharas; ++i) {

@@ -24,12 +24,14 @@
 // layers alone and the block map alone are measured too.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "bench/contact_stress.h"
 #include "bench/range.h"
+#include "bench/shot_pile.h"
 #include "core/timer.h"
 #include "data/ed_database.h"
 #include "data/ed_palette.h"
@@ -299,6 +301,41 @@ BENCHMARK(BM_ContactStress)
     ->Arg(10)
     ->Unit(benchmark::kMicrosecond)
     ->Apply(AddRange);
+
+// The shot pile (bench/shot_pile.h) at the shot cap, stepped without
+// drawing: the milliseconds of a frame, with the shots it holds.
+void BM_Pile(benchmark::State& state)
+{
+    cRecordingServices services;
+    cScopedServices scoped(services);
+    g_Database.SetDefaults();
+    g_System.bRecordReplay = 0;
+    g_InputState.assign(1, InputState());
+    pile::MakeStage(static_cast<int>(state.range(0)));
+    auto scene = std::make_unique<cGamePlay>();
+    scene->SetStage(0, 1);
+    scene->m_Phase = PHASE_PLAY;
+    while (scene->m_ShotList.size() < 60000) {
+        if (!scene->StepPlayFrame() && scene->m_Phase != PHASE_PLAY) {
+            state.SkipWithError("the pile stage ended");
+            return;
+        }
+    }
+    std::int64_t frames = 0;
+    double shots = 0;
+    for (auto _ : state) {
+        if (!scene->StepPlayFrame() && scene->m_Phase != PHASE_PLAY) {
+            state.SkipWithError("the pile stage ended");
+            break;
+        }
+        shots += static_cast<double>(scene->m_ShotList.size());
+        ++frames;
+    }
+    state.counters["shots"] = shots / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Pile)->ArgName("level")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Apply(AddRange);
 
 // The world's state hash of the stress stage, which a frame being recorded
 // into a replay notes after its step.

@@ -238,6 +238,9 @@ public:
     }
     // The rest of FireFlows: the idle flows of the trigger, the trace line.
     void FireIdleFlows(int trigger);
+    // Whether FireFlows(trigger) would do anything now: test a flow of the
+    // trigger that could start, or record a trace line.
+    bool MayFireFlows(int trigger) const;
     int TestFlowKeyConds(cFlowRun& run);
     // Starts the overlays whose scheduled time has come.
     void StartScheduledAnimes();

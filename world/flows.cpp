@@ -311,13 +311,19 @@ namespace {
 
 void cCharaObj::FireIdleFlows(int trigger)
 {
+    // Most triggers have no flow of this character that could start now,
+    // and no trace is recorded: they cost only this test.
+    if (MayFireFlows(trigger)) FireFlowsWalk(*this, trigger);
+}
+
+bool cCharaObj::MayFireFlows(int trigger) const
+{
     // Every trigger is part of the sub-step trace, whether or not a flow
-    // fires. Most triggers have no flow of this character that could start
-    // now, and no trace is recorded: they cost only this test.
-    bool walk = g_Trace != nullptr;
-    for (auto run = m_FlowRuns.begin(); !walk && run != m_FlowRuns.end(); ++run)
-        walk = MayFire(*run, trigger);
-    if (walk) FireFlowsWalk(*this, trigger);
+    // fires.
+    if (g_Trace) return true;
+    for (const cFlowRun& run : m_FlowRuns)
+        if (MayFire(run, trigger)) return true;
+    return false;
 }
 
 int cCharaObj::TestFlowKeyConds(cFlowRun& run)

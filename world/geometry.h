@@ -29,6 +29,13 @@ inline constexpr DRect kEmptyBox{
     std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
     -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
 
+// Whether a rectangle holds a point: no edge past its opposite one and no
+// NaN edge.
+inline bool HoldsPoints(const DRect& b)
+{
+    return b.x1 <= b.x2 && b.y1 <= b.y2;
+}
+
 // A size or offset at a scale: the sizes come from files, so a product
 // beyond the int range is held at its end instead of wrapping round.
 inline std::int32_t ScaledSize(int scale, int size)

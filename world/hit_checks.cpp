@@ -4,8 +4,10 @@
 // the hit-step mask selects), characters against characters, shots against
 // shots. Each pass visits its pairs exactly as nested loops over the group
 // lists would (group, group, first object, second object, each list in its
-// order); a grid finds the pairs whose boxes overlap, so that the passes
-// cost what the contacts cost and not the product of the list lengths.
+// order). The passes visit the pairs found from a look at the lists
+// (world/hit_pairs.h), so that they cost what the contacts cost and not
+// the product of the list lengths; this file holds what a pair's meeting
+// does.
 //
 // Objects are visited by number, never held across a call that can run
 // flows: a death runs the character's death flows and a gift runs the
@@ -18,108 +20,16 @@
 
 #include "world/hit_checks.h"
 
-#include <algorithm>
-#include <limits>
-#include <list>
-#include <span>
-#include <utility>
-#include <vector>
+#include <cstdint>
 
-#include "core/list_prefetch.h"
 #include "data/ed_stage.h"
-#include "world/hit_grid.h"
+#include "world/hit_looks.h"
+#include "world/hit_pairs.h"
 #include "world/items_blocks.h"
 #include "world/running_stage.h"
 #include "world/world_services.h"
 
 namespace {
-
-// An object as the lists held it when the pass last looked. The entries of
-// a look are in group order and, within a group, in list order, so that an
-// entry's index is its place in the visiting order.
-template <class T> struct Entry {
-    T* object = nullptr;
-    std::int32_t number = 0;
-    std::int32_t group = 0;
-};
-
-// A pair to visit: indices of the two entries, and its place in the
-// visiting order (first group, second group, first entry, second entry).
-struct Pair {
-    std::uint64_t key = 0;
-    int a = 0;
-    int b = 0;
-};
-
-std::uint64_t PairKey(int groupA, int groupB, int a, int b)
-{
-    return std::uint64_t(groupA & 7) << 61 | std::uint64_t(groupB & 7) << 58 |
-           std::uint64_t(a & 0x1FFFFFFF) << 29 | std::uint64_t(b & 0x1FFFFFFF);
-}
-
-// The last look at the shots and at the characters, with the boxes and
-// the parts each object takes, and the pairs of the pass in visiting order.
-struct Looks {
-    std::vector<Entry<cShotObj>> shots;
-    // The boxes against characters and against shots (kEmptyBox: takes no part).
-    std::vector<DRect> shotHit;
-    std::vector<DRect> shotBox;
-    std::vector<std::uint8_t> shotCollides; // with shots
-    std::vector<int> shotGroup;             // the group list each is in
-    std::vector<int> colliders;             // the shots that collide with shots
-    std::vector<DRect> colliderBox;         // and their boxes and groups
-    std::vector<int> colliderGroup;
-    GridReach shotReach; // of the two boxes of a shot taken together
-    bool shotsCurrent = false;
-
-    std::vector<Entry<cCharaObj>> charas;
-    std::vector<DRect> charaContact;      // box A
-    std::vector<DRect> charaShotBox;      // box B
-    std::vector<int> charaGroup;          // the group list each is in
-    std::vector<std::uint8_t> charaMeets; // contacts
-    std::vector<std::uint8_t> charaShot;  // shots
-    bool charasCurrent = false;
-    bool charasSame = false; // the same characters in the same places as the look before
-
-    std::vector<Pair> pairs;
-    std::vector<Pair> sorted;
-    std::vector<int> chainHead; // per character, its first contact (none: -1)
-    std::vector<int> chainNext; // per contact, the next of the same character
-    std::vector<GridPair> found;
-    // The shots whose boxes meet those of colliders in other groups (indices
-    // into colliders), found along with the first pass's pairs and kept
-    // while the look at the shots stays.
-    std::vector<GridPair> shotShot;
-    bool shotShotCurrent = false;
-    // The characters by the left edges of their boxes A, each with the box,
-    // index and group (those that take no part at an infinite left edge and
-    // in group -1), so that the sweep reads one run of memory; kept from one
-    // look to the next, when it is nearly in order already.
-    struct SweepBox {
-        DRect box;
-        int index = 0;
-        int group = 0;
-    };
-    std::vector<SweepBox> sweep;
-    cHitGrid grid;
-};
-
-Looks& TheLooks()
-{
-    // Never destroyed: a thread may use it while the process exits.
-    static Looks& looks = *new Looks;
-    return looks;
-}
-
-bool HoldsPoints(const DRect& b)
-{
-    return b.x1 <= b.x2 && b.y1 <= b.y2;
-}
-
-bool OnScreenOnly()
-{
-    return g_Stage.bHitOnScreenOnly != 0;
-}
 
 // The shot-against-character pass runs on the sub-steps of the hit-step
 // mask (entry m_SubStepNo - 1; the sub-steps count from 1), or on every
@@ -132,208 +42,14 @@ bool ShotPassRuns(const cRunningStage& stage)
            stage.m_HitStepMask[static_cast<std::size_t>(index)] != 0;
 }
 
-bool ShotTakesPart(const cShotObj& s, bool onScreenOnly)
-{
-    return !onScreenOnly || s.m_OnScreen;
-}
-
-// Present, not dying, and on the screen when hits count only there.
-bool Hittable(const cCharaObj& c, bool onScreenOnly)
-{
-    return (!onScreenOnly || c.m_OnScreen) && c.m_Present && !c.m_Dying;
-}
-
 bool ShotHittable(const cCharaObj& c)
 {
-    return Hittable(c, OnScreenOnly()) && c.m_Def.nInvincible != 2;
+    return Hittable(c, HitsOnScreenOnly()) && c.m_Def.nInvincible != 2;
 }
 
 bool ContactHittable(const cCharaObj& c)
 {
-    return Hittable(c, OnScreenOnly()) && !c.m_Def.bSolid;
-}
-
-// How far ahead of the object it reads a look asks for an object's fields.
-constexpr std::size_t kLookAhead = 6;
-
-// The fields of a shot the look reads.
-void PrefetchLook(const cShotObj& s)
-{
-    PrefetchBytes(&s.m_X, &s.m_Bottom);
-    PrefetchBytes(&s.m_OnScreen, &s.m_ObjNo);
-    PrefetchBytes(&s.m_HitLeft, &s.m_HitBottom);
-    __builtin_prefetch(&s.m_Def.m_HitShots);
-}
-
-// The fields of a character the look reads.
-void PrefetchLook(const cCharaObj& c)
-{
-    PrefetchBytes(&c.m_Present, &c.m_ObjNo);
-    PrefetchBytes(&c.m_Dying, &c.m_HitB.m_Rect.y2);
-    __builtin_prefetch(&c.m_Def.bSolid);
-    __builtin_prefetch(&c.m_Def.nInvincible);
-}
-
-// Calls look(object, group) for each object of the groups in order, asking
-// meanwhile for the fields of the one a few slots on: the objects lie
-// scattered.
-template <class T, class Look>
-void LookAheadOver(const std::vector<cGroupList<T>>& groups, Look&& look)
-{
-    for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
-        const std::span<T* const> slots = groups[static_cast<std::size_t>(g)].Slots();
-        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-            if (slot + kLookAhead < slots.size())
-                if (const T* ahead = slots[slot + kLookAhead]) PrefetchLook(*ahead);
-            if (T* const object = slots[slot]) look(object, g);
-        }
-    }
-}
-
-void LookAtShots(cRunningStage& stage, Looks& l)
-{
-    std::size_t n = 0;
-    for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
-        n += group.size();
-    l.shots.resize(n);
-    l.shotHit.resize(n);
-    l.shotBox.resize(n);
-    l.shotCollides.resize(n);
-    l.shotGroup.resize(n);
-    l.colliders.clear();
-    l.colliderBox.clear();
-    l.colliderGroup.clear();
-    // Written through copies of the pointers, which the stores cannot change.
-    Entry<cShotObj>* const shots = l.shots.data();
-    DRect* const hit = l.shotHit.data();
-    DRect* const box = l.shotBox.data();
-    std::uint8_t* const collides = l.shotCollides.data();
-    int* const group = l.shotGroup.data();
-    const bool onScreenOnly = OnScreenOnly();
-    GridReach reach;
-    std::size_t i = 0;
-    LookAheadOver(stage.m_ShotGroups, [&](cShotObj* s, int g) {
-        shots[i] = {s, s->m_ObjNo, g};
-        group[i] = g;
-        hit[i] = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
-        if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit[i])) hit[i] = kEmptyBox;
-        box[i] = {s->m_X, s->m_Y, s->m_Right, s->m_Bottom};
-        if (!HoldsPoints(box[i])) box[i] = kEmptyBox;
-        const DRect both = {std::min(hit[i].x1, box[i].x1), std::min(hit[i].y1, box[i].y1),
-                            std::max(hit[i].x2, box[i].x2), std::max(hit[i].y2, box[i].y2)};
-        reach.x = std::max(reach.x, both.x2 - both.x1);
-        reach.y = std::max(reach.y, both.y2 - both.y1);
-        collides[i] = s->m_Def.m_HitShots != 0 ? 1 : 0;
-        if (collides[i]) {
-            l.colliders.push_back(static_cast<int>(i));
-            l.colliderBox.push_back(box[i]);
-            l.colliderGroup.push_back(g);
-        }
-        ++i;
-    });
-    l.shotReach = reach;
-    l.shotsCurrent = true;
-    l.shotShotCurrent = false;
-}
-
-void LookAtCharas(cRunningStage& stage, Looks& l)
-{
-    std::size_t n = 0;
-    for (const cGroupList<cCharaObj>& group : stage.m_CharaGroups)
-        n += group.size();
-    bool same = l.charas.size() == n;
-    l.charas.resize(n);
-    l.charaContact.resize(n);
-    l.charaShotBox.resize(n);
-    l.charaGroup.resize(n);
-    l.charaMeets.resize(n);
-    l.charaShot.resize(n);
-    // Written through copies of the pointers, which the stores cannot change.
-    Entry<cCharaObj>* const charas = l.charas.data();
-    int* const group = l.charaGroup.data();
-    DRect* const contact = l.charaContact.data();
-    DRect* const shotBox = l.charaShotBox.data();
-    std::uint8_t* const meets = l.charaMeets.data();
-    std::uint8_t* const shot = l.charaShot.data();
-    const bool onScreenOnly = OnScreenOnly();
-    std::size_t i = 0;
-    LookAheadOver(stage.m_CharaGroups, [&](cCharaObj* c, int g) {
-        same = same && charas[i].object == c && charas[i].number == c->m_ObjNo;
-        charas[i] = {c, c->m_ObjNo, g};
-        group[i] = g;
-        contact[i] = c->m_HitA.m_Rect;
-        shotBox[i] = c->m_HitB.m_Rect;
-        const bool hittable = Hittable(*c, onScreenOnly);
-        meets[i] = hittable && !c->m_Def.bSolid ? 1 : 0;
-        shot[i] = hittable && c->m_Def.nInvincible != 2 ? 1 : 0;
-        ++i;
-    });
-    l.charasCurrent = true;
-    l.charasSame = same;
-}
-
-// Flows ran: what the lists hold may have changed.
-void LookAgain(cRunningStage& stage, Looks& l)
-{
-    LookAtShots(stage, l);
-    LookAtCharas(stage, l);
-}
-
-bool Alive(const Entry<cShotObj>& e)
-{
-    return RunStage().FindShotByNumber(e.number) == e.object;
-}
-
-bool Alive(const Entry<cCharaObj>& e)
-{
-    return RunStage().FindCharaByNumber(e.number) == e.object;
-}
-
-// The index of an object in the last look.
-template <class T> int FindEntry(const std::vector<Entry<T>>& entries, const T* object)
-{
-    for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-        if (entries[static_cast<std::size_t>(i)].object == object) return i;
-    return -1;
-}
-
-// Makes the pairs of the first pass, in the visiting order, from those the
-// grid found. The grid gives them ascending by shot, then by character;
-// entries are in group order, so only the group pair (the key's top six
-// bits) is out of order: a stable count sort by it.
-void PairsByGroups(Looks& l)
-{
-    constexpr int kBuckets = 64;
-    int start[kBuckets + 1] = {};
-    const int* const shotGroup = l.shotGroup.data();
-    const int* const charaGroup = l.charaGroup.data();
-    auto bucket = [shotGroup, charaGroup](const GridPair& f) {
-        return (shotGroup[f.query] & 7) << 3 | (charaGroup[f.entered] & 7);
-    };
-    for (const GridPair& f : l.found)
-        ++start[bucket(f) + 1];
-    for (int b = 0; b < kBuckets; ++b)
-        start[b + 1] += start[b];
-    l.pairs.resize(l.found.size());
-    Pair* const pairs = l.pairs.data();
-    for (const GridPair& f : l.found)
-        pairs[start[bucket(f)]++] = {
-            PairKey(shotGroup[f.query], charaGroup[f.entered], f.query, f.entered), f.query,
-            f.entered};
-}
-
-void SortByKey(std::vector<Pair>& pairs)
-{
-    std::sort(pairs.begin(), pairs.end(),
-              [](const Pair& x, const Pair& y) { return x.key < y.key; });
-}
-
-// The first pair after a place in the visiting order.
-std::size_t PairAfter(const Looks& l, std::uint64_t key)
-{
-    const auto it = std::upper_bound(l.pairs.begin(), l.pairs.end(), key,
-                                     [](std::uint64_t k, const Pair& p) { return k < p.key; });
-    return static_cast<std::size_t>(it - l.pairs.begin());
+    return Hittable(c, HitsOnScreenOnly()) && !c.m_Def.bSolid;
 }
 
 void RemoveIfAlive(cRunningStage& stage, cShotObj* shot, int number)
@@ -344,26 +60,10 @@ void RemoveIfAlive(cRunningStage& stage, cShotObj* shot, int number)
 // --- pass 1: shots against characters
 
 // The visiting order: shot group, character group, shot, character.
-std::uint64_t ShotCharaKey(const Looks& l, int s, int c)
+std::uint64_t ShotCharaKey(const HitLooks& l, int s, int c)
 {
     return PairKey(l.shots[static_cast<std::size_t>(s)].group,
                    l.charas[static_cast<std::size_t>(c)].group, s, c);
-}
-
-// The shots look up, in one grid, the boxes B of characters in other groups
-// with their hit boxes, and (for the third pass) the boxes of colliders in
-// other groups with their own.
-void FindShotCharaPairs(Looks& l)
-{
-    l.found.clear();
-    l.shotShot.clear();
-    const GridLayer layers[] = {{&l.charaShotBox, &l.charaGroup, &l.charaShot},
-                                {&l.colliderBox, &l.colliderGroup, nullptr}};
-    l.grid.Build(layers, l.shotReach);
-    const GridAsk asks[] = {{&l.shotHit, &l.found}, {&l.shotBox, &l.shotShot}};
-    l.grid.Pairs(l.shotGroup, asks);
-    l.shotShotCurrent = true;
-    PairsByGroups(l);
 }
 
 // Whether a shot meets a character it has not hit yet: most pairs stop
@@ -421,7 +121,7 @@ int ShotHitsChara(cRunningStage& stage, cShotObj& s, cCharaObj& c, bool& schedul
 // The fields of a pair's shot and character that the pass reads first:
 // those of the pair a few places on are asked for meanwhile, as the pairs
 // join objects from all over memory.
-void PrefetchPair(const Looks& l, std::size_t i)
+void PrefetchPair(const HitLooks& l, std::size_t i)
 {
     if (i >= l.pairs.size()) return;
     const cShotObj& s = *l.shots[static_cast<std::size_t>(l.pairs[i].a)].object;
@@ -433,10 +133,10 @@ void PrefetchPair(const Looks& l, std::size_t i)
     __builtin_prefetch(&c.m_Def.nInvincible);
 }
 
-int ShotsAgainstCharas(cRunningStage& stage, Looks& l)
+int ShotsAgainstCharas(cRunningStage& stage, HitLooks& l)
 {
     LookAgain(stage, l);
-    FindShotCharaPairs(l);
+    FindShotCharaPairs(stage, l);
     // The shot of the current (character group, shot) run, due for removal.
     cShotObj* due = nullptr;
     int dueNumber = -1;
@@ -444,8 +144,8 @@ int ShotsAgainstCharas(cRunningStage& stage, Looks& l)
     std::size_t i = 0;
     while (i < l.pairs.size()) {
         PrefetchPair(l, i + 4);
-        const Entry<cShotObj> s = l.shots[static_cast<std::size_t>(l.pairs[i].a)];
-        const Entry<cCharaObj> c = l.charas[static_cast<std::size_t>(l.pairs[i].b)];
+        const LookEntry<cShotObj> s = l.shots[static_cast<std::size_t>(l.pairs[i].a)];
+        const LookEntry<cCharaObj> c = l.charas[static_cast<std::size_t>(l.pairs[i].b)];
         if (c.group != runGroup || s.number != runShot) {
             RemoveIfAlive(stage, due, dueNumber);
             due = nullptr;
@@ -473,7 +173,7 @@ int ShotsAgainstCharas(cRunningStage& stage, Looks& l)
         }
         // A new look at the lists; on after the pair just visited.
         LookAgain(stage, l);
-        FindShotCharaPairs(l);
+        FindShotCharaPairs(stage, l);
         const int si = FindEntry(l.shots, s.object);
         const int ci = FindEntry(l.charas, c.object);
         if (si < 0 || ci < 0) break;
@@ -486,107 +186,10 @@ int ShotsAgainstCharas(cRunningStage& stage, Looks& l)
 // --- pass 2: characters against characters
 
 // The visiting order: first group, second group, first, second.
-std::uint64_t CharaCharaKey(const Looks& l, int a, int b)
+std::uint64_t CharaCharaKey(const HitLooks& l, int a, int b)
 {
     return PairKey(l.charas[static_cast<std::size_t>(a)].group,
                    l.charas[static_cast<std::size_t>(b)].group, a, b);
-}
-
-// Puts the characters in the order of their left edges: from the order of
-// the look before when it holds the same characters (they moved a little, so
-// an insertion sort has little to do), else anew. Which of two equal left
-// edges comes first does not matter.
-void OrderByLeft(Looks& l)
-{
-    const std::size_t n = l.charas.size();
-    auto place = [&l](Looks::SweepBox& e) {
-        const std::size_t k = static_cast<std::size_t>(e.index);
-        e.box = l.charaContact[k];
-        e.group = l.charaGroup[k];
-        if (!l.charaMeets[k] || !HoldsPoints(e.box)) {
-            e.box.x1 = std::numeric_limits<double>::infinity();
-            e.group = -1;
-        }
-    };
-    auto before = [](const Looks::SweepBox& x, const Looks::SweepBox& y) {
-        return x.box.x1 < y.box.x1;
-    };
-    if (!l.charasSame || l.sweep.size() != n) {
-        l.sweep.resize(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            l.sweep[k].index = static_cast<int>(k);
-            place(l.sweep[k]);
-        }
-        std::sort(l.sweep.begin(), l.sweep.end(), before);
-        return;
-    }
-    for (Looks::SweepBox& e : l.sweep)
-        place(e);
-    for (std::size_t k = 1; k < n; ++k)
-        for (std::size_t j = k; j > 0 && before(l.sweep[j], l.sweep[j - 1]); --j)
-            std::swap(l.sweep[j], l.sweep[j - 1]);
-}
-
-// Sorts the contacts into the visiting order without comparing keys: each
-// is threaded, ascending by its second character, onto a chain of its first
-// (a handful each); the chains in the order of the characters give the
-// contacts ascending by both, and a stable count sort by the group pair
-// (the key's top six bits) then gives the visiting order.
-void SortContacts(Looks& l)
-{
-    constexpr int kBuckets = 64;
-    int start[kBuckets + 1] = {};
-    const Pair* const found = l.pairs.data();
-    const int count = static_cast<int>(l.pairs.size());
-    l.chainHead.assign(l.charas.size(), -1);
-    l.chainNext.resize(l.pairs.size());
-    int* const head = l.chainHead.data();
-    int* const next = l.chainNext.data();
-    for (int p = 0; p < count; ++p) {
-        ++start[(found[p].key >> 58) + 1];
-        int* link = &head[found[p].a];
-        while (*link >= 0 && found[*link].b < found[p].b)
-            link = &next[*link];
-        next[p] = *link;
-        *link = p;
-    }
-    for (int b = 0; b < kBuckets; ++b)
-        start[b + 1] += start[b];
-    l.sorted.resize(l.pairs.size());
-    Pair* const sorted = l.sorted.data();
-    for (std::size_t a = 0; a < l.charas.size(); ++a)
-        for (int p = head[a]; p >= 0; p = next[p])
-            sorted[start[found[p].key >> 58]++] = found[p];
-    l.pairs.swap(l.sorted);
-}
-
-// The characters that meet, swept in the order of their left edges: each
-// looks only at those whose left edge lies within its own width.
-void FindCharaCharaPairs(Looks& l)
-{
-    OrderByLeft(l);
-    const Looks::SweepBox* const boxes = l.sweep.data();
-    const std::size_t n = l.sweep.size();
-    l.pairs.clear();
-    for (std::size_t u = 0; u < n; ++u) {
-        const DRect a = boxes[u].box;
-        const int gi = boxes[u].group;
-        if (gi < 0) continue;
-        for (std::size_t v = u + 1; v < n; ++v) {
-            const DRect& b = boxes[v].box;
-            if (b.x1 > a.x2) break;
-            if (b.y1 > a.y2 || b.y2 < a.y1) continue;
-            const int gj = boxes[v].group;
-            if (gi == gj || gj < 0) continue;
-            const int i = boxes[u].index;
-            const int j = boxes[v].index;
-            const int first = gi < gj ? i : j;
-            const int second = gi < gj ? j : i;
-            l.pairs.push_back(
-                {PairKey(std::min(gi, gj), std::max(gi, gj), first, second), first, second});
-        }
-    }
-    SortContacts(l);
 }
 
 // The outcome for one side of a contact that hit it.
@@ -624,14 +227,14 @@ int CharaMeetsChara(cRunningStage& stage, cCharaObj& a, cCharaObj& b, bool& ranF
     return 0;
 }
 
-int CharasAgainstCharas(cRunningStage& stage, Looks& l)
+int CharasAgainstCharas(cRunningStage& stage, HitLooks& l)
 {
     if (!l.charasCurrent) LookAtCharas(stage, l);
     FindCharaCharaPairs(l);
     std::size_t i = 0;
     while (i < l.pairs.size()) {
-        const Entry<cCharaObj> a = l.charas[static_cast<std::size_t>(l.pairs[i].a)];
-        const Entry<cCharaObj> b = l.charas[static_cast<std::size_t>(l.pairs[i].b)];
+        const LookEntry<cCharaObj> a = l.charas[static_cast<std::size_t>(l.pairs[i].a)];
+        const LookEntry<cCharaObj> b = l.charas[static_cast<std::size_t>(l.pairs[i].b)];
         bool ranFlows = false;
         if (Alive(a) && Alive(b))
             if (const int r = CharaMeetsChara(stage, *a.object, *b.object, ranFlows)) return r;
@@ -652,38 +255,17 @@ int CharasAgainstCharas(cRunningStage& stage, Looks& l)
 
 // --- pass 3: shots against shots
 
-void ShotsAgainstShots(cRunningStage& stage, Looks& l)
+// The pairs of shots that meet, visited in order: p of the lower group
+// meets q; the one of them that is cancelled goes, q at once and p once it
+// has met every shot of q's group.
+void MeetPairs(cRunningStage& stage, HitLooks& l)
 {
-    if (!l.shotsCurrent) LookAtShots(stage, l);
-    // Only pairs of shots in different groups, one of which collides with
-    // shots, count: every shot looks for them in a grid of the colliders.
-    if (l.colliders.empty()) return;
-    if (!l.shotShotCurrent) {
-        l.shotShot.clear();
-        const GridLayer layers[] = {{&l.colliderBox, &l.colliderGroup, nullptr}};
-        l.grid.Build(layers, l.shotReach);
-        const GridAsk asks[] = {{&l.shotBox, &l.shotShot}};
-        l.grid.Pairs(l.shotGroup, asks);
-    }
-    l.pairs.clear();
-    for (const GridPair& f : l.shotShot) {
-        const int k = f.query;
-        const int m = l.colliders[static_cast<std::size_t>(f.entered)];
-        const int gk = l.shots[static_cast<std::size_t>(k)].group;
-        const int gm = l.shots[static_cast<std::size_t>(m)].group;
-        // A pair of two colliding shots is found from each side: kept once.
-        if (l.shotCollides[static_cast<std::size_t>(k)] && m < k) continue;
-        const int p = gk < gm ? k : m;
-        const int q = gk < gm ? m : k;
-        l.pairs.push_back({PairKey(std::min(gk, gm), std::max(gk, gm), p, q), p, q});
-    }
-    SortByKey(l.pairs);
     cShotObj* due = nullptr;
     int dueNumber = -1;
     int runGroup = -1, runShot = -1;
-    for (const Pair& pair : l.pairs) {
-        const Entry<cShotObj> p = l.shots[static_cast<std::size_t>(pair.a)];
-        const Entry<cShotObj> q = l.shots[static_cast<std::size_t>(pair.b)];
+    for (const HitPair& pair : l.pairs) {
+        const LookEntry<cShotObj> p = l.shots[static_cast<std::size_t>(pair.a)];
+        const LookEntry<cShotObj> q = l.shots[static_cast<std::size_t>(pair.b)];
         if (q.group != runGroup || p.number != runShot) {
             RemoveIfAlive(stage, due, dueNumber);
             due = nullptr;
@@ -712,13 +294,61 @@ void ShotsAgainstShots(cRunningStage& stage, Looks& l)
     RemoveIfAlive(stage, due, dueNumber);
 }
 
+// The same through the spots, for shots crowded so that their pairs are
+// many: each shot p of a group meets the shots of every higher group k in
+// turn, those it cancels go at once, and p itself once it has met group k.
+// The spots answer a meeting from the shots near p, whatever the crowd it
+// stands in.
+void MeetSpots(cRunningStage& stage, HitLooks& l)
+{
+    const std::size_t n = l.shots.size();
+    // The shots the first pass removed since the look take no part.
+    l.shotGone.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        l.shotGone[i] = Alive(l.shots[i]) ? 0 : 1;
+    l.spots.Build({&l.shotBox, &l.shotGroup, &l.shotCollides, &l.shotStrength, &l.shotGone});
+    auto remove = [&](int i) {
+        l.shotGone[static_cast<std::size_t>(i)] = 1;
+        stage.RemoveShot(l.shots[static_cast<std::size_t>(i)].object->m_ListNode);
+    };
+    for (int gi = 0; gi < kGroupCount; ++gi)
+        for (int gk = gi + 1; gk < kGroupCount; ++gk) {
+            if (!l.spots.Holds(gk)) continue;
+            for (int p = l.groupStart[gi]; p < l.groupStart[gi + 1]; ++p) {
+                if (l.shotGone[static_cast<std::size_t>(p)]) continue;
+                l.cancelled.clear();
+                const bool due = l.spots.Meet(p, gk, l.cancelled);
+                for (const int q : l.cancelled)
+                    remove(q);
+                if (due) remove(p);
+            }
+        }
+    l.compared += l.spots.Compared();
+}
+
+// Each shot of a group meets the shots of every higher group, as nested
+// loops over the group lists would have it; only pairs of which one shot
+// collides with shots count. Only this pass removes shots here, and no
+// flow runs.
+void ShotsAgainstShots(cRunningStage& stage, HitLooks& l)
+{
+    if (!l.shotsCurrent) LookAtShots(stage, l);
+    if (l.colliders == 0) return;
+    if (FindShotShotPairs(stage, l))
+        MeetPairs(stage, l);
+    else
+        MeetSpots(stage, l);
+}
+
 } // namespace
 
 int CheckHits()
 {
     cRunningStage& stage = RunStage();
-    Looks& l = TheLooks();
+    HitLooks& l = TheHitLooks();
     l.shotsCurrent = l.charasCurrent = false;
+    l.compared = 0;
+    if (stage.m_ShotsCrowdedFor > 0) --stage.m_ShotsCrowdedFor;
     const std::int32_t setUps = stage.m_SetStageCount;
     if (ShotPassRuns(stage) && !stage.m_ShotList.empty())
         if (const int r = ShotsAgainstCharas(stage, l)) return r;
@@ -727,4 +357,9 @@ int CheckHits()
     if (stage.m_SetStageCount != setUps) return 0;
     ShotsAgainstShots(stage, l);
     return 0;
+}
+
+std::int64_t HitCheckComparisons()
+{
+    return TheHitLooks().compared;
 }

@@ -4,4 +4,10 @@
 // shots. 0 play goes on, 1 a death cleared the stage, 2 the player was
 // killed, or another result of an item given to the player.
 
+#include <cstdint>
+
 int CheckHits();
+// The pairs of boxes the last check compared: its work, which grows with
+// the objects and the contacts, not with the pairs of objects that could
+// meet.
+std::int64_t HitCheckComparisons();

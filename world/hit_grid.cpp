@@ -26,11 +26,6 @@ double HeldReach(double r, double cell)
     return r > 0 ? (r < cell ? r : cell) : 0;
 }
 
-bool HoldsPoints(const DRect& b)
-{
-    return b.x1 <= b.x2 && b.y1 <= b.y2;
-}
-
 // A corner of a box: its x and y side by side, so that both axes take one
 // instruction each step.
 typedef double Corner __attribute__((vector_size(16)));
@@ -218,8 +213,8 @@ bool cHitGrid::File(std::span<const GridLayer> layers, const int* ends, std::siz
     const std::size_t cols = static_cast<std::size_t>(m_Cols);
     // Each cell's items form a chain from its head; filed last first, so
     // that every chain runs in the order entered.
-    m_Head.assign(cols * static_cast<std::size_t>(m_Rows), -1);
-    int* const head = m_Head.data();
+    m_Cells.assign(cols * static_cast<std::size_t>(m_Rows), Cell());
+    Cell* const cellOf = m_Cells.data();
     const int* const entering = m_Entering.data();
     const Mapping map = Map();
     const Corner widen = {m_ReachX, m_ReachY};
@@ -245,33 +240,37 @@ bool cHitGrid::File(std::span<const GridLayer> layers, const int* ends, std::siz
             }
             Item item = {box, i, static_cast<int>(k), groups[i], first[0], first[1]};
             if (cells == 1) {
-                int& chain = head[static_cast<std::size_t>(first[1]) * cols +
-                                  static_cast<std::size_t>(first[0])];
-                item.next = chain;
+                Cell& cell = cellOf[static_cast<std::size_t>(first[1]) * cols +
+                                    static_cast<std::size_t>(first[0])];
+                item.next = cell.head;
                 items[used] = item;
-                chain = used++;
+                cell.head = used++;
+                ++cell.count;
                 continue;
             }
             for (int r = first[1]; r <= last[1]; ++r)
                 for (int c = first[0]; c <= last[0]; ++c) {
-                    int& chain =
-                        head[static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c)];
-                    item.next = chain;
+                    Cell& cell =
+                        cellOf[static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c)];
+                    item.next = cell.head;
                     items[used] = item;
-                    chain = used++;
+                    cell.head = used++;
+                    ++cell.count;
                 }
         }
     }
     return true;
 }
 
-void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> asks)
+bool cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> asks,
+                     std::int64_t most)
 {
-    if (m_Cols == 0) return;
+    m_Compared = 0;
+    if (m_Cols == 0) return true;
     // Read once (the grid and the queries alike): the stores into the found
     // pairs could otherwise stand for any of them. A single layer is asked
     // as if twice alike.
-    const int* const head = m_Head.data();
+    const Cell* const cellOf = m_Cells.data();
     const Item* const items = m_Items.data();
     const std::size_t cols = static_cast<std::size_t>(m_Cols);
     const Mapping map = Map();
@@ -290,20 +289,26 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
     // then reaches each chain without waiting on that arithmetic, and passes
     // over the queries that hold no point or whose cell is empty. A query
     // whose boxes reach past the reach may visit more cells: those are
-    // worked out as it is asked.
+    // worked out as it is asked. The items of those first cells are the
+    // work of the queries that visit no more.
     if (m_Asking.size() < groups.size()) m_Asking.resize(groups.size());
     Asking* const asking = m_Asking.data();
     int asked = 0;
+    std::int64_t compared = 0;
+    std::int64_t work = 0;
     for (int q = 0; q < n; ++q) {
         const Corner topLeft = Min(TopLeft(ask0[q]), TopLeft(ask1[q]));
         const Corner bottomRight = Max(BottomRight(ask0[q]), BottomRight(ask1[q]));
         const CornerCell first = map.CellOf(topLeft);
-        const int chain =
-            head[static_cast<std::size_t>(first[1]) * cols + static_cast<std::size_t>(first[0])];
+        const Cell& cell =
+            cellOf[static_cast<std::size_t>(first[1]) * cols + static_cast<std::size_t>(first[0])];
         const int spread = Past(bottomRight - reach, topLeft) ? 1 : 0;
-        asking[asked] = {q, chain, spread};
-        asked += (topLeft[0] <= bottomRight[0]) & ((chain >= 0) | spread);
+        asking[asked] = {q, cell.head, spread};
+        const int takes = (topLeft[0] <= bottomRight[0]) & ((cell.head >= 0) | spread);
+        asked += takes;
+        work += takes * cell.count;
     }
+    if (work > most) return false;
     for (int a = 0; a < asked; ++a) {
         // The first item of a query a few on is asked for meanwhile: the
         // items of the cells lie all over the store.
@@ -318,10 +323,16 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
             // One cell holds each box once: already ascending.
             for (int i = query.chain; i >= 0; i = items[i].next) {
                 const Item& item = items[i];
+                ++compared;
                 if (Meets(item.box, item.group, low[item.layer], high[item.layer], own))
                     (item.layer ? found1 : found0).push_back({q, item.index});
             }
             continue;
+        }
+        // Beyond the first cells: their work is known only as they are walked.
+        if (compared > most) {
+            m_Compared = compared;
+            return false;
         }
         // The cells of the part of its boxes that is visited. A box in
         // several of them is found in the first of them, the one its own
@@ -334,8 +345,9 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
             for (int c = first[0]; c <= last[0]; ++c) {
                 const std::size_t cell =
                     static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c);
-                for (int i = head[cell]; i >= 0; i = items[i].next) {
+                for (int i = cellOf[cell].head; i >= 0; i = items[i].next) {
                     const Item& item = items[i];
+                    ++compared;
                     if (!Meets(item.box, item.group, low[item.layer], high[item.layer], own) ||
                         (c > first[0] && item.c1 < c) || (r > first[1] && item.r1 < r))
                         continue;
@@ -348,4 +360,6 @@ void cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
         if (added0 > 1) SortLast(found0, added0);
         if (added1 > 1) SortLast(found1, added1);
     }
+    m_Compared = compared;
+    return compared <= most;
 }

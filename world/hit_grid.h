@@ -20,8 +20,13 @@
 // has grown. Boxes so large that filing them would take more than a few
 // items each are filed in a grid of one cell: the same pairs, in memory in
 // proportion to the boxes.
+//
+// A search can be given the most boxes it may compare: past that it stops
+// at once, before walking the cells when the boxes filed where its queries
+// stand already tell so.
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -66,8 +71,12 @@ public:
     // Asks layer k with asks[k] (one for each layer filed, all as long as
     // `groups`, the queries' groups): appends to its found the pairs of
     // query q with the boxes of layer k in other groups that asks[k].boxes[q]
-    // overlaps, ascending by query, then by box, each pair once.
-    void Pairs(const std::vector<int>& groups, std::span<const GridAsk> asks);
+    // overlaps, ascending by query, then by box, each pair once. False, with
+    // the pairs unfinished, when it would compare more than `most` boxes.
+    bool Pairs(const std::vector<int>& groups, std::span<const GridAsk> asks,
+               std::int64_t most = std::numeric_limits<std::int64_t>::max());
+    // The filed boxes the last Pairs compared with a query's (its work).
+    std::int64_t Compared() const { return m_Compared; }
 
 private:
     // The cells of points.
@@ -89,7 +98,12 @@ private:
     double m_ReachY = 0;
     int m_Filed[kMaxLayers] = {}; // boxes filed, per layer
     std::vector<int> m_Entering;  // the indices of the boxes filed, layer by layer
-    std::vector<int> m_Head;      // per cell, its first item (none: -1)
+    // Per cell, its first item (none: -1) and how many it holds.
+    struct Cell {
+        int head = -1;
+        int count = 0;
+    };
+    std::vector<Cell> m_Cells;
     // The boxes in the cells, each with its index, layer, group, first cell
     // and the next item of the same cell (copies, so that a search reads the
     // boxes with the links).
@@ -112,4 +126,5 @@ private:
         int spread = 0;
     };
     std::vector<Asking> m_Asking;
+    std::int64_t m_Compared = 0;
 };

@@ -121,6 +121,7 @@ cNpcObj& cRunningStage::AddChara(const cNpcObj& chara)
 {
     cNpcObj& stored = m_CharaList.emplace_back(chara);
     LinkChara(stored);
+    m_Volley.Added(stored);
     if (stored.m_ObjNo >= m_FirstMadeChara) ++m_MadeCharas;
     return stored;
 }
@@ -168,6 +169,7 @@ std::list<cNpcObj>::iterator cRunningStage::EraseChara(std::list<cNpcObj>::itera
     if (cCharaObj* target = FindCharaByNumber(chara.m_TargetNo))
         std::erase(target->m_TargetedBy, chara.m_ObjNo);
     UnlinkChara(chara);
+    m_Volley.Removed(chara);
     if (chara.m_ObjNo >= m_FirstMadeChara) --m_MadeCharas;
     if (m_CurChara == &chara) m_CurChara = nullptr;
     for (cListWalk<cNpcObj>* walk : m_CharaWalks)
@@ -185,8 +187,6 @@ std::list<cShotObj>::iterator cRunningStage::RemoveShot(std::list<cShotObj>::ite
     if (cCharaObj* target = FindCharaByNumber(shot.m_TargetNo))
         std::erase(target->m_AimedShots, shot.m_ObjNo);
     Unregister(m_ShotByNo, shot.m_ObjNo, &shot);
-    for (cListWalk<cShotObj>* walk : m_ShotWalks)
-        walk->Removing(it);
     return m_ShotList.erase(it);
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_set>
 #include <vector>
 
 #include "world/block_cell.h"
@@ -28,6 +29,7 @@
 #include "world/player_obj.h"
 #include "world/scroll_axis.h"
 #include "world/shot_obj.h"
+#include "world/volley_charas.h"
 
 class cEdArea;
 
@@ -197,11 +199,10 @@ public:
     std::list<cNpcObj>::iterator EraseChara(std::list<cNpcObj>::iterator it);
     std::list<cShotObj>::iterator RemoveShot(std::list<cShotObj>::iterator it);
     std::list<cItemObj>::iterator RemoveItem(std::list<cItemObj>::iterator it);
-    // Walks over the characters, the items and the shots that survive
-    // removals (see cListWalk).
+    // Walks over the characters and the items that survive removals (see
+    // cListWalk).
     cListWalk<cNpcObj> WalkCharas() { return cListWalk<cNpcObj>(m_CharaList, m_CharaWalks); }
     cListWalk<cItemObj> WalkItems() { return cListWalk<cItemObj>(m_ItemList, m_ItemWalks); }
-    cListWalk<cShotObj> WalkShots() { return cListWalk<cShotObj>(m_ShotList, m_ShotWalks); }
     // The computer characters and the items that play made (summoned) and
     // the stage holds now: the caps of world_bounds.h count these, never
     // what the stage placed. Told apart by number: play's objects are
@@ -296,16 +297,22 @@ public:
     std::int32_t m_BlockSerial = 0;      // of shots and sword swings
     std::int32_t m_RemoveAreaOn[3] = {}; // characters, solid characters, items
     std::int32_t m_NextStage = 0;
-    std::vector<std::int32_t> m_ToggledCells; // cells a toggle summon changed
+    std::unordered_set<std::int32_t> m_ToggledCells; // cells a toggle summon changed
     std::int32_t m_PlayerCount = 0;
     // The solid characters in list order, listed again whenever the
     // character list may have changed (the solid-character collision's).
     std::vector<cNpcObj*> m_Solids;
+    // The characters by place while a summon volley runs.
+    cVolleyCharas m_Volley;
     std::int32_t m_SolidsKey[4] = {-1, -1, -1, -1};
     // The last activity update found a solid character acting and not
     // dying. The solid characters' step follows that update with no flows
     // run in between: without one it has nothing to step.
     bool m_SolidMayAct = true;
+    // The hit checks left that meet shots with shots by their spots at once:
+    // a search of their pairs ran past its budget, and the crowd is likely
+    // still there. Only the checks' speed depends on it.
+    std::int32_t m_ShotsCrowdedFor = 0;
 
     // --- the play the stage belongs to (copied from the scene manager)
     std::int32_t m_PlayMode = 0;
@@ -353,7 +360,6 @@ private:
     // The walks going on now.
     std::vector<cListWalk<cNpcObj>*> m_CharaWalks;
     std::vector<cListWalk<cItemObj>*> m_ItemWalks;
-    std::vector<cListWalk<cShotObj>*> m_ShotWalks;
 };
 
 // The sub-steps on which the hit checks run: with L = the hit-check level

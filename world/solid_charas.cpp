@@ -584,7 +584,8 @@ int CarryRider(cCharaObj& chara, std::list<cNpcObj>&)
 int OverlapsSolidChara(cCharaObj& chara, std::list<cNpcObj>& charas)
 {
     if (chara.m_BlockMode == 0) return 0;
-    for (cNpcObj& s : charas)
-        if (ActsAsSolid(s, chara) && BoxOf(chara).Intersects(BoxOf(s))) return 1;
-    return 0;
+    const DRect box = BoxOf(chara);
+    return RunStage().m_Volley.AnyOf(charas, box, [&](cNpcObj& s) {
+        return ActsAsSolid(s, chara) && box.Intersects(BoxOf(s));
+    }) ? 1 : 0;
 }

@@ -175,8 +175,6 @@ void cRunningStage::SetStage(int refill, int newMusic)
         walk->Abandon();
     for (auto* walk : m_ItemWalks)
         walk->Abandon();
-    for (auto* walk : m_ShotWalks)
-        walk->Abandon();
     m_CharaByNo.clear();
     m_ShotByNo.clear();
     m_ItemByNo.clear();

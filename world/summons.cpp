@@ -4,8 +4,6 @@
 
 #include "world/summons.h"
 
-#include <algorithm>
-
 #include "core/checked_access.h"
 #include "core/saturate.h"
 #include "data/ed_palette.h"
@@ -70,12 +68,18 @@ void EmptyCell(BlockCell& cell)
     cell.m_Latch = 0;
 }
 
-// The cell rectangle (inclusive, 0.1 short of the next cell) meets the box.
-bool InCell(const cGameObj& obj, int column, int row)
+// The rectangle of a cell (inclusive, 0.1 short of the next cell).
+DRect CellRect(int column, int row)
 {
     const double left = column * 32.0;
     const double top = row * 32.0;
-    return obj.OverlapsRect(left, top, left + 31.9, top + 31.9) != 0;
+    return {left, top, left + 31.9, top + 31.9};
+}
+
+bool InCell(const cGameObj& obj, int column, int row)
+{
+    const DRect r = CellRect(column, row);
+    return obj.OverlapsRect(r.x1, r.y1, r.x2, r.y2) != 0;
 }
 
 } // namespace
@@ -140,14 +144,13 @@ void SummonBlock(double x, double y, const cEdShot& shot, const cEdBlock& def)
         EmptyCell(cell);
         break;
     case 2: {
-        std::vector<std::int32_t>& toggled = stage.m_ToggledCells;
-        if (std::find(toggled.begin(), toggled.end(), index) != toggled.end()) return;
+        if (stage.m_ToggledCells.contains(index)) return;
         bool kept = true;
         if (cell.nGraphicNo != 0 && (!cell.HasConds() || TestBlockConds(cell)))
             EmptyCell(cell);
         else
             kept = PlaceBlock(cell, index, column, row, shot, def);
-        if (kept) toggled.push_back(index);
+        if (kept) stage.m_ToggledCells.insert(index);
         break;
     }
     default:
@@ -165,11 +168,12 @@ int CharasInCell(int cellIndex, int column, int row, const cEdShot& shot)
         player.m_CrushGrace = 2;
         if (shot.m_Option9) return 1;
     }
-    for (cNpcObj& chara : stage.m_CharaList) {
-        if (!chara.m_Present || chara.m_Dying || stage.HitMode(cell, chara.m_Group) == 0) continue;
-        if (!InCell(chara, column, row)) continue;
+    auto crushes = [&](cNpcObj& chara) {
+        if (!chara.m_Present || chara.m_Dying || stage.HitMode(cell, chara.m_Group) == 0 ||
+            !InCell(chara, column, row))
+            return false;
         chara.m_CrushGrace = 2;
-        if (shot.m_Option10) return 1;
-    }
-    return 0;
+        return shot.m_Option10 != 0;
+    };
+    return stage.m_Volley.AnyOf(stage.m_CharaList, CellRect(column, row), crushes) ? 1 : 0;
 }

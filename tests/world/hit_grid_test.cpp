@@ -19,11 +19,6 @@ struct LayerCase {
     std::vector<DRect> asks;
 };
 
-bool HoldsPoints(const DRect& b)
-{
-    return b.x1 <= b.x2 && b.y1 <= b.y2;
-}
-
 // The pairs as nested loops over the queries and the boxes find them.
 std::vector<GridPair> Expected(const LayerCase& layer, const std::vector<int>& queryGroups)
 {
@@ -235,6 +230,58 @@ TEST(HitGrid, AnEmptyLayerFindsNothing)
     const auto found = SearchTwoLayers(layers, queryGroups);
     ExpectPairs(found[0], Expected(layers[0], queryGroups));
     EXPECT_TRUE(found[1].empty());
+}
+
+// A search given the most boxes it may compare: over a crowd in one spot
+// it stops before comparing any when every query asks one cell, and soon
+// after the most when its queries, larger than the reach, walk the crowd's
+// cells from a cell that holds little; given as many as it needs, it finds
+// what the nested loops find.
+TEST(HitGrid, ASearchPastTheMostItMayCompareStopsSoon)
+{
+    constexpr int kCrowd = 600;
+    struct Case {
+        const char* name;
+        bool over; // every fifth query over the crowd, the rest asking nothing
+    };
+    const Case cases[] = {{"queries in the crowd", false}, {"queries over the crowd", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerCase layer;
+        std::vector<int> queryGroups;
+        // A box alone in the corner, the crowd far from it.
+        layer.boxes.push_back({0, 0, 4, 4});
+        for (int i = 1; i < kCrowd; ++i) {
+            const double x = 1000 + i % 7;
+            const double y = 1000 + i % 5;
+            layer.boxes.push_back({x, y, x + 20, y + 20});
+        }
+        for (int i = 0; i < kCrowd; ++i) {
+            layer.groups.push_back(i % 2);
+            layer.asks.push_back(!c.over       ? layer.boxes[static_cast<std::size_t>(i)]
+                                 : i % 5 == 0  ? DRect{0, 0, 1100, 1100}
+                                               : kEmptyBox);
+            queryGroups.push_back((i + 1) % 3);
+        }
+        cHitGrid grid;
+        const GridLayer filed[] = {Filed(layer)};
+        grid.Build(filed, {20, 20});
+        std::vector<GridPair> found;
+        const GridAsk asks[] = {{&layer.asks, &found}};
+        ASSERT_TRUE(grid.Pairs(queryGroups, asks));
+        ExpectPairs(found, Expected(layer, queryGroups));
+        const std::int64_t all = grid.Compared();
+        found.clear();
+        ASSERT_TRUE(grid.Pairs(queryGroups, asks, all));
+        ExpectPairs(found, Expected(layer, queryGroups));
+        const std::int64_t most = 4 * kCrowd;
+        ASSERT_LT(most, all / 50);
+        EXPECT_FALSE(grid.Pairs(queryGroups, asks, most));
+        if (!c.over)
+            EXPECT_EQ(grid.Compared(), 0);
+        else
+            EXPECT_LE(grid.Compared(), most + 4 * kCrowd);
+    }
 }
 
 } // namespace

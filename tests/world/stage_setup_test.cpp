@@ -280,7 +280,7 @@ TEST_F(StageSetUp, ARetryIsATrueRestartOfTheCellLatches)
     data.PlacedBlocks.push_back(BlockAt(3, 3));
     Start(data);
     stage->CellAt(13, 13).m_Latch = 1;
-    stage->m_ToggledCells.push_back(5);
+    stage->m_ToggledCells.insert(5);
     stage->SetStage(1, 0);
     EXPECT_EQ(stage->CellAt(13, 13).m_Latch, 0);
     EXPECT_TRUE(stage->m_ToggledCells.empty());

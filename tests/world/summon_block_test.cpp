@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "world/contact_fixture.h"
 #include "world/fire_patterns.h"
 #include "world/flow_run.h"
 #include "world/summons.h"
+#include "world/volley_charas.h"
 
 namespace {
 
@@ -124,6 +127,39 @@ TEST_F(BlockSummons, ABlockOnAProtectedCharacterIsTakenBack)
         // Every covered character gets two sub-steps of grace.
         EXPECT_EQ((c.column == 20 ? Hero().m_CrushGrace : chara.m_CrushGrace), 2);
     }
+}
+
+// A volley laying blocks among a crowd: each block gives its grace to the
+// characters in its cell, as a walk over all of them would, and the volley
+// looks at a few characters a block, not at every one.
+TEST_F(BlockSummons, AVolleyAmongACrowdLooksOnlyAtTheCharactersNearEachBlock)
+{
+    std::vector<cNpcObj*> crowd;
+    for (int i = 0; i < 2000; ++i)
+        crowd.push_back(&AddChara(2, {12 * 32.0 + (i * 37) % (30 * 32),
+                                      12 * 32.0 + (i * 53) % (20 * 32), 12, 12}));
+    std::vector<std::pair<int, int>> laid;
+    {
+        const cVolleyScope volley(stage.m_Volley);
+        for (int row = 12; row < 32; ++row)
+            for (int column = 12; column < 42; column += 2) {
+                Summon(column, row, Part(2));
+                laid.emplace_back(column, row);
+            }
+        EXPECT_LT(stage.m_Volley.Looked(), 4 * static_cast<std::int64_t>(crowd.size() + laid.size()));
+    }
+    int covered = 0;
+    for (const cNpcObj* chara : crowd) {
+        bool inLaidCell = false;
+        for (const auto& [column, row] : laid)
+            inLaidCell = inLaidCell || chara->OverlapsRect(column * 32.0, row * 32.0,
+                                                           column * 32.0 + 31.9, row * 32.0 + 31.9);
+        EXPECT_EQ(chara->m_CrushGrace, inLaidCell ? 2 : 0) << chara->m_ObjNo;
+        covered += inLaidCell ? 1 : 0;
+    }
+    EXPECT_GT(covered, 500);
+    EXPECT_LT(covered, 1900);
+    EXPECT_EQ(stage.m_ToggledCells.size(), laid.size());
 }
 
 TEST_F(BlockSummons, SummonsPlaceBlocksFromTheChosenPalette)

@@ -1,0 +1,196 @@
+#include "world/hit_looks.h"
+
+#include <algorithm>
+#include <span>
+
+#include "core/list_prefetch.h"
+#include "data/ed_stage.h"
+
+namespace {
+
+bool ShotTakesPart(const cShotObj& s, bool onScreenOnly)
+{
+    return !onScreenOnly || s.m_OnScreen;
+}
+
+// Whether a shot that meets the character can do anything: a protected
+// character with no flow that a hit could start is passed over by every
+// shot. Neither changes in the pass but by flows running, after which it
+// looks again.
+bool ShotsReach(const cCharaObj& c)
+{
+    return !c.IsHitProtected() || c.MayFireFlows(7);
+}
+
+// How far ahead of the object it reads a look asks for an object's fields.
+constexpr std::size_t kLookAhead = 6;
+
+// The fields of a shot the look reads.
+void PrefetchLook(const cShotObj& s)
+{
+    PrefetchBytes(&s.m_X, &s.m_Bottom);
+    PrefetchBytes(&s.m_OnScreen, &s.m_ObjNo);
+    PrefetchBytes(&s.m_HitLeft, &s.m_HitBottom);
+    __builtin_prefetch(&s.m_Def.m_HitShots);
+}
+
+// The fields of a character the look reads.
+void PrefetchLook(const cCharaObj& c)
+{
+    PrefetchBytes(&c.m_Present, &c.m_ObjNo);
+    PrefetchBytes(&c.m_Dying, &c.m_HitB.m_Rect.y2);
+    __builtin_prefetch(&c.m_Def.bSolid);
+    __builtin_prefetch(&c.m_Def.nInvincible);
+}
+
+// Calls look(object, group) for each object of the groups in order, asking
+// meanwhile for the fields of the one a few slots on: the objects lie
+// scattered.
+template <class T, class Look>
+void LookAheadOver(const std::vector<cGroupList<T>>& groups, Look&& look)
+{
+    for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
+        const std::span<T* const> slots = groups[static_cast<std::size_t>(g)].Slots();
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            if (slot + kLookAhead < slots.size())
+                if (const T* ahead = slots[slot + kLookAhead]) PrefetchLook(*ahead);
+            if (T* const object = slots[slot]) look(object, g);
+        }
+    }
+}
+
+} // namespace
+
+HitLooks& TheHitLooks()
+{
+    // Never destroyed: a thread may use it while the process exits.
+    static HitLooks& looks = *new HitLooks;
+    return looks;
+}
+
+bool HitsOnScreenOnly()
+{
+    return g_Stage.bHitOnScreenOnly != 0;
+}
+
+// Present, not dying, and on the screen when hits count only there.
+bool Hittable(const cCharaObj& c, bool onScreenOnly)
+{
+    return (!onScreenOnly || c.m_OnScreen) && c.m_Present && !c.m_Dying;
+}
+
+void LookAtShots(cRunningStage& stage, HitLooks& l)
+{
+    std::size_t n = 0;
+    for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
+        n += group.size();
+    l.shots.resize(n);
+    l.shotHit.resize(n);
+    l.shotBox.resize(n);
+    l.shotCollides.resize(n);
+    l.shotStrength.resize(n);
+    l.shotGroup.resize(n);
+    l.colliders = 0;
+    // Written through copies of the pointers, which the stores cannot change.
+    LookEntry<cShotObj>* const shots = l.shots.data();
+    DRect* const hit = l.shotHit.data();
+    DRect* const box = l.shotBox.data();
+    std::uint8_t* const collides = l.shotCollides.data();
+    std::int8_t* const strength = l.shotStrength.data();
+    int* const group = l.shotGroup.data();
+    const bool onScreenOnly = HitsOnScreenOnly();
+    GridReach reach, both;
+    std::size_t i = 0;
+    int lastGroup = -1;
+    LookAheadOver(stage.m_ShotGroups, [&](cShotObj* s, int g) {
+        while (lastGroup < g)
+            l.groupStart[++lastGroup] = static_cast<int>(i);
+        shots[i] = {s, s->m_ObjNo, g};
+        group[i] = g;
+        hit[i] = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
+        if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit[i])) hit[i] = kEmptyBox;
+        box[i] = {s->m_X, s->m_Y, s->m_Right, s->m_Bottom};
+        if (!HoldsPoints(box[i])) box[i] = kEmptyBox;
+        reach.x = std::max(reach.x, hit[i].x2 - hit[i].x1);
+        reach.y = std::max(reach.y, hit[i].y2 - hit[i].y1);
+        both.x = std::max(both.x, std::max(hit[i].x2, box[i].x2) - std::min(hit[i].x1, box[i].x1));
+        both.y = std::max(both.y, std::max(hit[i].y2, box[i].y2) - std::min(hit[i].y1, box[i].y1));
+        collides[i] = s->m_Def.m_HitShots != 0 ? 1 : 0;
+        strength[i] = s->m_Def.m_Strength;
+        l.colliders += collides[i];
+        ++i;
+    });
+    while (lastGroup < kGroupCount)
+        l.groupStart[++lastGroup] = static_cast<int>(i);
+    l.shotReach = reach;
+    l.bothReach = both;
+    l.shotsCurrent = true;
+    l.shotShotCurrent = false;
+}
+
+void LookAtCharas(cRunningStage& stage, HitLooks& l)
+{
+    std::size_t n = 0;
+    for (const cGroupList<cCharaObj>& group : stage.m_CharaGroups)
+        n += group.size();
+    bool same = l.charas.size() == n;
+    l.charas.resize(n);
+    l.charaContact.resize(n);
+    l.charaShotBox.resize(n);
+    l.charaGroup.resize(n);
+    l.charaMeets.resize(n);
+    l.charaShot.resize(n);
+    // Written through copies of the pointers, which the stores cannot change.
+    LookEntry<cCharaObj>* const charas = l.charas.data();
+    int* const group = l.charaGroup.data();
+    DRect* const contact = l.charaContact.data();
+    DRect* const shotBox = l.charaShotBox.data();
+    std::uint8_t* const meets = l.charaMeets.data();
+    std::uint8_t* const shot = l.charaShot.data();
+    const bool onScreenOnly = HitsOnScreenOnly();
+    std::size_t i = 0;
+    LookAheadOver(stage.m_CharaGroups, [&](cCharaObj* c, int g) {
+        same = same && charas[i].object == c && charas[i].number == c->m_ObjNo;
+        charas[i] = {c, c->m_ObjNo, g};
+        group[i] = g;
+        contact[i] = c->m_HitA.m_Rect;
+        shotBox[i] = c->m_HitB.m_Rect;
+        const bool hittable = Hittable(*c, onScreenOnly);
+        meets[i] = hittable && !c->m_Def.bSolid ? 1 : 0;
+        shot[i] = hittable && c->m_Def.nInvincible != 2 && ShotsReach(*c) ? 1 : 0;
+        ++i;
+    });
+    l.charasCurrent = true;
+    l.charasSame = same;
+}
+
+// Flows ran: what the lists hold may have changed.
+void LookAgain(cRunningStage& stage, HitLooks& l)
+{
+    LookAtShots(stage, l);
+    LookAtCharas(stage, l);
+}
+
+bool Alive(const LookEntry<cShotObj>& e)
+{
+    return RunStage().FindShotByNumber(e.number) == e.object;
+}
+
+bool Alive(const LookEntry<cCharaObj>& e)
+{
+    return RunStage().FindCharaByNumber(e.number) == e.object;
+}
+
+void SortByKey(std::vector<HitPair>& pairs)
+{
+    std::sort(pairs.begin(), pairs.end(),
+              [](const HitPair& x, const HitPair& y) { return x.key < y.key; });
+}
+
+// The first pair after a place in the visiting order.
+std::size_t PairAfter(const HitLooks& l, std::uint64_t key)
+{
+    const auto it = std::upper_bound(l.pairs.begin(), l.pairs.end(), key,
+                                     [](std::uint64_t k, const HitPair& p) { return k < p.key; });
+    return static_cast<std::size_t>(it - l.pairs.begin());
+}

@@ -1,0 +1,125 @@
+#pragma once
+// What the hit checks see of the objects: a look at the shots and at the
+// characters as the group lists hold them, in the visiting order (group by
+// group, each in list order), with the boxes and the parts each object
+// takes; and the pairs a pass visits, with their places in that order. A
+// look stays true while no flow runs; the passes look again after one.
+
+#include <cstdint>
+#include <vector>
+
+#include "world/geometry.h"
+#include "world/hit_grid.h"
+#include "world/running_stage.h"
+#include "world/shot_spots.h"
+
+// An object as the lists held it when the pass last looked. The entries of
+// a look are in group order and, within a group, in list order, so that an
+// entry's index is its place in the visiting order.
+template <class T> struct LookEntry {
+    T* object = nullptr;
+    std::int32_t number = 0;
+    std::int32_t group = 0;
+};
+
+// A pair to visit: indices of the two entries, and its place in the
+// visiting order (first group, second group, first entry, second entry).
+struct HitPair {
+    std::uint64_t key = 0;
+    int a = 0;
+    int b = 0;
+};
+
+// A pair's place in the visiting order: first group, second group, first
+// entry, second entry.
+inline std::uint64_t PairKey(int groupA, int groupB, int a, int b)
+{
+    return std::uint64_t(groupA & 7) << 61 | std::uint64_t(groupB & 7) << 58 |
+           std::uint64_t(a & 0x1FFFFFFF) << 29 | std::uint64_t(b & 0x1FFFFFFF);
+}
+
+// The last look at the shots and at the characters, with the boxes and
+// the parts each object takes, and the pairs of the pass in visiting order.
+struct HitLooks {
+    std::vector<LookEntry<cShotObj>> shots;
+    // The boxes against characters and against shots (kEmptyBox: takes no part).
+    std::vector<DRect> shotHit;
+    std::vector<DRect> shotBox;
+    std::vector<std::uint8_t> shotCollides; // with shots
+    std::vector<std::int8_t> shotStrength;
+    std::vector<int> shotGroup;  // the group list each is in
+    int groupStart[kGroupCount + 1] = {}; // each group's first entry
+    std::size_t colliders = 0;   // the shots that collide with shots
+    GridReach shotReach;         // of the hit boxes
+    GridReach bothReach;         // of the two boxes of a shot taken together
+    bool shotsCurrent = false;
+
+    std::vector<LookEntry<cCharaObj>> charas;
+    std::vector<DRect> charaContact;      // box A
+    std::vector<DRect> charaShotBox;      // box B
+    std::vector<int> charaGroup;          // the group list each is in
+    std::vector<std::uint8_t> charaMeets; // contacts
+    std::vector<std::uint8_t> charaShot;  // shots
+    bool charasCurrent = false;
+    bool charasSame = false; // the same characters in the same places as the look before
+
+    std::vector<HitPair> pairs;
+    std::vector<HitPair> sorted;
+    std::vector<int> chainHead; // per character, its first contact (none: -1)
+    std::vector<int> chainNext; // per contact, the next of the same character
+    std::vector<GridPair> found;
+    // The shots whose boxes meet those of colliders in other groups, found
+    // along with the first pass's pairs while they are few and kept while
+    // the look at the shots stays.
+    std::vector<GridPair> shotShot;
+    bool shotShotCurrent = false;
+    // The shots gone since the look, and the shots by spot for the third
+    // pass when the pairs of shots are many.
+    std::vector<std::uint8_t> shotGone;
+    cShotSpots spots;
+    std::vector<int> cancelled;
+    // The characters by the left edges of their boxes A, each with the box,
+    // index and group (those that take no part at an infinite left edge and
+    // in group -1), so that the sweep reads one run of memory; kept from one
+    // look to the next, when it is nearly in order already.
+    struct SweepBox {
+        DRect box;
+        int index = 0;
+        int group = 0;
+    };
+    std::vector<SweepBox> sweep;
+    std::vector<SweepBox> sweepGroups[kGroupCount]; // those of each group, in that order
+    cHitGrid grid;
+    std::int64_t compared = 0;
+};
+
+// The looks of the hit checks (one set, kept for its storage).
+HitLooks& TheHitLooks();
+
+// Whether hits count only on the screen.
+bool HitsOnScreenOnly();
+// Present, not dying, and on the screen when hits count only there.
+bool Hittable(const cCharaObj& c, bool onScreenOnly);
+
+// A new look at the shots, or at the characters.
+void LookAtShots(cRunningStage& stage, HitLooks& l);
+void LookAtCharas(cRunningStage& stage, HitLooks& l);
+// Flows ran: what the lists hold may have changed.
+void LookAgain(cRunningStage& stage, HitLooks& l);
+
+// Whether the object of an entry is still in the lists.
+bool Alive(const LookEntry<cShotObj>& e);
+bool Alive(const LookEntry<cCharaObj>& e);
+
+// The index of an object in the last look.
+template <class T> int FindEntry(const std::vector<LookEntry<T>>& entries, const T* object)
+{
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+        if (entries[static_cast<std::size_t>(i)].object == object) return i;
+    return -1;
+}
+
+// Sorts pairs into the visiting order.
+void SortByKey(std::vector<HitPair>& pairs);
+// The first pair after a place in the visiting order.
+std::size_t PairAfter(const HitLooks& l, std::uint64_t key);
