@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/shot_pile.h"
 #include "data/ed_palette.h"
 #include "data/ed_shot.h"
 #include "data/ed_stage.h"
@@ -25,51 +26,11 @@
 
 namespace {
 
-constexpr int kWait = 1;
-constexpr int kShot = 11;
 constexpr int kCharaSummon = 14;
 constexpr int kTriggerAlways = 0;
-constexpr int kActiveAlways = 3;
 constexpr int kNestX = 20;
 constexpr int kNestY = 6;
 constexpr int kFrames = 600;
-
-// A volley of shots that stop a short way out and stay, colliding with
-// the shots of other groups.
-cEdCommand Volley(int count, int strength, int pattern)
-{
-    cEdCommand command = test::Command(kShot, 1);
-    MakeShotPart(command.m_Shot);
-    cEdShot& shot = *command.m_Shot;
-    shot.m_Pattern = static_cast<std::uint8_t>(pattern);
-    shot.m_Count = static_cast<std::uint8_t>(count);
-    shot.m_Speed = 20;
-    shot.m_MoveTimeOn = 1;
-    shot.m_MoveTime = 2;
-    shot.m_StopAtEnd = 1;
-    shot.m_PassBlocks = 1;
-    shot.m_Pierce = 1;
-    shot.m_Power = 1;
-    shot.m_HitShots = 1;
-    shot.m_Strength = static_cast<std::int8_t>(strength);
-    return command;
-}
-
-// A flying computer character that acts wherever it is.
-cEdChara Standing(int x, int y, int group)
-{
-    cEdChara chara = NoneChara();
-    chara.nOperator = 1;
-    chara.nGraphicNo = 2;
-    chara.nX = static_cast<std::int16_t>(x);
-    chara.nY = static_cast<std::int16_t>(y);
-    chara.nGroup = static_cast<std::uint8_t>(group);
-    chara.nFlying = 1;
-    chara.nCharaOption8 = kActiveAlways;
-    chara.nMaxHP = 999999;
-    chara.nCarriedItem = -1;
-    return chara;
-}
 
 // 40 x 20 blocks with a floor, one sub-step a frame, hits counted anywhere.
 // The hero walks through the pile unharmed. The nest (group 1) calls the
@@ -86,9 +47,9 @@ cEdStage PileStage()
     hero.nY = 10;
     hero.nInvincible = 2;
 
-    cEdChara shooter = Standing(0, 0, 1);
+    cEdChara shooter = pile::Standing(0, 0, 1);
     shooter.nInvincible = 2;
-    shooter.Flows = {test::Flow(kTriggerAlways, {Volley(255, 3, 4), test::Command(kWait, 20)})};
+    shooter.Flows = {test::Flow(kTriggerAlways, {pile::Burst(255, 3), pile::Wait(20)})};
     stage.PaletteCharas = {NoneChara(), shooter};
 
     cEdCommand call = test::Command(kCharaSummon, 1);
@@ -96,7 +57,7 @@ cEdStage PileStage()
     call.m_Shot->m_Count = 1;
     call.m_Shot->m_SummonPalette = 1;
     call.m_Shot->m_SummonIndex = 1;
-    cEdChara nest = Standing(kNestX, kNestY, 1);
+    cEdChara nest = pile::Standing(kNestX, kNestY, 1);
     nest.nInvincible = 2;
     cEdFlow onJump = test::Flow(kTriggerAlways, {call});
     onJump.m_KeyConds = {test::Key({{test::kSlotButton1, 1}})};
@@ -104,8 +65,8 @@ cEdStage PileStage()
     stage.PlacedCharas.push_back(nest);
 
     for (int i = 0; i < 4; ++i) {
-        cEdChara target = Standing(kNestX - 1 + i, kNestY + i % 2, i < 2 ? 0 : 2);
-        target.Flows = {test::Flow(kTriggerAlways, {Volley(4, 1, 4), test::Command(kWait, 5)})};
+        cEdChara target = pile::Standing(kNestX - 1 + i, kNestY + i % 2, i < 2 ? 0 : 2);
+        target.Flows = {test::Flow(kTriggerAlways, {pile::Burst(4, 1), pile::Wait(5)})};
         stage.PlacedCharas.push_back(target);
     }
     return stage;
