@@ -17,6 +17,7 @@
 #include <list>
 #include <vector>
 
+#include "core/ask_ahead.h"
 #include "data/ed_chara.h"
 #include "world/effect_obj.h"
 #include "world/flow_run.h"
@@ -288,6 +289,18 @@ private:
         return false;
     }
 };
+
+// What the hit checks' look at the characters reads of each character: its
+// presence, state, hit boxes and its definition's solid and invincible
+// switches. The look asks for them ahead.
+READ_SET(kCharaLookReads, 8, READ_FIELD(cCharaObj, m_Present), READ_FIELD(cCharaObj, m_OnScreen),
+         READ_FIELD(cCharaObj, m_ObjNo), READ_FIELD(cCharaObj, m_Dying),
+         READ_FIELD(cCharaObj, m_HitA), READ_FIELD(cCharaObj, m_HitB),
+         READ_FIELD(cCharaObj, m_Def.bSolid), READ_FIELD(cCharaObj, m_Def.nInvincible));
+
+// What a shot-and-character pair's outcome reads first of the character.
+READ_SET(kCharaPairReads, 5, READ_FIELD(cCharaObj, m_Present), READ_FIELD(cCharaObj, m_HitB),
+         READ_FIELD(cCharaObj, m_Def.nInvincible));
 
 // 1 when a vector of character numbers holds the number.
 int HoldsChara(const std::vector<std::int32_t>& numbers, int number);

@@ -120,17 +120,16 @@ int ShotHitsChara(cRunningStage& stage, cShotObj& s, cCharaObj& c, bool& schedul
 
 // The fields of a pair's shot and character that the pass reads first:
 // those of the pair a few places on are asked for meanwhile, as the pairs
-// join objects from all over memory.
-void PrefetchPair(const HitLooks& l, std::size_t i)
+// join objects from all over memory. Inlined: a function that only asks
+// ahead has no effect the compiler can see, and a call to it is dropped.
+// Four pairs on covers a pair's outcome of a few hundred cycles.
+constexpr std::size_t kPairAhead = 4;
+
+[[gnu::always_inline]] inline void AskForPair(const HitLooks& l, std::size_t i)
 {
     if (i >= l.pairs.size()) return;
-    const cShotObj& s = *l.shots[static_cast<std::size_t>(l.pairs[i].a)].object;
-    const cCharaObj& c = *l.charas[static_cast<std::size_t>(l.pairs[i].b)].object;
-    __builtin_prefetch(&s.m_HitLeft);
-    __builtin_prefetch(&s.m_HitList);
-    __builtin_prefetch(&c.m_Present);
-    __builtin_prefetch(&c.m_HitB);
-    __builtin_prefetch(&c.m_Def.nInvincible);
+    AskFor<kShotPairReads>(l.shots[static_cast<std::size_t>(l.pairs[i].a)].object);
+    AskFor<kCharaPairReads>(l.charas[static_cast<std::size_t>(l.pairs[i].b)].object);
 }
 
 int ShotsAgainstCharas(cRunningStage& stage, HitLooks& l)
@@ -143,7 +142,7 @@ int ShotsAgainstCharas(cRunningStage& stage, HitLooks& l)
     int runGroup = -1, runShot = -1;
     std::size_t i = 0;
     while (i < l.pairs.size()) {
-        PrefetchPair(l, i + 4);
+        AskForPair(l, i + kPairAhead);
         const LookEntry<cShotObj> s = l.shots[static_cast<std::size_t>(l.pairs[i].a)];
         const LookEntry<cCharaObj> c = l.charas[static_cast<std::size_t>(l.pairs[i].b)];
         if (c.group != runGroup || s.number != runShot) {

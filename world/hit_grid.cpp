@@ -94,7 +94,9 @@ bool Past(Corner a, Corner b)
 #endif
 }
 
-// How many queries ahead the walk over them asks for a query's first item.
+// How many queries ahead the walk over them asks for a query's first item
+// (an element of the item array, read by address): four queries of a few
+// comparisons each cover the time a miss takes.
 constexpr int kAskAhead = 4;
 
 // The most items a grid files for its boxes: a few cells each.

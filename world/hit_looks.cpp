@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "core/list_prefetch.h"
+#include "core/ask_ahead.h"
 #include "data/ed_stage.h"
 
 namespace {
@@ -22,38 +22,21 @@ bool ShotsReach(const cCharaObj& c)
     return !c.IsHitProtected() || c.MayFireFlows(7);
 }
 
-// How far ahead of the object it reads a look asks for an object's fields.
+// How far ahead of the object it reads a look asks for an object's fields:
+// a look is a few dozen cycles against a miss of a few hundred, so six on.
 constexpr std::size_t kLookAhead = 6;
-
-// The fields of a shot the look reads.
-void PrefetchLook(const cShotObj& s)
-{
-    PrefetchBytes(&s.m_X, &s.m_Bottom);
-    PrefetchBytes(&s.m_OnScreen, &s.m_ObjNo);
-    PrefetchBytes(&s.m_HitLeft, &s.m_HitBottom);
-    __builtin_prefetch(&s.m_Def.m_HitShots);
-}
-
-// The fields of a character the look reads.
-void PrefetchLook(const cCharaObj& c)
-{
-    PrefetchBytes(&c.m_Present, &c.m_ObjNo);
-    PrefetchBytes(&c.m_Dying, &c.m_HitB.m_Rect.y2);
-    __builtin_prefetch(&c.m_Def.bSolid);
-    __builtin_prefetch(&c.m_Def.nInvincible);
-}
 
 // Calls look(object, group) for each object of the groups in order, asking
 // meanwhile for the fields of the one a few slots on: the objects lie
 // scattered.
-template <class T, class Look>
+template <const auto& reads, class T, class Look>
 void LookAheadOver(const std::vector<cGroupList<T>>& groups, Look&& look)
 {
     for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
         const std::span<T* const> slots = groups[static_cast<std::size_t>(g)].Slots();
         for (std::size_t slot = 0; slot < slots.size(); ++slot) {
             if (slot + kLookAhead < slots.size())
-                if (const T* ahead = slots[slot + kLookAhead]) PrefetchLook(*ahead);
+                if (const T* ahead = slots[slot + kLookAhead]) AskFor<reads>(ahead);
             if (T* const object = slots[slot]) look(object, g);
         }
     }
@@ -102,7 +85,7 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     GridReach reach, both;
     std::size_t i = 0;
     int lastGroup = -1;
-    LookAheadOver(stage.m_ShotGroups, [&](cShotObj* s, int g) {
+    LookAheadOver<kShotLookReads>(stage.m_ShotGroups, [&](cShotObj* s, int g) {
         while (lastGroup < g)
             l.groupStart[++lastGroup] = static_cast<int>(i);
         shots[i] = {s, s->m_ObjNo, g};
@@ -149,7 +132,7 @@ void LookAtCharas(cRunningStage& stage, HitLooks& l)
     std::uint8_t* const shot = l.charaShot.data();
     const bool onScreenOnly = HitsOnScreenOnly();
     std::size_t i = 0;
-    LookAheadOver(stage.m_CharaGroups, [&](cCharaObj* c, int g) {
+    LookAheadOver<kCharaLookReads>(stage.m_CharaGroups, [&](cCharaObj* c, int g) {
         same = same && charas[i].object == c && charas[i].number == c->m_ObjNo;
         charas[i] = {c, c->m_ObjNo, g};
         group[i] = g;

@@ -165,6 +165,21 @@ READ_SET(kShotStepReads, 9, READ_FIELD(cShotObj, m_X), READ_FIELD(cShotObj, m_Y)
          READ_FIELD(cShotObj, m_Def.m_StopAtEnd), READ_FIELD(cShotObj, m_Def.m_LifeTimeOn),
          READ_FIELD(cShotObj, m_Def.m_PassBlocks));
 
+// What the hit checks' look at the shots reads of each shot: its box, its
+// hit rectangle and whether its definition collides with shots. The look
+// asks for them ahead.
+READ_SET(kShotLookReads, 8, READ_FIELD(cShotObj, m_X), READ_FIELD(cShotObj, m_Y),
+         READ_FIELD(cShotObj, m_Right), READ_FIELD(cShotObj, m_Bottom),
+         READ_FIELD(cShotObj, m_OnScreen), READ_FIELD(cShotObj, m_ObjNo),
+         READ_FIELD(cShotObj, m_HitLeft), READ_FIELD(cShotObj, m_HitTop),
+         READ_FIELD(cShotObj, m_HitRight), READ_FIELD(cShotObj, m_HitBottom),
+         READ_FIELD(cShotObj, m_Def.m_HitShots));
+
+// What a shot-and-character pair's outcome reads first of the shot.
+READ_SET(kShotPairReads, 4, READ_FIELD(cShotObj, m_HitLeft), READ_FIELD(cShotObj, m_HitTop),
+         READ_FIELD(cShotObj, m_HitRight), READ_FIELD(cShotObj, m_HitBottom),
+         READ_FIELD(cShotObj, m_HitList));
+
 // One sub-step of every shot of a running stage, in list order: the shots'
 // part of the activity update when it is due, StepShot, gravity,
 // MoveShotY, MoveShotX, then (with areaTest, projectiles only) its removal
