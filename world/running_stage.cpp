@@ -29,10 +29,9 @@ cRunningStage::~cRunningStage()
     if (g_RunStage == this) g_RunStage = nullptr;
 }
 
-void cRunningStage::ScenePhase(int phase, int subState)
+void cRunningStage::ScenePhase(int phase, int)
 {
     m_AskedPhase = phase;
-    m_AskedSubState = subState;
 }
 
 void cRunningStage::ScenePrepareResults()
@@ -96,11 +95,6 @@ cShotObj* cRunningStage::FindShotByNumber(int number)
     return ByNumber(m_ShotByNo, number);
 }
 
-cItemObj* cRunningStage::FindItemByNumber(int number)
-{
-    return ByNumber(m_ItemByNo, number);
-}
-
 void cRunningStage::LinkChara(cCharaObj& chara)
 {
     Register(m_CharaByNo, chara.m_ObjNo, &chara);
@@ -129,7 +123,6 @@ cNpcObj& cRunningStage::AddChara(const cNpcObj& chara)
 cItemObj& cRunningStage::AddItem(const cItemObj& item)
 {
     cItemObj& stored = m_ItemList.emplace_back(item);
-    Register(m_ItemByNo, stored.m_ObjNo, &stored);
     if (stored.m_ObjNo >= m_FirstMadeItem) ++m_MadeItems;
     return stored;
 }
@@ -192,7 +185,6 @@ std::list<cShotObj>::iterator cRunningStage::RemoveShot(std::list<cShotObj>::ite
 
 std::list<cItemObj>::iterator cRunningStage::RemoveItem(std::list<cItemObj>::iterator it)
 {
-    Unregister(m_ItemByNo, it->m_ObjNo, &*it);
     if (it->m_ObjNo >= m_FirstMadeItem) --m_MadeItems;
     for (cListWalk<cItemObj>* walk : m_ItemWalks)
         walk->Removing(it);

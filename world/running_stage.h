@@ -183,7 +183,6 @@ public:
     // --- objects by number and their removal
     cCharaObj* FindCharaByNumber(int number);
     cShotObj* FindShotByNumber(int number);
-    cItemObj* FindItemByNumber(int number);
     // The player or computer character of that number ("FindObjectByNumber").
     cCharaObj* FindObjectByNumber(int number) { return FindCharaByNumber(number); }
     // Appends a copy of a computer character (or an item; a shot is moved
@@ -267,7 +266,6 @@ public:
     std::list<cEffectObj> m_EffectList;
     std::list<cPictureObj> m_PictureList;
     cScrEffectPlayer m_ScrEffect;           // "m_ScrEffectState"
-    std::int32_t m_ScrEffectParams[9] = {}; // of the running screen effect
     TintState m_Tint;                       // "m_TintState"
     PauseWait m_PauseWait;                  // "PauseRequest"
     cCharaObj* m_CurChara = nullptr;        // being stepped now
@@ -336,7 +334,6 @@ public:
 
     // --- a bare stage's record of what it asked of its scene
     std::int32_t m_AskedPhase = -1;
-    std::int32_t m_AskedSubState = 0;
 
 private:
     // The outside cell, emptied again (a caller may have changed it).
@@ -350,7 +347,6 @@ private:
     // order and never reused within a stage).
     std::vector<cCharaObj*> m_CharaByNo;
     std::vector<cShotObj*> m_ShotByNo;
-    std::vector<cItemObj*> m_ItemByNo;
     // The first numbers of objects that play made (none while the set-up
     // places objects), and how many of them the lists hold.
     std::int32_t m_FirstMadeChara = 0;

@@ -177,7 +177,6 @@ void cRunningStage::SetStage(int refill, int newMusic)
         walk->Abandon();
     m_CharaByNo.clear();
     m_ShotByNo.clear();
-    m_ItemByNo.clear();
     m_FirstMadeChara = m_FirstMadeItem = INT32_MAX;
     m_MadeCharas = m_MadeItems = 0;
     for (cPlayerObj& player : Player)

@@ -97,9 +97,12 @@ TEST_F(ShotPilePlay, AGrowingPileOfLastingShotsCostsTheHitSearchItsObjects)
         script.Apply(frame, g_InputState[0]);
         scene->Run();
         ASSERT_EQ(scene->m_Phase, PHASE_PLAY) << frame;
-        // The boxes compared, against the objects a frame holds.
-        const std::size_t objects = scene->m_ShotList.size() + scene->m_CharaList.size() + 1;
-        EXPECT_LE(HitCheckComparisons(), 4 * static_cast<std::int64_t>(objects)) << frame;
+        // The boxes compared, against the objects a frame holds: the grid's
+        // search may compare eight for each and a few thousand besides
+        // before it gives up for the spots, which compare a few for each.
+        const auto objects =
+            static_cast<std::int64_t>(scene->m_ShotList.size() + scene->m_CharaList.size() + 1);
+        EXPECT_LE(HitCheckComparisons(), 16 * objects + 8192) << frame;
         mostShots = std::max(mostShots, scene->m_ShotList.size());
     }
     // A shooter for each jump, and the pile standing around the nest.

@@ -233,7 +233,8 @@ TEST_F(ItemPickUp, TakeRulesOnceAlwaysAndNever)
     }
     // The take-once item once, the take-again item once while it is touched.
     EXPECT_EQ(sounds, (std::vector<std::uint32_t>{17, 18}));
-    EXPECT_EQ(stage.FindItemByNumber(once), nullptr);
+    EXPECT_TRUE(std::none_of(stage.m_ItemList.begin(), stage.m_ItemList.end(),
+                             [&](const cItemObj& item) { return item.m_ObjNo == once; }));
     EXPECT_EQ(stage.m_ItemList.size(), 2u);
     // Trigger 8 fires on every sub-step of a contact with an item that can be taken.
     const auto t = Triggers(Hero().m_ObjNo);

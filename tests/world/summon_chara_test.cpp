@@ -254,7 +254,6 @@ TEST_F(ItemSummons, ItemsAppearWithTheirOffsetAndLife)
     EXPECT_EQ(item.m_Y, 640 + item.m_PicOffY - 2);
     EXPECT_EQ(item.m_Life, 2 * 3 * 6);
     EXPECT_EQ(item.m_ObjNo, 0);
-    EXPECT_EQ(stage.FindItemByNumber(0), &item);
     // Outside the map nothing appears and no number is used.
     SummonItem(stage.m_ItemList, -100, 640, shot, def, stage.m_ItemSerial);
     EXPECT_EQ(stage.m_ItemList.size(), 1u);
