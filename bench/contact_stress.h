@@ -35,7 +35,9 @@ inline cEdCommand StraightMove(int dir, int tenths)
     return command;
 }
 
-inline cEdCommand Volley(int i)
+// An instant shot command of the fan pattern at speed 20, through blocks,
+// of power 1: the shot's other settings are the caller's.
+inline cEdCommand FanShot()
 {
     cEdCommand command;
     command.Clear();
@@ -44,14 +46,21 @@ inline cEdCommand Volley(int i)
     MakeShotPart(command.m_Shot);
     cEdShot& shot = *command.m_Shot;
     shot.m_Pattern = 4;
+    shot.m_Speed = 20;
+    shot.m_PassBlocks = 1;
+    shot.m_Power = 1;
+    return command;
+}
+
+inline cEdCommand Volley(int i)
+{
+    cEdCommand command = FanShot();
+    cEdShot& shot = *command.m_Shot;
     shot.m_Count = 2;
     shot.m_Angle = static_cast<std::int16_t>(i * 37 % 360);
     shot.m_AngleRandom = 30;
-    shot.m_Speed = 20;
     shot.m_LifeTimeOn = 1;
     shot.m_LifeTime = 13;
-    shot.m_PassBlocks = 1;
-    shot.m_Power = 1;
     shot.m_Pierce = i % 3 != 0 ? 1 : 0;
     shot.m_HitShots = i % 10 == 0 ? 1 : 0;
     shot.m_Strength = static_cast<std::int8_t>(i % 5);

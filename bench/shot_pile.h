@@ -35,21 +35,13 @@ inline cEdCommand Wait(int tenths)
 // A burst of shots that stop a little way out and stay.
 inline cEdCommand Burst(int count, int strength)
 {
-    cEdCommand command;
-    command.Clear();
-    command.m_Kind = 11;
-    command.m_Time = 1;
-    MakeShotPart(command.m_Shot);
+    cEdCommand command = stress::FanShot();
     cEdShot& shot = *command.m_Shot;
-    shot.m_Pattern = 4;
     shot.m_Count = static_cast<std::uint8_t>(count);
-    shot.m_Speed = 20;
     shot.m_MoveTimeOn = 1;
     shot.m_MoveTime = 2;
     shot.m_StopAtEnd = 1;
-    shot.m_PassBlocks = 1;
     shot.m_Pierce = 1;
-    shot.m_Power = 1;
     shot.m_HitShots = 1;
     shot.m_Strength = static_cast<std::int8_t>(strength);
     return command;
