@@ -328,7 +328,9 @@ TEST_F(DefaultGame, EverySoundTheDataNamesIsAWaveFileOfTheSoundLayersFormatAtOne
         const double rms = std::sqrt(sum / static_cast<double>(wave.data.size()));
         const double rmsDb = 20 * std::log10(rms), peakDb = 20 * std::log10(peak);
         EXPECT_LE(peakDb, -7.3) << "peak";
-        if (peakDb < -7.7) EXPECT_NEAR(rmsDb, -17.0, 0.3) << "RMS";
+        if (peakDb < -7.7) {
+            EXPECT_NEAR(rmsDb, -17.0, 0.3) << "RMS";
+        }
         EXPECT_GE(rmsDb, -21.0) << "RMS";
     }
 }

@@ -313,7 +313,9 @@ TEST_F(CodeLanguage, ChangesFromTheFarEndOfTheRangeShowTheirGauges)
         EXPECT_EQ(value, c.after);
         EXPECT_EQ(gauge.m_Frames, kGaugeFrames);
         EXPECT_EQ(gauge.m_Fill, c.fill);
-        if (c.fill > 0) EXPECT_GT(gauge.m_Change, 0) << "a rise shows as a rise on the bar";
+        if (c.fill > 0) {
+            EXPECT_GT(gauge.m_Change, 0) << "a rise shows as a rise on the bar";
+        }
         p.m_Def.nMaxHP = p.m_Def.nMaxSP = 100;
         p.m_Hp = p.m_Sp = 100;
     }

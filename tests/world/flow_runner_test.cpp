@@ -310,7 +310,9 @@ TEST_F(FlowRunner, FlowsThatStartSeveralOthersStopAtTheWorkOfOneFiring)
         EXPECT_LE(atSetUp, most);
         EXPECT_GE(byOneOperation, n);
         EXPECT_LE(byOneOperation, most);
-        if (c.chain) EXPECT_EQ(Play().m_StageVars[1], atSetUp + byOneOperation);
+        if (c.chain) {
+            EXPECT_EQ(Play().m_StageVars[1], atSetUp + byOneOperation);
+        }
     }
 }
 

@@ -180,8 +180,9 @@ TEST_F(HitCrowds, CrowdsThatMeetCancelAsTheNestedLoopsDo)
         }
         EXPECT_EQ(stage.m_ShotList.size(), survivors);
         EXPECT_GT(gone.size(), round.crowded ? 100u : 20u);
-        if (round.crowded)
+        if (round.crowded) {
             EXPECT_LT(HitCheckComparisons(), 4 * static_cast<std::int64_t>(model.size()));
+        }
     }
 }
 
