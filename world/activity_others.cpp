@@ -9,7 +9,6 @@
 #include "core/ask_ahead.h"
 #include "world/conditions.h"
 #include "world/running_stage.h"
-#include "world/solid_charas.h"
 
 namespace {
 
@@ -38,8 +37,7 @@ namespace {
 //
 // With a start, each character's own start of the sub-step follows in the
 // same walk; those whose life ran out are listed in `expired`. The walk
-// also notes whether a solid character acts (m_SolidMayAct), and lists the
-// solid characters for the sub-step's collisions with them.
+// also notes whether a solid character acts (m_SolidMayAct).
 [[gnu::noinline]] void FindActiveCharas(cRunningStage& stage, const cScreenView view,
                                         CharaStart start, FlowFlags flows,
                                         std::vector<std::list<cNpcObj>::iterator>& expired)
@@ -47,7 +45,6 @@ namespace {
     // Never destroyed: a thread may use it while the process exits.
     static auto& waiting = *new std::vector<cNpcObj*>;
     waiting.clear();
-    stage.m_Solids.clear();
     bool solidActs = false;
     auto activate = [&stage, &solidActs](cNpcObj& chara) {
         chara.m_Acting = chara.m_Present && chara.TestActivation(stage.m_FlowFlags) ? 1 : 0;
@@ -57,7 +54,6 @@ namespace {
         if (const cNpcObj* next = AskAheadInList(std::as_const(stage.m_CharaList), it, 1))
             AskForFlowFlags(*next);
         cNpcObj& chara = *it;
-        if (chara.m_Def.bSolid) stage.m_Solids.push_back(&chara);
         if (TestCharaConds(chara)) {
             chara.m_Present = 1;
             chara.m_OnScreen = view.Shows(chara);
@@ -84,7 +80,6 @@ namespace {
     for (cNpcObj* chara : waiting)
         activate(*chara);
     stage.m_SolidMayAct = solidActs;
-    KeepSolidList(stage);
 }
 
 void MarkShotActive(cShotObj& shot, const cScreenView& view)

@@ -601,7 +601,7 @@ int IsPlaceBlocked(cCharaObj& chara)
     BlockCell& corner = ProbeCornerCells(chara.m_CellLeft, chara.m_CellTop, chara.m_CellRight,
                                          chara.m_CellBottom, chara.m_Group);
     if (stage.HitMode(corner, chara.m_Group) != 0) return 1;
-    return OverlapsSolidChara(chara, stage.m_CharaList);
+    return OverlapsSolidChara(chara);
 }
 
 int CellBoxEmpty(const cGameObj& obj)

@@ -496,6 +496,7 @@ void FireSummon(cCharaObj& shooter, cCommandRun& run, const cEdShot& def, int si
     cRunningStage& stage = RunStage();
     if (def.m_Pattern >= kFirePatterns) return;
     const cVolleyScope volley(stage.m_Volley);
+    const cVolleyScope solids(stage.m_VolleySolids);
     shooter.RefreshScreenBox();
     ShotFireRequest req;
     req.m_CopyNo = 0;

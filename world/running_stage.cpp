@@ -116,6 +116,10 @@ cNpcObj& cRunningStage::AddChara(const cNpcObj& chara)
     cNpcObj& stored = m_CharaList.emplace_back(chara);
     LinkChara(stored);
     m_Volley.Added(stored);
+    if (stored.m_Def.bSolid) {
+        m_Solids.push_back(&stored);
+        m_VolleySolids.Added(stored);
+    }
     if (stored.m_ObjNo >= m_FirstMadeChara) ++m_MadeCharas;
     return stored;
 }
@@ -163,6 +167,10 @@ std::list<cNpcObj>::iterator cRunningStage::EraseChara(std::list<cNpcObj>::itera
         std::erase(target->m_TargetedBy, chara.m_ObjNo);
     UnlinkChara(chara);
     m_Volley.Removed(chara);
+    if (chara.m_Def.bSolid) {
+        std::erase(m_Solids, &chara);
+        m_VolleySolids.Removed(chara);
+    }
     if (chara.m_ObjNo >= m_FirstMadeChara) --m_MadeCharas;
     if (m_CurChara == &chara) m_CurChara = nullptr;
     for (cListWalk<cNpcObj>* walk : m_CharaWalks)
@@ -191,10 +199,11 @@ std::list<cItemObj>::iterator cRunningStage::RemoveItem(std::list<cItemObj>::ite
     return m_ItemList.erase(it);
 }
 
+// From the back: the character asked for is mostly one just added.
 std::list<cNpcObj>::iterator cRunningStage::CharaNode(const cCharaObj& chara)
 {
-    for (auto it = m_CharaList.begin(); it != m_CharaList.end(); ++it)
-        if (&*it == &chara) return it;
+    for (auto it = m_CharaList.end(); it != m_CharaList.begin();)
+        if (&*--it == &chara) return it;
     return m_CharaList.end();
 }
 

@@ -297,12 +297,13 @@ public:
     std::int32_t m_NextStage = 0;
     std::unordered_set<std::int32_t> m_ToggledCells; // cells a toggle summon changed
     std::int32_t m_PlayerCount = 0;
-    // The solid characters in list order, listed again whenever the
-    // character list may have changed (the solid-character collision's).
+    // The solid characters in list order: a character joins when it is
+    // added and leaves when it is erased (whether it is solid is fixed by
+    // its definition when it is set up).
     std::vector<cNpcObj*> m_Solids;
-    // The characters by place while a summon volley runs.
+    // The characters, and the solid ones, by place while a summon volley runs.
     cVolleyCharas m_Volley;
-    std::int32_t m_SolidsKey[4] = {-1, -1, -1, -1};
+    cVolleyCharas m_VolleySolids;
     // The last activity update found a solid character acting and not
     // dying. The solid characters' step follows that update with no flows
     // run in between: without one it has nothing to step.

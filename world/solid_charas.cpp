@@ -19,13 +19,6 @@
 #include "world/npc_obj.h"
 #include "world/running_stage.h"
 
-void KeepSolidList(cRunningStage& stage)
-{
-    const std::int32_t key[4] = {stage.m_SetStageCount, stage.m_SubStepTotal, stage.m_CharaSerial,
-                                 static_cast<std::int32_t>(stage.m_CharaList.size())};
-    std::copy(std::begin(key), std::end(key), std::begin(stage.m_SolidsKey));
-}
-
 namespace {
 
 constexpr double kNone = -1.0;
@@ -42,36 +35,6 @@ DRect BoxOf(const cGameObj& o)
     return {o.m_X, o.m_Y, o.m_Right, o.m_Bottom};
 }
 
-// The list was taken in this sub-step and set-up, with this number of
-// characters and this character counter.
-bool SolidsKeyHolds(const cRunningStage& stage)
-{
-    const std::int32_t* held = stage.m_SolidsKey;
-    return held[1] == stage.m_SubStepTotal && held[0] == stage.m_SetStageCount &&
-           held[2] == stage.m_CharaSerial &&
-           held[3] == static_cast<std::int32_t>(stage.m_CharaList.size());
-}
-
-// The list taken anew, out of line: the key test before it is the common
-// case and stays cheap.
-[[gnu::noinline]] void ListSolids(cRunningStage& stage)
-{
-    stage.m_Solids.clear();
-    for (cNpcObj& chara : stage.m_CharaList)
-        if (chara.m_Def.bSolid) stage.m_Solids.push_back(&chara);
-    KeepSolidList(stage);
-}
-
-// The solid characters of the running stage in list order. The list is
-// taken again when the sub-step, the set-up, the number of characters or
-// the character counter changed since it was last taken (so an addition or
-// a removal is always seen); presence and death are tested at each use.
-const std::vector<cNpcObj*>& SolidList(cRunningStage& stage)
-{
-    if (!SolidsKeyHolds(stage)) ListSolids(stage);
-    return stage.m_Solids;
-}
-
 bool ActsAsSolid(const cCharaObj& solid, const cCharaObj& self)
 {
     return solid.m_Def.bSolid && solid.m_Present && !solid.m_Dying && solid.m_ObjNo != self.m_ObjNo;
@@ -81,8 +44,7 @@ bool ActsAsSolid(const cCharaObj& solid, const cCharaObj& self)
 // until f answers true; true when one did.
 template <class F> bool AnySolid(cCharaObj& self, F f)
 {
-    cRunningStage& stage = RunStage();
-    const std::vector<cNpcObj*>& solids = SolidList(stage);
+    const std::vector<cNpcObj*>& solids = RunStage().m_Solids;
     for (std::size_t i = 0; i < solids.size(); ++i) {
         cNpcObj& solid = *solids[i];
         if (ActsAsSolid(solid, self) && f(solid)) return true;
@@ -244,7 +206,7 @@ void OfferRight(cCharaObj& c, cNpcObj& s, Candidates& k)
 void ScanGround(cCharaObj& c, Candidates& k, bool& touched)
 {
     // Without solid characters there is nothing to find.
-    if (SolidList(RunStage()).empty()) return;
+    if (RunStage().m_Solids.empty()) return;
     const double mid = c.m_Y + c.m_Height / 2;
     const double low = c.m_Bottom - c.m_Height / 3;
     const double fall = 2.0 / SubStepsF();
@@ -460,7 +422,7 @@ void KeepRiding(cCharaObj& c)
     // Without solid characters a walker that rides none meets nothing and
     // fires nothing: the crush by contacts and the nudge out of blocks
     // remain (the corner test finds no solid either).
-    if (!c.m_Riding && SolidList(RunStage()).empty()) {
+    if (!c.m_Riding && RunStage().m_Solids.empty()) {
         if ((c.m_ContactL && c.m_ContactR) || (c.m_ContactU && c.m_ContactD)) return 2;
         Unstick(c);
         // As after the full collision's nudge.
@@ -552,7 +514,7 @@ int IsOnAnySolidChara(cCharaObj& chara)
 
 int CornersInSolidCharas(cCharaObj& chara, const DRect& box)
 {
-    if (chara.m_BlockMode == 0 || SolidList(RunStage()).empty()) return 0;
+    if (chara.m_BlockMode == 0 || RunStage().m_Solids.empty()) return 0;
     const double own[4][2] = {{chara.m_X, chara.m_Y},
                               {chara.m_Right, chara.m_Y},
                               {chara.m_X, chara.m_Bottom - 1},
@@ -581,11 +543,12 @@ int CarryRider(cCharaObj& chara, std::list<cNpcObj>&)
     return 0;
 }
 
-int OverlapsSolidChara(cCharaObj& chara, std::list<cNpcObj>& charas)
+int OverlapsSolidChara(cCharaObj& chara)
 {
     if (chara.m_BlockMode == 0) return 0;
+    cRunningStage& stage = RunStage();
     const DRect box = BoxOf(chara);
-    return RunStage().m_Volley.AnyOf(charas, box, [&](cNpcObj& s) {
+    return stage.m_VolleySolids.AnyOf(stage.m_Solids, box, [&](cNpcObj& s) {
         return ActsAsSolid(s, chara) && box.Intersects(BoxOf(s));
     }) ? 1 : 0;
 }

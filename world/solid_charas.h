@@ -9,11 +9,6 @@ class cNpcObj;
 class cRunningStage;
 struct DRect;
 
-// Takes the stage's m_Solids, just filled by a walk over the character list
-// with each solid character in list order, as the list of the stage as it
-// now stands (it is listed again once the characters change).
-void KeepSolidList(cRunningStage& stage);
-
 // The character against every solid character: pushed out, landing,
 // riding; 2 when it is killed (flight block mode 2).
 int CollideSolidCharas(cCharaObj& chara, std::list<cNpcObj>& charas);
@@ -25,4 +20,4 @@ int IsOnAnySolidChara(cCharaObj& chara);
 int CornersInSolidCharas(cCharaObj& chara, const DRect& box);
 // A rider moves with the solid character it stands on.
 int CarryRider(cCharaObj& chara, std::list<cNpcObj>& charas);
-int OverlapsSolidChara(cCharaObj& chara, std::list<cNpcObj>& charas);
+int OverlapsSolidChara(cCharaObj& chara);

@@ -170,6 +170,7 @@ void cRunningStage::SetStage(int refill, int newMusic)
         group.clear();
     m_CharaGroups.resize(kGroupCount);
     m_CharaList.clear();
+    m_Solids.clear();
     m_ItemList.clear();
     for (auto* walk : m_CharaWalks)
         walk->Abandon();

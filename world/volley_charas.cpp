@@ -26,20 +26,10 @@ void cVolleyCharas::Close()
     m_Charas.clear();
 }
 
-bool cVolleyCharas::ByPlace(std::list<cNpcObj>& charas)
+void cVolleyCharas::File(cNpcObj& chara)
 {
-    if (!m_Open || m_Taken || m_Walked <= 2 * charas.size()) return m_Taken;
-    m_Taken = true;
-    m_Charas.clear();
-    m_Boxes.clear();
-    for (cNpcObj& chara : charas) {
-        m_Charas.push_back(&chara);
-        m_Boxes.push_back(BoxOf(chara));
-    }
-    m_Grid.Shape(m_Boxes);
-    for (std::size_t i = 0; i < m_Boxes.size(); ++i)
-        m_Grid.File(static_cast<int>(i), m_Boxes[i]);
-    return true;
+    m_Charas.push_back(&chara);
+    m_Boxes.push_back(BoxOf(chara));
 }
 
 const std::vector<cNpcObj*>& cVolleyCharas::Near(const DRect& rect)
@@ -62,8 +52,7 @@ void cVolleyCharas::Added(cNpcObj& chara)
 {
     if (!m_Taken) return;
     m_Grid.File(static_cast<int>(m_Charas.size()), BoxOf(chara));
-    m_Charas.push_back(&chara);
-    m_Boxes.push_back(BoxOf(chara));
+    File(chara);
 }
 
 void cVolleyCharas::Removed(const cNpcObj& chara)

@@ -1,6 +1,6 @@
 #pragma once
-// The computer characters of the running stage by where their boxes lie,
-// for the length of one summon volley. Nothing moves while a volley lays
+// Computer characters of the running stage (all of them, or the solid
+// ones) by where their boxes lie, for the length of one summon volley. Nothing moves while a volley lays
 // its blocks or places its characters, so each new object can be tested
 // against the characters near it instead of against every one. A volley
 // walks the list while that is cheaper: once its walks have looked at
@@ -22,19 +22,24 @@ public:
     // A volley begins and ends (volleys do not nest: no flow runs in one).
     void Open();
     void Close();
-    // Calls test(chara) for the characters of the list (the stage's) in
-    // order until it answers true, and answers whether one did. Within a
-    // volley the characters whose boxes miss the rectangle (inclusive on
+    // Calls test(chara) for the characters in order until it answers true,
+    // and answers whether one did. The characters are the stage's list or
+    // its list of solid characters, the same one through a volley. Within
+    // a volley the characters whose boxes miss the rectangle (inclusive on
     // every side) may be passed over: test must answer false for them.
-    template <class Test> bool AnyOf(std::list<cNpcObj>& charas, const DRect& rect, Test&& test);
-    // The stage added a character to its list, or takes one out.
+    template <class Charas, class Test>
+    bool AnyOf(Charas& charas, const DRect& rect, Test&& test);
+    // The stage added a character to the characters asked, or takes one out.
     void Added(cNpcObj& chara);
     void Removed(const cNpcObj& chara);
     // The characters looked at since the volley began (its work).
     std::int64_t Looked() const { return m_Looked; }
 
 private:
-    bool ByPlace(std::list<cNpcObj>& charas);
+    template <class Charas> bool ByPlace(Charas& charas);
+    static cNpcObj& CharaOf(cNpcObj& chara) { return chara; }
+    static cNpcObj& CharaOf(cNpcObj* chara) { return *chara; }
+    void File(cNpcObj& chara);
     // The characters whose boxes meet the rectangle, in list order.
     const std::vector<cNpcObj*>& Near(const DRect& rect);
 
@@ -61,8 +66,22 @@ private:
     cVolleyCharas& m_Volley;
 };
 
-template <class Test>
-bool cVolleyCharas::AnyOf(std::list<cNpcObj>& charas, const DRect& rect, Test&& test)
+template <class Charas> bool cVolleyCharas::ByPlace(Charas& charas)
+{
+    if (!m_Open || m_Taken || m_Walked <= 2 * charas.size()) return m_Taken;
+    m_Taken = true;
+    m_Charas.clear();
+    m_Boxes.clear();
+    for (auto& chara : charas)
+        File(CharaOf(chara));
+    m_Grid.Shape(m_Boxes);
+    for (std::size_t i = 0; i < m_Boxes.size(); ++i)
+        m_Grid.File(static_cast<int>(i), m_Boxes[i]);
+    return true;
+}
+
+template <class Charas, class Test>
+bool cVolleyCharas::AnyOf(Charas& charas, const DRect& rect, Test&& test)
 {
     if (ByPlace(charas)) {
         for (cNpcObj* chara : Near(rect))
@@ -71,9 +90,9 @@ bool cVolleyCharas::AnyOf(std::list<cNpcObj>& charas, const DRect& rect, Test&& 
     }
     std::size_t looked = 0;
     bool found = false;
-    for (cNpcObj& chara : charas) {
+    for (auto& each : charas) {
         ++looked;
-        if (test(chara)) {
+        if (test(CharaOf(each))) {
             found = true;
             break;
         }

@@ -102,10 +102,11 @@ protected:
 
     // A present computer character of a group with its box, both hit boxes
     // on it, on screen, stored in the stage's lists.
-    cNpcObj& AddChara(int group, CharaBox box, int hp = 10)
+    cNpcObj& AddChara(int group, CharaBox box, int hp = 10, bool solid = false)
     {
         cNpcObj c;
         c.m_Def.Clear();
+        c.m_Def.bSolid = solid ? 1 : 0;
         c.m_Def.nOperator = 1;
         c.m_Def.nGroup = static_cast<std::uint8_t>(group);
         c.m_Def.nMaxHP = hp;
@@ -126,6 +127,8 @@ protected:
         MoveChara(stored, box.x, box.y);
         return stored;
     }
+    // A solid one is solid by its definition before it joins the stage.
+    cNpcObj& AddSolid(int group, CharaBox box) { return AddChara(group, box, 10, true); }
 
     // Moves a computer character's box and its hit boxes.
     static void MoveChara(cCharaObj& c, double x, double y)

@@ -227,8 +227,7 @@ TEST_F(HitChecks, ContactsHurtBothSidesAndProtectFromTheAttacker)
     cNpcObj& b = AddChara(3, {400, 400});
     b.m_Def.nBodyPower = 2;
     cNpcObj& harmless = AddChara(4, {400, 400});
-    cNpcObj& solid = AddChara(5, {400, 400});
-    solid.m_Def.bSolid = 1;
+    cNpcObj& solid = AddSolid(5, {400, 400});
     solid.m_Def.nBodyPower = 9;
     EXPECT_EQ(CheckHits(), 0);
     // a and b hurt each other; a hurts harmless, whose general protection

@@ -14,12 +14,7 @@ using test::ContactStage;
 
 class SolidCharas : public ContactStage {
 protected:
-    cNpcObj& Solid(CharaBox box)
-    {
-        cNpcObj& s = AddChara(5, box);
-        s.m_Def.bSolid = 1;
-        return s;
-    }
+    cNpcObj& Solid(CharaBox box) { return AddSolid(5, box); }
 
     int Collide() { return CollideSolidCharas(Hero(), stage.m_CharaList); }
 };
@@ -193,7 +188,7 @@ TEST_F(SolidCharas, OverlapAndCornerTests)
     cNpcObj& a = Solid({700, 600, 32, 32});
     Solid({732, 600, 32, 32});
     PlaceHero(720, 604);
-    EXPECT_EQ(OverlapsSolidChara(Hero(), stage.m_CharaList), 1);
+    EXPECT_EQ(OverlapsSolidChara(Hero()), 1);
     EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), stage.m_CharaList, a.m_ObjNo), 1);
     PlaceHero(704, 604);
     EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), stage.m_CharaList, a.m_ObjNo), 0);
@@ -204,7 +199,7 @@ TEST_F(SolidCharas, OverlapAndCornerTests)
     // A dying or absent solid counts for nothing.
     a.m_Dying = 1;
     PlaceHero(704, 604);
-    EXPECT_EQ(OverlapsSolidChara(Hero(), stage.m_CharaList), 0);
+    EXPECT_EQ(OverlapsSolidChara(Hero()), 0);
 }
 
 TEST_F(SolidCharas, WithoutSolidsOnlyTheCrushByContactsAndTheNudgeRemain)

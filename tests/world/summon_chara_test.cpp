@@ -9,6 +9,7 @@
 #include "world/fire_patterns.h"
 #include "world/flow_run.h"
 #include "world/summons.h"
+#include "world/volley_charas.h"
 #include "world/world_bounds.h"
 
 namespace {
@@ -101,11 +102,38 @@ TEST_F(CharaSummons, ABlockedCopyGoesAgainAndTakesNoNumber)
     EXPECT_EQ(Hero().m_TargetedBy, (std::vector<std::int32_t>{0, 1, 2}));
 
     // A solid character on the spot blocks it too.
-    cNpcObj& solid = AddChara(6, {700, 640, 64, 40});
-    solid.m_Def.bSolid = 1;
+    AddSolid(6, {700, 640, 64, 40});
     def.nCopies = 0;
     Summon(def, Part(), 0, 690, 640);
     EXPECT_EQ(stage.m_CharaList.size(), 3u);
+}
+
+// Only a solid character blocks a summoned one's place, so a volley into a
+// crowd of other characters looks at the solid ones alone; the stage's
+// solid characters stay in list order as characters come and go.
+TEST_F(CharaSummons, ThePlaceCheckLooksOnlyAtTheSolidCharacters)
+{
+    for (int i = 0; i < 3000; ++i)
+        AddChara(2, {640, 640, 32, 32});
+    cNpcObj& first = AddSolid(6, {1200, 640, 64, 40});
+    cNpcObj& second = AddSolid(6, {1400, 640, 64, 40});
+    const std::size_t crowd = stage.m_CharaList.size();
+    cEdChara def = Def();
+    {
+        const cVolleyScope volley(stage.m_Volley);
+        const cVolleyScope solids(stage.m_VolleySolids);
+        for (int i = 0; i < 50; ++i)
+            Summon(def, Part(), 0, 640, 640);
+        Summon(def, Part(), 0, 1190, 640);
+        EXPECT_EQ(stage.m_Volley.Looked(), 0);
+        EXPECT_LE(stage.m_VolleySolids.Looked(), 2 * 51);
+    }
+    EXPECT_EQ(stage.m_CharaList.size(), crowd + 50) << "the crowd blocks none, a solid one does";
+
+    cNpcObj& third = AddSolid(6, {1600, 640, 64, 40});
+    EXPECT_EQ(stage.m_Solids, (std::vector<cNpcObj*>{&first, &second, &third}));
+    stage.EraseChara(stage.CharaNode(second));
+    EXPECT_EQ(stage.m_Solids, (std::vector<cNpcObj*>{&first, &third}));
 }
 
 TEST_F(CharaSummons, EverySummonJoinsItsGroupAndOnlyTheLifeDependsOnTheTime)
