@@ -267,9 +267,11 @@ bool cGamePlay::StepSolidCharas()
     // The activity update just found whether any would be stepped: the walk
     // over every character is spared when none would.
     if (!m_SolidMayAct) return true;
+    const cVolleyWalk volleys(m_Volley, m_VolleySolids);
     for (auto walk = WalkCharas(); !walk.Done(); walk.Next()) {
         cNpcObj& chara = *walk;
         if (!chara.m_Def.bSolid || chara.m_Dying || !chara.m_Present || !chara.m_Acting) continue;
+        ReachedChara(chara);
         chara.FireFlows(0);
         if (chara.RunFlows(0)) {
             if (!FlowsEndedChara(walk)) return false;
@@ -362,9 +364,11 @@ bool cGamePlay::StepPlayer()
 
 bool cGamePlay::StepOtherCharas()
 {
+    const cVolleyWalk volleys(m_Volley, m_VolleySolids);
     for (auto walk = WalkCharas(); !walk.Done(); walk.Next()) {
         cNpcObj& chara = *walk;
         if (chara.m_Def.bSolid || chara.m_Dying || !chara.m_Present || !chara.m_Acting) continue;
+        ReachedChara(chara);
         chara.FireFlows(0);
         if (chara.RunFlows(0)) {
             if (chara.m_Vanish) {

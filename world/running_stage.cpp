@@ -199,6 +199,12 @@ std::list<cItemObj>::iterator cRunningStage::RemoveItem(std::list<cItemObj>::ite
     return m_ItemList.erase(it);
 }
 
+void cRunningStage::ReachedChara(const cNpcObj& chara)
+{
+    m_Volley.Reached(chara);
+    if (chara.m_Def.bSolid) m_VolleySolids.Reached(chara);
+}
+
 // From the back: the character asked for is mostly one just added.
 std::list<cNpcObj>::iterator cRunningStage::CharaNode(const cCharaObj& chara)
 {

@@ -209,6 +209,8 @@ public:
     std::size_t MadeCharas() const { return m_MadeCharas; }
     std::size_t MadeItems() const { return m_MadeItems; }
     // The node of a computer character, or the end.
+    // The walk that steps the characters reached this one (see cVolleyCharas).
+    void ReachedChara(const cNpcObj& chara);
     std::list<cNpcObj>::iterator CharaNode(const cCharaObj& chara);
     // Makes a character target another (or none, -1), keeping both lists right.
     void SetTarget(cCharaObj& chara, int targetNo);

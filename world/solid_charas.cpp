@@ -548,7 +548,7 @@ int OverlapsSolidChara(cCharaObj& chara)
     if (chara.m_BlockMode == 0) return 0;
     cRunningStage& stage = RunStage();
     const DRect box = BoxOf(chara);
-    return stage.m_VolleySolids.AnyOf(stage.m_Solids, box, [&](cNpcObj& s) {
+    return stage.m_VolleySolids.Any(stage.m_Solids, box, [&](cNpcObj& s) {
         return ActsAsSolid(s, chara) && box.Intersects(BoxOf(s));
     }) ? 1 : 0;
 }

@@ -1,16 +1,31 @@
 #pragma once
 // Computer characters of the running stage (all of them, or the solid
-// ones) by where their boxes lie, for the length of one summon volley. Nothing moves while a volley lays
-// its blocks or places its characters, so each new object can be tested
-// against the characters near it instead of against every one. A volley
-// walks the list while that is cheaper: once its walks have looked at
-// twice as many characters as the list holds, the characters are taken,
-// in list order, and asked by place from then on; one the volley adds
-// joins them, one it takes back leaves them. So a volley costs at most a
-// few times what the cheaper way would.
+// ones) by where their boxes lie, for summon volleys. Nothing moves while
+// a volley lays its blocks or places its characters, so each new object
+// can be tested against the characters near it instead of against every
+// one. Volleys walk the characters while that is cheaper: once their walks
+// have looked at twice as many characters as there are, the characters
+// are taken, in list order, and asked by place from then on; one a volley
+// adds joins them, one taken out leaves them. Every question a volley asks
+// passes over characters that are absent or dying, so only the others are
+// filed: a crowd summoned in this sub-step (absent until the next) costs
+// nothing to a volley among it.
+//
+// A volley alone drops what it took when it ends. While the stage walks
+// its characters to step them, what was taken is kept from one volley to
+// the next: every character steps (and moves) only when the walk reaches
+// it, so each one the walk has reached since the last volley is filed
+// again by its box at the next, and the others stand where they were
+// filed. A character's presence and death change only in its own step,
+// or outside the walk. Thus a walk in which every character summons costs a few looks
+// for each character and each summoned object, not every character for
+// every volley.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "world/chain_grid.h"
@@ -22,36 +37,58 @@ public:
     // A volley begins and ends (volleys do not nest: no flow runs in one).
     void Open();
     void Close();
+    // The stage's walk over its characters to step them begins and ends.
+    void BeginWalk();
+    void EndWalk();
+    // The walk reached the character: it may move until the next volley.
+    void Reached(const cNpcObj& chara);
     // Calls test(chara) for the characters in order until it answers true,
     // and answers whether one did. The characters are the stage's list or
-    // its list of solid characters, the same one through a volley. Within
-    // a volley the characters whose boxes miss the rectangle (inclusive on
-    // every side) may be passed over: test must answer false for them.
+    // its list of solid characters, the same one always. Within a volley
+    // the characters whose boxes miss the rectangle (inclusive on every
+    // side) may be passed over: test must answer false for them.
     template <class Charas, class Test>
     bool AnyOf(Charas& charas, const DRect& rect, Test&& test);
+    // Whether test answers true for one of them, for a test that only
+    // answers: the characters are asked in no particular order.
+    template <class Charas, class Test>
+    bool Any(Charas& charas, const DRect& rect, Test&& test);
     // The stage added a character to the characters asked, or takes one out.
     void Added(cNpcObj& chara);
     void Removed(const cNpcObj& chara);
-    // The characters looked at since the volley began (its work).
+    // The characters looked at since the volley, or the walk, began (its work).
     std::int64_t Looked() const { return m_Looked; }
 
 private:
     template <class Charas> bool ByPlace(Charas& charas);
     static cNpcObj& CharaOf(cNpcObj& chara) { return chara; }
     static cNpcObj& CharaOf(cNpcObj* chara) { return *chara; }
-    void File(cNpcObj& chara);
-    // The characters whose boxes meet the rectangle, in list order.
+    static bool Standing(const cNpcObj& chara) { return chara.m_Present && !chara.m_Dying; }
+    void Drop();
+    void File(cNpcObj& chara, std::int64_t order);
+    void FileReachedAgain();
+    // The characters whose filed boxes meet the rectangle, in list order.
     const std::vector<cNpcObj*>& Near(const DRect& rect);
+    template <class Charas> void CheckNear(Charas& charas, const DRect& rect);
 
     bool m_Open = false;
+    bool m_Walking = false;
     bool m_Taken = false;
     std::size_t m_Walked = 0;
     std::int64_t m_Looked = 0;
-    std::vector<cNpcObj*> m_Charas; // in list order; null: left
+    // Per filing: the character (null: left or filed again), its box and
+    // its place in the list.
+    std::vector<cNpcObj*> m_Charas;
     std::vector<DRect> m_Boxes;
+    std::vector<std::int64_t> m_Order;
+    std::int64_t m_NextOrder = 0;
+    std::unordered_map<const cNpcObj*, int> m_Filing;
+    std::vector<const cNpcObj*> m_Reached;
+    const cNpcObj* m_Stepping = nullptr; // the one reached last: it may still move
     cChainGrid m_Grid;
     std::vector<int> m_Found;
     std::vector<cNpcObj*> m_Near;
+    std::int64_t m_Asked = 0;
 };
 
 // Opens a volley for its lifetime.
@@ -66,14 +103,44 @@ private:
     cVolleyCharas& m_Volley;
 };
 
+// Keeps the places of the volleys for the lifetime of a walk over the
+// characters that steps them.
+class cVolleyWalk {
+public:
+    cVolleyWalk(cVolleyCharas& all, cVolleyCharas& solids) : m_All(all), m_Solids(solids)
+    {
+        m_All.BeginWalk();
+        m_Solids.BeginWalk();
+    }
+    ~cVolleyWalk()
+    {
+        m_All.EndWalk();
+        m_Solids.EndWalk();
+    }
+    cVolleyWalk(const cVolleyWalk&) = delete;
+    cVolleyWalk& operator=(const cVolleyWalk&) = delete;
+
+private:
+    cVolleyCharas& m_All;
+    cVolleyCharas& m_Solids;
+};
+
 template <class Charas> bool cVolleyCharas::ByPlace(Charas& charas)
 {
-    if (!m_Open || m_Taken || m_Walked <= 2 * charas.size()) return m_Taken;
+    if (!(m_Open || m_Walking) || m_Taken || m_Walked <= 2 * charas.size()) return m_Taken;
     m_Taken = true;
     m_Charas.clear();
     m_Boxes.clear();
-    for (auto& chara : charas)
-        File(CharaOf(chara));
+    m_Order.clear();
+    m_Filing.clear();
+    m_Reached.clear();
+    if (m_Stepping) m_Reached.push_back(m_Stepping);
+    m_NextOrder = 0;
+    for (auto& each : charas) {
+        cNpcObj& chara = CharaOf(each);
+        if (Standing(chara)) File(chara, m_NextOrder);
+        ++m_NextOrder;
+    }
     m_Grid.Shape(m_Boxes);
     for (std::size_t i = 0; i < m_Boxes.size(); ++i)
         m_Grid.File(static_cast<int>(i), m_Boxes[i]);
@@ -84,6 +151,7 @@ template <class Charas, class Test>
 bool cVolleyCharas::AnyOf(Charas& charas, const DRect& rect, Test&& test)
 {
     if (ByPlace(charas)) {
+        CheckNear(charas, rect);
         for (cNpcObj* chara : Near(rect))
             if (test(*chara)) return true;
         return false;
@@ -97,9 +165,51 @@ bool cVolleyCharas::AnyOf(Charas& charas, const DRect& rect, Test&& test)
             break;
         }
     }
-    if (m_Open) {
+    if (m_Open || m_Walking) {
         m_Walked += looked;
         m_Looked += static_cast<std::int64_t>(looked);
     }
     return found;
+}
+
+template <class Charas, class Test>
+bool cVolleyCharas::Any(Charas& charas, const DRect& rect, Test&& test)
+{
+    if (!ByPlace(charas)) return AnyOf(charas, rect, test);
+    CheckNear(charas, rect);
+    return m_Grid.Walk(rect, [&](int i) {
+        cNpcObj* chara = m_Charas[static_cast<std::size_t>(i)];
+        if (!chara) return cChainGrid::Step::Drop;
+        ++m_Looked;
+        return m_Boxes[static_cast<std::size_t>(i)].Intersects(rect) && test(*chara)
+                   ? cChainGrid::Step::Stop
+                   : cChainGrid::Step::Next;
+    });
+}
+
+// Builds with assertions compare now and then what the places give with
+// every character's box as it stands: a way a character moves that the
+// walk does not see would show there.
+template <class Charas> void cVolleyCharas::CheckNear(Charas& charas, const DRect& rect)
+{
+#ifndef NDEBUG
+    if (m_Asked++ % 64 != 0) return;
+    auto meets = [&](const cNpcObj& chara) {
+        return Standing(chara) &&
+               DRect{chara.m_X, chara.m_Y, chara.m_Right, chara.m_Bottom}.Intersects(rect);
+    };
+    std::vector<const cNpcObj*> standing;
+    for (auto& each : charas)
+        if (meets(CharaOf(each))) standing.push_back(&CharaOf(each));
+    std::vector<const cNpcObj*> filed;
+    for (const cNpcObj* chara : Near(rect))
+        if (meets(*chara)) filed.push_back(chara);
+    if (standing != filed) {
+        std::fprintf(stderr, "A character moved unseen by the summon volleys' places\n");
+        std::abort();
+    }
+#else
+    (void)charas;
+    (void)rect;
+#endif
 }
