@@ -50,13 +50,15 @@ void cVolleyCharas::Reached(const cNpcObj& chara)
 
 void cVolleyCharas::Drop()
 {
+    m_Stepping = nullptr;
+    // Most walks take nothing; a cleared table still clears all its buckets.
+    if (!m_Taken) return;
     m_Taken = false;
     m_Charas.clear();
     m_Boxes.clear();
     m_Order.clear();
     m_Filing.clear();
     m_Reached.clear();
-    m_Stepping = nullptr;
 }
 
 void cVolleyCharas::File(cNpcObj& chara, std::int64_t order)

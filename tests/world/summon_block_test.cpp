@@ -162,6 +162,63 @@ TEST_F(BlockSummons, AVolleyAmongACrowdLooksOnlyAtTheCharactersNearEachBlock)
     EXPECT_EQ(stage.m_ToggledCells.size(), laid.size());
 }
 
+// A walk over the characters in which each one moves, lays a block in the
+// cell it stands in, and moves again: each block gives its grace to exactly
+// the characters standing in its cell then (present and not dying), and
+// the walk looks at a few characters a block, not at every character for
+// each; a crowd that is not present yet (summoned in this sub-step) costs
+// nothing, though it stands in one of the cells.
+TEST_F(BlockSummons, AWalkInWhichEveryCharacterLaysABlockLooksAtTheCharactersNearEach)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    auto somewhereX = [&] { return 12 * 32.0 + next(28 * 32); };
+    auto somewhereY = [&] { return 12 * 32.0 + next(20 * 32); };
+    std::vector<cNpcObj*> walkers;
+    for (int i = 0; i < 1500; ++i) {
+        cNpcObj& c = AddChara(2, {somewhereX(), somewhereY(), 12, 12});
+        if (i % 7 == 3) c.m_Dying = 1;
+        walkers.push_back(&c);
+    }
+    for (int i = 0; i < 4000; ++i)
+        AddChara(2, {14 * 32.0 + 4, 14 * 32.0 + 4, 12, 12}).m_Present = 0;
+
+    const cVolleyWalk walk(stage.m_Volley, stage.m_VolleySolids);
+    int checked = 0;
+    for (cNpcObj* chara : walkers) {
+        if (chara->m_Dying) continue;
+        stage.ReachedChara(*chara);
+        if (checked % 100 == 0)
+            MoveChara(*chara, 14 * 32.0 + 10, 14 * 32.0 + 10); // into the crowd's cell
+        else
+            MoveChara(*chara, somewhereX(), somewhereY());
+        const int column = static_cast<int>(chara->m_X) >> 5;
+        const int row = static_cast<int>(chara->m_Y) >> 5;
+        for (cNpcObj& c : stage.m_CharaList)
+            c.m_CrushGrace = 0;
+        {
+            const cVolleyScope volley(stage.m_Volley);
+            Summon(column, row, Part(0));
+        }
+        for (cNpcObj& c : stage.m_CharaList) {
+            const bool standing = c.m_Present && !c.m_Dying &&
+                                  c.OverlapsRect(column * 32.0, row * 32.0, column * 32.0 + 31.9,
+                                                 row * 32.0 + 31.9);
+            ASSERT_EQ(c.m_CrushGrace, standing ? 2 : 0) << c.m_ObjNo;
+        }
+        stage.CellAt(column, row).Reset();
+        MoveChara(*chara, somewhereX(), somewhereY());
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
+    // Walking the list while that is cheaper, then a few looks a block.
+    EXPECT_LT(stage.m_Volley.Looked(),
+              static_cast<std::int64_t>(3 * stage.m_CharaList.size() + 8 * walkers.size()));
+}
+
 TEST_F(BlockSummons, SummonsPlaceBlocksFromTheChosenPalette)
 {
     cNpcObj& shooter = AddChara(1, {480, 480, 32, 32});
