@@ -105,7 +105,7 @@ void cCharaObj::Setup(const cEdChara* def, double x, double y, int copyNo)
     if (!stage.Player.empty()) {
         cPlayerObj& p1 = stage.Player.front();
         m_TargetNo = p1.m_ObjNo;
-        if (!HoldsChara(p1.m_TargetedBy, m_ObjNo)) p1.m_TargetedBy.push_back(m_ObjNo);
+        p1.m_TargetedBy.Add(m_ObjNo);
     }
     m_FlowSerial = 0;
     m_FlowExclRunning.assign(kFlowExclCount, 0);
@@ -234,11 +234,4 @@ void cCharaObj::RefreshScreenBox()
         static_cast<cPlayerObj*>(this)->UpdatePlayerScreenBox();
     else
         UpdateScreenBox();
-}
-
-int HoldsChara(const std::vector<std::int32_t>& numbers, int number)
-{
-    for (std::int32_t n : numbers)
-        if (n == number) return 1;
-    return 0;
 }

@@ -24,7 +24,7 @@ int cCharaObj::KillChara()
         if (cCharaObj* other = stage.FindCharaByNumber(number)) other->m_TargetNo = -1;
     m_TargetedBy.clear();
     if (cCharaObj* target = stage.FindCharaByNumber(m_TargetNo))
-        std::erase(target->m_TargetedBy, m_ObjNo);
+        target->m_TargetedBy.Remove(m_ObjNo);
     m_TargetNo = -1;
     for (std::int32_t number : m_AimedShots)
         if (cShotObj* shot = stage.FindShotByNumber(number)) shot->m_TargetNo = -1;

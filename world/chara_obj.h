@@ -23,6 +23,7 @@
 #include "world/flow_run.h"
 #include "world/game_obj.h"
 #include "world/geometry.h"
+#include "world/obj_number_set.h"
 #include "world/overlay_anim.h"
 #include "world/trace.h"
 
@@ -98,9 +99,9 @@ struct CharaFields {
     std::uint8_t m_Latch = 0;    // its appearance conditions have held once
     std::int32_t m_IsPlayer = 0; // a cPlayerObj
     std::int32_t m_GroupList = -1;
-    std::vector<std::int32_t> m_TargetedBy; // numbers of the characters targeting it
+    cObjNumberSet m_TargetedBy; // numbers of the characters targeting it
     // Numbers of the shots aimed at it ("attached-object list").
-    std::vector<std::int32_t> m_AimedShots;
+    cObjNumberSet m_AimedShots;
     std::int32_t m_FlowSerial = 0;
     std::vector<std::uint8_t> m_FlowExclRunning; // by exclusion number ("group running flags")
     std::vector<std::uint8_t> m_FlowExclEnded;
@@ -301,9 +302,6 @@ READ_SET(kCharaLookReads, 8, READ_FIELD(cCharaObj, m_Present), READ_FIELD(cChara
 // What a shot-and-character pair's outcome reads first of the character.
 READ_SET(kCharaPairReads, 5, READ_FIELD(cCharaObj, m_Present), READ_FIELD(cCharaObj, m_HitB),
          READ_FIELD(cCharaObj, m_Def.nInvincible));
-
-// 1 when a vector of character numbers holds the number.
-int HoldsChara(const std::vector<std::int32_t>& numbers, int number);
 
 // Unit conversions and jump physics with the live stage's values
 // (b sub-steps per frame, g the gravity per sub-step).

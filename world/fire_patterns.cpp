@@ -586,12 +586,10 @@ void SpawnShotElement(std::list<cShotObj>&, ShotFireRequest& request, cCharaObj&
         ++stage.m_BlockSerial;
         const bool aimed = def.m_MoveKind == 3 || def.m_MoveKind == 6;
         cCharaObj* target = aimed ? stage.FindCharaByNumber(shot.m_TargetNo) : nullptr;
-        if (target) {
-            if (!HoldsChara(target->m_AimedShots, shot.m_ObjNo))
-                target->m_AimedShots.push_back(shot.m_ObjNo);
-        } else {
+        if (target)
+            target->m_AimedShots.Add(shot.m_ObjNo);
+        else
             shot.m_TargetNo = -1;
-        }
         break;
     }
     case 13: {

@@ -72,7 +72,7 @@ bool ShotMeetsChara(const cShotObj& s, const cCharaObj& c)
 {
     return ShotHittable(c) &&
            c.m_HitB.m_Rect.Intersects({s.m_HitLeft, s.m_HitTop, s.m_HitRight, s.m_HitBottom}) &&
-           !HoldsChara(s.m_HitList, c.m_ObjNo);
+           !s.m_HitList.Holds(c.m_ObjNo);
 }
 
 // The rest of ShotHitsChara, for a shot that does something to a
@@ -91,7 +91,7 @@ bool ShotMeetsChara(const cShotObj& s, const cCharaObj& c)
     }
     // A sword swing and a piercing shot hit each character once and go on.
     if (!s.m_IsShot || d.m_Pierce == 1)
-        s.m_HitList.push_back(c.m_ObjNo);
+        s.m_HitList.Add(c.m_ObjNo);
     else
         scheduled = true;
     if (d.m_ItemPalette != 0 && !stage.Player.empty()) {

@@ -45,7 +45,7 @@ void PlaceChara(std::list<cNpcObj>& list, int blockX, int blockY, int& serial, c
         MoveBox(chara, copy.CopyOffsetX(i, copy.nFacing), copy.CopyOffsetY(i, copy.nFacing));
         if (!chara.IsInsideStage(1)) {
             // A copy off the map is not made; its number goes to the next one.
-            if (!stage.Player.empty()) std::erase(stage.Player.front().m_TargetedBy, serial);
+            if (!stage.Player.empty()) stage.Player.front().m_TargetedBy.Remove(serial);
             continue;
         }
         chara.UpdateHitBoxX();

@@ -145,12 +145,11 @@ cShotObj& cRunningStage::AddShot(cShotObj shot)
 void cRunningStage::SetTarget(cCharaObj& chara, int targetNo)
 {
     if (cCharaObj* old = FindCharaByNumber(chara.m_TargetNo))
-        std::erase(old->m_TargetedBy, chara.m_ObjNo);
+        old->m_TargetedBy.Remove(chara.m_ObjNo);
     chara.m_TargetNo = -1;
     if (cCharaObj* target = FindCharaByNumber(targetNo)) {
         chara.m_TargetNo = targetNo;
-        if (!HoldsChara(target->m_TargetedBy, chara.m_ObjNo))
-            target->m_TargetedBy.push_back(chara.m_ObjNo);
+        target->m_TargetedBy.Add(chara.m_ObjNo);
     }
 }
 
@@ -164,7 +163,7 @@ std::list<cNpcObj>::iterator cRunningStage::EraseChara(std::list<cNpcObj>::itera
         if (cShotObj* shot = FindShotByNumber(number))
             if (shot->m_TargetNo == chara.m_ObjNo) shot->m_TargetNo = -1;
     if (cCharaObj* target = FindCharaByNumber(chara.m_TargetNo))
-        std::erase(target->m_TargetedBy, chara.m_ObjNo);
+        target->m_TargetedBy.Remove(chara.m_ObjNo);
     UnlinkChara(chara);
     m_Volley.Removed(chara);
     if (chara.m_Def.bSolid) {
@@ -186,7 +185,7 @@ std::list<cShotObj>::iterator cRunningStage::RemoveShot(std::list<cShotObj>::ite
         shot.m_GroupList = -1;
     }
     if (cCharaObj* target = FindCharaByNumber(shot.m_TargetNo))
-        std::erase(target->m_AimedShots, shot.m_ObjNo);
+        target->m_AimedShots.Remove(shot.m_ObjNo);
     Unregister(m_ShotByNo, shot.m_ObjNo, &shot);
     return m_ShotList.erase(it);
 }

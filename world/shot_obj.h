@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <list>
-#include <vector>
 
 #include "core/ask_ahead.h"
 #include "data/ed_shot.h"
 #include "world/game_obj.h"
+#include "world/obj_number_set.h"
 
 class cCharaObj;
 class cRunningStage;
@@ -128,10 +128,10 @@ public:
     std::int32_t m_HitOffY0 = 0;
     std::int32_t m_HitWidth0 = 0;
     std::int32_t m_HitHeight0 = 0;
-    std::vector<std::int32_t> m_HitList; // numbers of the characters already hit
-    cEdShot m_Def;                       // its own copy of the shot definition
-    std::int32_t m_TargetNo = -1;        // the shooter's target when fired; -1 none
-    std::int32_t m_Z = 3;                // drawing layer: the characters' default
+    cObjNumberSet m_HitList;      // numbers of the characters already hit
+    cEdShot m_Def;                // its own copy of the shot definition
+    std::int32_t m_TargetNo = -1; // the shooter's target when fired; -1 none
+    std::int32_t m_Z = 3;         // drawing layer: the characters' default
     // Its place in the stage's list of its group, and that list, while
     // entered in one.
     std::int32_t m_GroupSlot = -1;

@@ -174,7 +174,7 @@ TEST_F(CharaDamage, DeathCutsTheTargetLinksOfCharactersAndShots)
     stage.SetTarget(victim, hunter.m_ObjNo);
     cShotObj& shot = AddShot(1, 100, 100, ShotDef());
     shot.m_TargetNo = victim.m_ObjNo;
-    victim.m_AimedShots.push_back(shot.m_ObjNo);
+    victim.m_AimedShots.Add(shot.m_ObjNo);
     victim.KillChara();
     EXPECT_EQ(hunter.m_TargetNo, -1);
     EXPECT_EQ(shot.m_TargetNo, -1);

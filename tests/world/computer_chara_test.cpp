@@ -43,7 +43,7 @@ TEST_F(ComputerChara, SetUpFromItsDefinition)
     EXPECT_EQ(s.m_HitB.m_Width, 32);
     // Every copy starts aiming at the player, who lists them all.
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(HoldsChara(Player().m_TargetedBy, Chara(i).m_ObjNo));
+        EXPECT_TRUE(Player().m_TargetedBy.Holds(Chara(i).m_ObjNo));
 }
 
 TEST_F(ComputerChara, BoxesFollowTheScale)

@@ -163,7 +163,7 @@ TEST_F(HitChecks, PiercingShotsAndSwordsHitEachCharacterOnce)
     EXPECT_EQ(c.m_Hp, 8);
     EXPECT_TRUE(ShotAlive(pierce.m_ObjNo));
     EXPECT_TRUE(ShotAlive(sword.m_ObjNo));
-    EXPECT_EQ(pierce.m_HitList, (std::vector<std::int32_t>{c.m_ObjNo}));
+    EXPECT_EQ(pierce.m_HitList, cObjNumberSet{c.m_ObjNo});
 }
 
 TEST_F(HitChecks, AVanishingShotMeetsOnlyTheRestOfItsGroupsList)

@@ -54,14 +54,14 @@ TEST_F(RunningStageObjects, ErasingACharacterCutsEveryLinkToIt)
     stage->SetTarget(hunter, 1);
     stage->SetTarget(victim, 0);
     shot.m_TargetNo = 1;
-    victim.m_AimedShots.push_back(7);
-    EXPECT_EQ(victim.m_TargetedBy, std::vector<std::int32_t>{2});
-    EXPECT_TRUE(HoldsChara(player().m_TargetedBy, 1));
+    victim.m_AimedShots.Add(7);
+    EXPECT_EQ(victim.m_TargetedBy, cObjNumberSet{2});
+    EXPECT_TRUE(player().m_TargetedBy.Holds(1));
 
     stage->EraseChara(stage->CharaNode(victim));
     EXPECT_EQ(hunter.m_TargetNo, -1);
     EXPECT_EQ(shot.m_TargetNo, -1);
-    EXPECT_FALSE(HoldsChara(player().m_TargetedBy, 1));
+    EXPECT_FALSE(player().m_TargetedBy.Holds(1));
     EXPECT_TRUE(stage->m_CharaGroups[3].empty());
     EXPECT_EQ(stage->FindObjectByNumber(1), nullptr);
     EXPECT_EQ(stage->m_CharaList.size(), 1u);
@@ -75,8 +75,70 @@ TEST_F(RunningStageObjects, RemovingAShotLeavesItsGroupAndItsTarget)
     target.m_AimedShots = {4, 9};
     stage->RemoveShot(stage->m_ShotList.begin());
     EXPECT_TRUE(stage->m_ShotGroups[5].empty());
-    EXPECT_EQ(target.m_AimedShots, std::vector<std::int32_t>{9});
+    EXPECT_EQ(target.m_AimedShots, cObjNumberSet{9});
     EXPECT_EQ(stage->FindShotByNumber(4), nullptr);
+}
+
+// Thousands of characters targeting the player and thousands of shots
+// aimed at one character, leaving by every road: each list keeps the
+// order a vector would.
+TEST_F(RunningStageObjects, LongListsOfLinksKeepTheirOrderThroughEveryRemoval)
+{
+    constexpr int kCharas = 3000;
+    const auto walk = [](const cObjNumberSet& set) {
+        return std::vector<std::int32_t>(set.begin(), set.end());
+    };
+    // The player starts out listing itself.
+    std::vector<std::int32_t> targetingPlayer = walk(player().m_TargetedBy);
+    std::vector<std::int32_t> targetingFirst, aimedAtFirst;
+    std::vector<cNpcObj*> charas(kCharas + 1);
+    for (int n = 1; n <= kCharas; ++n) {
+        charas[n] = &Add(n, 1 + n % 4);
+        stage->SetTarget(*charas[n], player().m_ObjNo);
+        targetingPlayer.push_back(n);
+    }
+    cNpcObj& first = *charas[1];
+    for (int n = 2; n <= kCharas; n += 3) {
+        stage->SetTarget(*charas[n], 1);
+        std::erase(targetingPlayer, n);
+        targetingFirst.push_back(n);
+    }
+    for (int n = 5; n <= kCharas; n += 5) {
+        stage->EraseChara(stage->CharaNode(*charas[n]));
+        std::erase(targetingPlayer, n);
+        std::erase(targetingFirst, n);
+    }
+    for (int n = 4; n <= kCharas; n += 20) {
+        stage->SetTarget(*charas[n], player().m_ObjNo);
+        std::erase(targetingPlayer, n);
+        std::erase(targetingFirst, n);
+        targetingPlayer.push_back(n);
+    }
+    for (int n = 10000; n < 10000 + kCharas; ++n) {
+        AddShot(n, 1).m_TargetNo = 1;
+        first.m_AimedShots.Add(n);
+        aimedAtFirst.push_back(n);
+    }
+    for (auto it = stage->m_ShotList.begin(); it != stage->m_ShotList.end();)
+        if (it->m_ObjNo % 7 < 5) {
+            std::erase(aimedAtFirst, it->m_ObjNo);
+            it = stage->RemoveShot(it);
+        } else {
+            ++it;
+        }
+    EXPECT_EQ(walk(player().m_TargetedBy), targetingPlayer);
+    EXPECT_EQ(walk(first.m_TargetedBy), targetingFirst);
+    EXPECT_EQ(walk(first.m_AimedShots), aimedAtFirst);
+
+    // The first one's death clears the target of each of its hunters and
+    // shots, and leaves the player's list without it.
+    first.KillChara();
+    for (std::int32_t n : targetingFirst)
+        EXPECT_EQ(charas[n]->m_TargetNo, -1) << n;
+    for (const cShotObj& shot : stage->m_ShotList)
+        EXPECT_EQ(shot.m_TargetNo, -1) << shot.m_ObjNo;
+    std::erase(targetingPlayer, 1);
+    EXPECT_EQ(walk(player().m_TargetedBy), targetingPlayer);
 }
 
 TEST_F(RunningStageObjects, WalksSurviveTheRemovalOfAnyObjectDuringThem)

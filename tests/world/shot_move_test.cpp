@@ -157,7 +157,7 @@ TEST_F(ShotMoves, HomingOnTheTargetKeepsItsCourseWhenTheTargetDies)
     cNpcObj& target = Target(3, 600, 300);
     targetNo = target.m_ObjNo;
     cShotObj& shot = Moving(6, 0, 10);
-    target.m_AimedShots.push_back(shot.m_ObjNo);
+    target.m_AimedShots.Add(shot.m_ObjNo);
     shot.StepShot();
     const double vx = shot.m_OwnSpeedX, vy = shot.m_OwnSpeedY;
     EXPECT_LT(vy, 0);

@@ -323,27 +323,27 @@ TEST_F(Targets, ChoosesAndKeepsBothSidesOfTheLink)
     // Itself: listed in its own list of characters targeting it.
     SetTarget(chara, TargetCommand({1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(chara.m_TargetNo, chara.m_ObjNo);
-    EXPECT_TRUE(HoldsChara(chara.m_TargetedBy, chara.m_ObjNo));
-    EXPECT_FALSE(HoldsChara(player.m_TargetedBy, chara.m_ObjNo));
+    EXPECT_TRUE(chara.m_TargetedBy.Holds(chara.m_ObjNo));
+    EXPECT_FALSE(player.m_TargetedBy.Holds(chara.m_ObjNo));
     // The nearest of group 2 from its place on the screen.
     SetTarget(chara, TargetCommand({2, 2, 0, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(chara.m_TargetNo, Chara(1).m_ObjNo);
-    EXPECT_FALSE(HoldsChara(chara.m_TargetedBy, chara.m_ObjNo));
-    EXPECT_TRUE(HoldsChara(Chara(1).m_TargetedBy, chara.m_ObjNo));
+    EXPECT_FALSE(chara.m_TargetedBy.Holds(chara.m_ObjNo));
+    EXPECT_TRUE(Chara(1).m_TargetedBy.Holds(chara.m_ObjNo));
     // The nearest of every group, itself excluded: the player is nearer.
     SetTarget(chara, TargetCommand({2, 0, 1, 1, 1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(chara.m_TargetNo, player.m_ObjNo);
     // An unknown choice keeps the target and its link.
     SetTarget(chara, TargetCommand({7, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(chara.m_TargetNo, player.m_ObjNo);
-    EXPECT_TRUE(HoldsChara(player.m_TargetedBy, chara.m_ObjNo));
+    EXPECT_TRUE(player.m_TargetedBy.Holds(chara.m_ObjNo));
     // By ID: the first of group 2 with it; none found clears the target.
     Chara(2).m_Def.nCharaId = 5;
     SetTarget(chara, TargetCommand({3, 2, 0, 0, 0, 0, 0, 0, 1, 5}));
     EXPECT_EQ(chara.m_TargetNo, Chara(2).m_ObjNo);
     SetTarget(chara, TargetCommand({3, 2, 0, 0, 0, 0, 0, 0, 1, 6}));
     EXPECT_EQ(chara.m_TargetNo, -1);
-    EXPECT_FALSE(HoldsChara(Chara(2).m_TargetedBy, chara.m_ObjNo));
+    EXPECT_FALSE(Chara(2).m_TargetedBy.Holds(chara.m_ObjNo));
 }
 
 } // namespace

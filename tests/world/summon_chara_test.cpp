@@ -99,7 +99,7 @@ TEST_F(CharaSummons, ABlockedCopyGoesAgainAndTakesNoNumber)
     EXPECT_EQ(stage.m_CharaGroups[4].size(), 2u);
     // The player's list of the characters targeting it (itself first) keeps
     // only the kept.
-    EXPECT_EQ(Hero().m_TargetedBy, (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(Hero().m_TargetedBy, (cObjNumberSet{0, 1, 2}));
 
     // A solid character on the spot blocks it too.
     AddSolid(6, {700, 640, 64, 40});
