@@ -117,6 +117,8 @@ cNpcObj& cRunningStage::AddChara(const cNpcObj& chara)
     LinkChara(stored);
     m_Volley.Added(stored);
     if (stored.m_Def.bSolid) {
+        // An erased one's place may be this one's: it goes first.
+        TakeOutLeavingSolids();
         m_Solids.push_back(&stored);
         m_VolleySolids.Added(stored);
     }
@@ -167,7 +169,10 @@ std::list<cNpcObj>::iterator cRunningStage::EraseChara(std::list<cNpcObj>::itera
     UnlinkChara(chara);
     m_Volley.Removed(chara);
     if (chara.m_Def.bSolid) {
-        std::erase(m_Solids, &chara);
+        if (!m_Solids.empty() && m_Solids.back() == &chara)
+            m_Solids.pop_back();
+        else
+            m_SolidsLeaving.insert(&chara);
         m_VolleySolids.Removed(chara);
     }
     if (chara.m_ObjNo >= m_FirstMadeChara) --m_MadeCharas;
@@ -196,6 +201,19 @@ std::list<cItemObj>::iterator cRunningStage::RemoveItem(std::list<cItemObj>::ite
     for (cListWalk<cItemObj>* walk : m_ItemWalks)
         walk->Removing(it);
     return m_ItemList.erase(it);
+}
+
+const std::vector<cNpcObj*>& cRunningStage::Solids()
+{
+    TakeOutLeavingSolids();
+    return m_Solids;
+}
+
+void cRunningStage::TakeOutLeavingSolids()
+{
+    if (m_SolidsLeaving.empty()) return;
+    std::erase_if(m_Solids, [&](const cNpcObj* s) { return m_SolidsLeaving.contains(s); });
+    m_SolidsLeaving.clear();
 }
 
 void cRunningStage::ReachedChara(const cNpcObj& chara)

@@ -209,6 +209,7 @@ public:
     std::size_t MadeCharas() const { return m_MadeCharas; }
     std::size_t MadeItems() const { return m_MadeItems; }
     // The node of a computer character, or the end.
+    void TakeOutLeavingSolids();
     // The walk that steps the characters reached this one (see cVolleyCharas).
     void ReachedChara(const cNpcObj& chara);
     std::list<cNpcObj>::iterator CharaNode(const cCharaObj& chara);
@@ -301,8 +302,12 @@ public:
     std::int32_t m_PlayerCount = 0;
     // The solid characters in list order: a character joins when it is
     // added and leaves when it is erased (whether it is solid is fixed by
-    // its definition when it is set up).
+    // its definition when it is set up). Those erased are taken out of the
+    // list together when it is next asked for or joined, so that a walk
+    // that erases many costs one pass over it.
+    const std::vector<cNpcObj*>& Solids();
     std::vector<cNpcObj*> m_Solids;
+    std::unordered_set<const cNpcObj*> m_SolidsLeaving;
     // The characters, and the solid ones, by place while a summon volley runs.
     cVolleyCharas m_Volley;
     cVolleyCharas m_VolleySolids;

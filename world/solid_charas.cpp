@@ -44,7 +44,7 @@ bool ActsAsSolid(const cCharaObj& solid, const cCharaObj& self)
 // until f answers true; true when one did.
 template <class F> bool AnySolid(cCharaObj& self, F f)
 {
-    const std::vector<cNpcObj*>& solids = RunStage().m_Solids;
+    const std::vector<cNpcObj*>& solids = RunStage().Solids();
     for (std::size_t i = 0; i < solids.size(); ++i) {
         cNpcObj& solid = *solids[i];
         if (ActsAsSolid(solid, self) && f(solid)) return true;
@@ -206,7 +206,7 @@ void OfferRight(cCharaObj& c, cNpcObj& s, Candidates& k)
 void ScanGround(cCharaObj& c, Candidates& k, bool& touched)
 {
     // Without solid characters there is nothing to find.
-    if (RunStage().m_Solids.empty()) return;
+    if (RunStage().Solids().empty()) return;
     const double mid = c.m_Y + c.m_Height / 2;
     const double low = c.m_Bottom - c.m_Height / 3;
     const double fall = 2.0 / SubStepsF();
@@ -422,7 +422,7 @@ void KeepRiding(cCharaObj& c)
     // Without solid characters a walker that rides none meets nothing and
     // fires nothing: the crush by contacts and the nudge out of blocks
     // remain (the corner test finds no solid either).
-    if (!c.m_Riding && RunStage().m_Solids.empty()) {
+    if (!c.m_Riding && RunStage().Solids().empty()) {
         if ((c.m_ContactL && c.m_ContactR) || (c.m_ContactU && c.m_ContactD)) return 2;
         Unstick(c);
         // As after the full collision's nudge.
@@ -514,7 +514,7 @@ int IsOnAnySolidChara(cCharaObj& chara)
 
 int CornersInSolidCharas(cCharaObj& chara, const DRect& box)
 {
-    if (chara.m_BlockMode == 0 || RunStage().m_Solids.empty()) return 0;
+    if (chara.m_BlockMode == 0 || RunStage().Solids().empty()) return 0;
     const double own[4][2] = {{chara.m_X, chara.m_Y},
                               {chara.m_Right, chara.m_Y},
                               {chara.m_X, chara.m_Bottom - 1},
@@ -548,7 +548,7 @@ int OverlapsSolidChara(cCharaObj& chara)
     if (chara.m_BlockMode == 0) return 0;
     cRunningStage& stage = RunStage();
     const DRect box = BoxOf(chara);
-    return stage.m_VolleySolids.Any(stage.m_Solids, box, [&](cNpcObj& s) {
+    return stage.m_VolleySolids.Any(stage.Solids(), box, [&](cNpcObj& s) {
         return ActsAsSolid(s, chara) && box.Intersects(BoxOf(s));
     }) ? 1 : 0;
 }

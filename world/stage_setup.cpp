@@ -171,6 +171,7 @@ void cRunningStage::SetStage(int refill, int newMusic)
     m_CharaGroups.resize(kGroupCount);
     m_CharaList.clear();
     m_Solids.clear();
+    m_SolidsLeaving.clear();
     m_Volley.EndWalk();
     m_VolleySolids.EndWalk();
     m_ItemList.clear();

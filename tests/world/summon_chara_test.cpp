@@ -131,9 +131,24 @@ TEST_F(CharaSummons, ThePlaceCheckLooksOnlyAtTheSolidCharacters)
     EXPECT_EQ(stage.m_CharaList.size(), crowd + 50) << "the crowd blocks none, a solid one does";
 
     cNpcObj& third = AddSolid(6, {1600, 640, 64, 40});
-    EXPECT_EQ(stage.m_Solids, (std::vector<cNpcObj*>{&first, &second, &third}));
+    EXPECT_EQ(stage.Solids(), (std::vector<cNpcObj*>{&first, &second, &third}));
     stage.EraseChara(stage.CharaNode(second));
-    EXPECT_EQ(stage.m_Solids, (std::vector<cNpcObj*>{&first, &third}));
+    EXPECT_EQ(stage.Solids(), (std::vector<cNpcObj*>{&first, &third}));
+    // One erased and one added (it may take the erased one's place in memory).
+    stage.EraseChara(stage.CharaNode(third));
+    cNpcObj& fourth = AddSolid(6, {1800, 640, 64, 40});
+    EXPECT_EQ(stage.Solids(), (std::vector<cNpcObj*>{&first, &fourth}));
+    // Many erased in one walk: the rest keep their order.
+    std::vector<cNpcObj*> kept{&first, &fourth};
+    std::vector<cNpcObj*> row;
+    for (int i = 0; i < 500; ++i)
+        row.push_back(&AddSolid(6, {100.0 + 70 * i, 900, 64, 40}));
+    for (int i = 0; i < 500; ++i)
+        if (i % 3 == 0)
+            stage.EraseChara(stage.CharaNode(*row[static_cast<std::size_t>(i)]));
+        else
+            kept.push_back(row[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(stage.Solids(), kept);
 }
 
 TEST_F(CharaSummons, EverySummonJoinsItsGroupAndOnlyTheLifeDependsOnTheTime)
