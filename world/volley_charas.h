@@ -43,7 +43,7 @@ public:
     // The walk reached the character: it may move until the next volley.
     void Reached(const cNpcObj& chara);
     // Calls test(chara) for the characters in order until it answers true,
-    // and answers whether one did. The characters are the stage's list or
+    // and answers whether one did; by place only within a volley. The characters are the stage's list or
     // its list of solid characters, the same one always. Within a volley
     // the characters whose boxes miss the rectangle (inclusive on every
     // side) may be passed over: test must answer false for them.
@@ -127,7 +127,10 @@ private:
 
 template <class Charas> bool cVolleyCharas::ByPlace(Charas& charas)
 {
-    if (!(m_Open || m_Walking) || m_Taken || m_Walked <= 2 * charas.size()) return m_Taken;
+    // Outside a volley the characters reached since the last one stand
+    // where they were not filed: a question then walks them all.
+    if (!m_Open) return false;
+    if (m_Taken || m_Walked <= 2 * charas.size()) return m_Taken;
     m_Taken = true;
     m_Charas.clear();
     m_Boxes.clear();
@@ -165,7 +168,7 @@ bool cVolleyCharas::AnyOf(Charas& charas, const DRect& rect, Test&& test)
             break;
         }
     }
-    if (m_Open || m_Walking) {
+    if (m_Open) {
         m_Walked += looked;
         m_Looked += static_cast<std::int64_t>(looked);
     }

@@ -6,6 +6,7 @@
 
 #include "world/contact_fixture.h"
 #include "world/solid_charas.h"
+#include "world/volley_charas.h"
 
 namespace {
 
@@ -200,6 +201,30 @@ TEST_F(SolidCharas, OverlapAndCornerTests)
     a.m_Dying = 1;
     PlaceHero(704, 604);
     EXPECT_EQ(OverlapsSolidChara(Hero()), 0);
+}
+
+// Within the walk that steps the characters, a solid character reached
+// after a volley took the places, and moved, is where it stands for a
+// place check made outside any volley (a warp's).
+TEST_F(SolidCharas, APlaceCheckBetweenVolleysSeesASolidThatMovedSince)
+{
+    std::vector<cNpcObj*> solids;
+    for (int i = 0; i < 50; ++i)
+        solids.push_back(&Solid({100.0 + 40 * i, 300, 32, 32}));
+    PlaceHero(720, 604);
+    const cVolleyWalk walk(stage.m_Volley, stage.m_VolleySolids);
+    {
+        const cVolleyScope volley(stage.m_VolleySolids);
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(OverlapsSolidChara(Hero()), 0);
+    }
+    stage.ReachedChara(*solids[7]);
+    MoveChara(*solids[7], 716, 600);
+    EXPECT_EQ(OverlapsSolidChara(Hero()), 1);
+    {
+        const cVolleyScope volley(stage.m_VolleySolids);
+        EXPECT_EQ(OverlapsSolidChara(Hero()), 1);
+    }
 }
 
 TEST_F(SolidCharas, WithoutSolidsOnlyTheCrushByContactsAndTheNudgeRemain)
