@@ -30,6 +30,12 @@ class FieldTest : public WorldTest {
 protected:
     void SetUpField(const Mode& mode, int width, int height)
     {
+        // Empty bitmap slots, whatever an earlier test loaded: a released
+        // slot keeps its size, which a layer's scroll would wrap at.
+        for (DDSURFACEDATA& sd : g_BitmapSD) {
+            DDReleaseSurface(&sd);
+            sd = DDSURFACEDATA();
+        }
         ASSERT_TRUE(gfxtest::SetUpMode(mode, width, height));
         reader = std::make_unique<gfxtest::PaletteReader>();
         cEdStage data = MakeStage(30, 20, 2, 10);
