@@ -193,7 +193,7 @@ void cCharaObj::SettleOnSolidChara(int rider)
 
 void cCharaObj::SavePosition()
 {
-    m_SavedBox = DRect{m_X, m_Y, m_Right, m_Bottom};
+    m_SavedBox = Box();
 }
 
 void cCharaObj::RestorePosition()

@@ -221,6 +221,11 @@ public:
     // One of the four corner cells of the box blocks the object's group.
     int BoxHitsBlocks() const;
     int OverlapsRect(double left, double top, double right, double bottom) const;
+    // The box as it stands (inclusive edges).
+    DRect Box() const
+    {
+        return {m_X, m_Y, m_Right, m_Bottom};
+    }
     // The base part of a placement on a cell: the picture's top-left on the
     // cell's, then RescalePos(scale, 1); the class's edge updates follow.
     void PlaceAtCellBase(int column, int row, int scale);

@@ -20,6 +20,7 @@ struct DRect {
     {
         return x1 <= other.x2 && x2 >= other.x1 && y1 <= other.y2 && y2 >= other.y1 ? 1 : 0;
     }
+    bool operator==(const DRect&) const = default;
 };
 
 // A rectangle that holds no point and takes nothing in when it is joined

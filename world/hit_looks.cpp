@@ -92,7 +92,7 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
         group[i] = g;
         hit[i] = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
         if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit[i])) hit[i] = kEmptyBox;
-        box[i] = {s->m_X, s->m_Y, s->m_Right, s->m_Bottom};
+        box[i] = s->Box();
         if (!HoldsPoints(box[i])) box[i] = kEmptyBox;
         reach.x = std::max(reach.x, hit[i].x2 - hit[i].x1);
         reach.y = std::max(reach.y, hit[i].y2 - hit[i].y1);

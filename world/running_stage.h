@@ -208,10 +208,9 @@ public:
     // numbered after everything the set-up placed.
     std::size_t MadeCharas() const { return m_MadeCharas; }
     std::size_t MadeItems() const { return m_MadeItems; }
-    // The node of a computer character, or the end.
-    void TakeOutLeavingSolids();
     // The walk that steps the characters reached this one (see cVolleyCharas).
     void ReachedChara(const cNpcObj& chara);
+    // The node of a computer character, or the end.
     std::list<cNpcObj>::iterator CharaNode(const cCharaObj& chara);
     // Makes a character target another (or none, -1), keeping both lists right.
     void SetTarget(cCharaObj& chara, int targetNo);
@@ -306,8 +305,6 @@ public:
     // list together when it is next asked for or joined, so that a walk
     // that erases many costs one pass over it.
     const std::vector<cNpcObj*>& Solids();
-    std::vector<cNpcObj*> m_Solids;
-    std::unordered_set<const cNpcObj*> m_SolidsLeaving;
     // The characters, and the solid ones, by place while a summon volley runs.
     cVolleyCharas m_Volley;
     cVolleyCharas m_VolleySolids;
@@ -344,6 +341,11 @@ public:
     std::int32_t m_AskedPhase = -1;
 
 private:
+    void TakeOutLeavingSolids();
+
+    std::vector<cNpcObj*> m_Solids; // see Solids()
+    std::unordered_set<const cNpcObj*> m_SolidsLeaving;
+
     // The outside cell, emptied again (a caller may have changed it).
     BlockCell& OutsideCell();
     // The cell's appearance conditions hold.

@@ -30,11 +30,6 @@ double SubStepsF()
     return g_Stage.dSubSteps >= 1.0 ? g_Stage.dSubSteps : 1.0;
 }
 
-DRect BoxOf(const cGameObj& o)
-{
-    return {o.m_X, o.m_Y, o.m_Right, o.m_Bottom};
-}
-
 bool ActsAsSolid(const cCharaObj& solid, const cCharaObj& self)
 {
     return solid.m_Def.bSolid && solid.m_Present && !solid.m_Dying && solid.m_ObjNo != self.m_ObjNo;
@@ -102,10 +97,10 @@ void ClearCeilingState(cCharaObj& c)
     const double width = c.m_Width;
     const double height = c.m_Height;
     AnySolid(c, [&](cNpcObj& s) {
-        if (!BoxOf(c).Intersects(BoxOf(s))) return false;
+        if (!c.Box().Intersects(s.Box())) return false;
         touched = true;
         double w = 0, h = 0;
-        OverlapExtent(BoxOf(c), BoxOf(s), w, h);
+        OverlapExtent(c.Box(), s.Box(), w, h);
         if (w <= h) {
             if (Touches(s, c.m_X, c.m_Y + 1, c.m_X, c.m_Bottom - 1)) {
                 c.m_ContactL = 1;
@@ -188,7 +183,7 @@ void OfferLanding(cCharaObj& c, cNpcObj& s, Candidates& k)
     if (k.down.Exists() && value >= k.down.pos) return;
     k.down = {value, &s, s.m_SpeedY};
     c.m_CarrierNo = s.m_ObjNo;
-    c.m_CarrierBox = BoxOf(s);
+    c.m_CarrierBox = s.Box();
 }
 
 void OfferLeft(cCharaObj& c, cNpcObj& s, Candidates& k)
@@ -214,18 +209,18 @@ void ScanGround(cCharaObj& c, Candidates& k, bool& touched)
     // The saved horizontal extent with the current vertical one.
     const DRect sweep{c.m_SavedBox.x1, c.m_Y, c.m_SavedBox.x2, c.m_Bottom};
     AnySolid(c, [&](cNpcObj& s) {
-        if (!BoxOf(c).Intersects(BoxOf(s))) return false;
+        if (!c.Box().Intersects(s.Box())) return false;
         touched = true;
         const DRect upper{c.m_X, c.m_Y, c.m_Right, mid};
-        if (upper.Intersects(BoxOf(s))) {
+        if (upper.Intersects(s.Box())) {
             double wU = 0, hU = 0;
-            OverlapExtent(upper, BoxOf(s), wU, hU);
+            OverlapExtent(upper, s.Box(), wU, hU);
             const bool sweepMet = sweep.Intersects(s.m_SavedBox);
             if (c.m_SpeedY > fall && sweepMet && c.m_SavedBox.y1 < s.m_SavedBox.y1) {
                 OfferLanding(c, s, k);
             } else if ((wU - hU > side && c.m_Bottom > s.m_Bottom) ||
                        (sweepMet && c.m_SavedBox.y1 > s.m_SavedBox.y1 &&
-                        !c.m_SavedBox.Intersects(BoxOf(s)))) {
+                        !c.m_SavedBox.Intersects(s.Box()))) {
                 if (s.m_SpeedY > 0) c.m_ContactU = 1;
                 k.up.Offer(s.m_Bottom + 1, s, s.m_SpeedY, false);
                 if (c.m_Riding && c.m_SpeedY < 0) c.m_ContactD = 1;
@@ -239,7 +234,7 @@ void ScanGround(cCharaObj& c, Candidates& k, bool& touched)
             return false;
         }
         double w = 0, h = 0;
-        OverlapExtent(BoxOf(c), BoxOf(s), w, h);
+        OverlapExtent(c.Box(), s.Box(), w, h);
         if (h > w) {
             if (Touches(s, c.m_Right, c.m_Y, c.m_Right, c.m_Bottom)) OfferRight(c, s, k);
             if (Touches(s, c.m_X, c.m_Y, c.m_X, c.m_Bottom)) OfferLeft(c, s, k);
@@ -374,14 +369,14 @@ void KeepRiding(cCharaObj& c)
         return;
     }
     if (cCharaObj* carrier = RunStage().FindCharaByNumber(c.m_CarrierNo))
-        c.m_CarrierBox = BoxOf(*carrier);
+        c.m_CarrierBox = carrier->Box();
     c.m_AirSteps = 0;
     c.m_Knockback = 0;
 }
 
 [[gnu::noinline]] int CollideWalkingAmongSolids(cCharaObj& c)
 {
-    const DRect entry = BoxOf(c);
+    const DRect entry = c.Box();
     Candidates k;
     bool touched = false;
     ScanGround(c, k, touched);
@@ -452,7 +447,7 @@ void PushOutOfSolidCharas(cCharaObj& c, std::list<cNpcObj>&, int axis)
 {
     Candidates k;
     AnySolid(c, [&](cNpcObj& s) {
-        if (!BoxOf(c).Intersects(BoxOf(s))) return false;
+        if (!c.Box().Intersects(s.Box())) return false;
         if (axis == 0) {
             if (Touches(s, c.m_X, c.m_Y + 1, c.m_X, c.m_Bottom - 1)) {
                 c.m_ContactL = 1;
@@ -490,10 +485,9 @@ void PushOutOfSolidCharas(cCharaObj& c, std::list<cNpcObj>&, int axis)
 int OverlapsSolidCharaExcept(cCharaObj& chara, std::list<cNpcObj>&, int exceptNo)
 {
     if (chara.m_BlockMode == 0) return 0;
-    return AnySolid(chara,
-                    [&](cNpcObj& s) {
-                        return s.m_ObjNo != exceptNo && BoxOf(chara).Intersects(BoxOf(s));
-                    })
+    return AnySolid(
+               chara,
+               [&](cNpcObj& s) { return s.m_ObjNo != exceptNo && chara.Box().Intersects(s.Box()); })
                ? 1
                : 0;
 }
@@ -547,8 +541,10 @@ int OverlapsSolidChara(cCharaObj& chara)
 {
     if (chara.m_BlockMode == 0) return 0;
     cRunningStage& stage = RunStage();
-    const DRect box = BoxOf(chara);
-    return stage.m_VolleySolids.Any(stage.Solids(), box, [&](cNpcObj& s) {
-        return ActsAsSolid(s, chara) && box.Intersects(BoxOf(s));
-    }) ? 1 : 0;
+    const DRect box = chara.Box();
+    return stage.m_VolleySolids.Any(
+               stage.Solids(), box,
+               [&](cNpcObj& s) { return ActsAsSolid(s, chara) && box.Intersects(s.Box()); })
+               ? 1
+               : 0;
 }

@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-DRect BoxOf(const cNpcObj& c)
-{
-    return {c.m_X, c.m_Y, c.m_Right, c.m_Bottom};
-}
-
-} // namespace
-
 void cVolleyCharas::Open()
 {
     m_Open = true;
@@ -65,7 +56,7 @@ void cVolleyCharas::File(cNpcObj& chara, std::int64_t order)
 {
     m_Filing[&chara] = static_cast<int>(m_Charas.size());
     m_Charas.push_back(&chara);
-    m_Boxes.push_back(BoxOf(chara));
+    m_Boxes.push_back(chara.Box());
     m_Order.push_back(order);
 }
 
@@ -81,11 +72,9 @@ void cVolleyCharas::FileReachedAgain()
         if (filing == m_Filing.end()) continue;
         const auto old = static_cast<std::size_t>(filing->second);
         cNpcObj* chara = m_Charas[old];
-        const DRect box = BoxOf(*chara);
+        const DRect box = chara->Box();
         const bool stays = Standing(*chara);
-        if (stays && box.x1 == m_Boxes[old].x1 && box.y1 == m_Boxes[old].y1 &&
-            box.x2 == m_Boxes[old].x2 && box.y2 == m_Boxes[old].y2)
-            continue;
+        if (stays && box == m_Boxes[old]) continue;
         m_Charas[old] = nullptr;
         m_Filing.erase(filing);
         if (!stays) continue;
@@ -119,7 +108,7 @@ void cVolleyCharas::Added(cNpcObj& chara)
     if (!m_Taken) return;
     const std::int64_t order = m_NextOrder++;
     if (!Standing(chara)) return;
-    m_Grid.File(static_cast<int>(m_Charas.size()), BoxOf(chara));
+    m_Grid.File(static_cast<int>(m_Charas.size()), chara.Box());
     File(chara, order);
 }
 

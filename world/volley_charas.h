@@ -17,9 +17,9 @@
 // it, so each one the walk has reached since the last volley is filed
 // again by its box at the next, and the others stand where they were
 // filed. A character's presence and death change only in its own step,
-// or outside the walk. Thus a walk in which every character summons costs a few looks
-// for each character and each summoned object, not every character for
-// every volley.
+// or outside the walk. Thus a walk in which every character summons costs
+// a few looks for each character and each summoned object, not every
+// character for every volley.
 
 #include <cstdint>
 #include <cstdio>
@@ -43,16 +43,15 @@ public:
     // The walk reached the character: it may move until the next volley.
     void Reached(const cNpcObj& chara);
     // Calls test(chara) for the characters in order until it answers true,
-    // and answers whether one did; by place only within a volley. The characters are the stage's list or
+    // and answers whether one did. The characters are the stage's list or
     // its list of solid characters, the same one always. Within a volley
-    // the characters whose boxes miss the rectangle (inclusive on every
-    // side) may be passed over: test must answer false for them.
-    template <class Charas, class Test>
-    bool AnyOf(Charas& charas, const DRect& rect, Test&& test);
+    // (and only there) the characters whose boxes miss the rectangle
+    // (inclusive on every side) may be passed over: test must answer false
+    // for them.
+    template <class Charas, class Test> bool AnyOf(Charas& charas, const DRect& rect, Test&& test);
     // Whether test answers true for one of them, for a test that only
     // answers: the characters are asked in no particular order.
-    template <class Charas, class Test>
-    bool Any(Charas& charas, const DRect& rect, Test&& test);
+    template <class Charas, class Test> bool Any(Charas& charas, const DRect& rect, Test&& test);
     // The stage added a character to the characters asked, or takes one out.
     void Added(cNpcObj& chara);
     void Removed(const cNpcObj& chara);
@@ -131,12 +130,8 @@ template <class Charas> bool cVolleyCharas::ByPlace(Charas& charas)
     // where they were not filed: a question then walks them all.
     if (!m_Open) return false;
     if (m_Taken || m_Walked <= 2 * charas.size()) return m_Taken;
+    // Nothing is filed while nothing is taken (see Drop).
     m_Taken = true;
-    m_Charas.clear();
-    m_Boxes.clear();
-    m_Order.clear();
-    m_Filing.clear();
-    m_Reached.clear();
     if (m_Stepping) m_Reached.push_back(m_Stepping);
     m_NextOrder = 0;
     for (auto& each : charas) {
@@ -198,8 +193,7 @@ template <class Charas> void cVolleyCharas::CheckNear(Charas& charas, const DRec
 #ifndef NDEBUG
     if (m_Asked++ % 64 != 0) return;
     auto meets = [&](const cNpcObj& chara) {
-        return Standing(chara) &&
-               DRect{chara.m_X, chara.m_Y, chara.m_Right, chara.m_Bottom}.Intersects(rect);
+        return Standing(chara) && chara.Box().Intersects(rect);
     };
     std::vector<const cNpcObj*> standing;
     for (auto& each : charas)
