@@ -46,18 +46,57 @@ void cVolleyCharas::Drop()
     if (!m_Taken) return;
     m_Taken = false;
     m_Charas.clear();
-    m_Boxes.clear();
     m_Order.clear();
+    m_SpotOf.clear();
+    m_NextOnSpot.clear();
     m_Filing.clear();
+    m_SpotBoxes.clear();
+    m_SpotHead.clear();
+    m_SpotStanding.clear();
+    m_Spots.clear();
     m_Reached.clear();
+}
+
+std::size_t cVolleyCharas::BoxKeyHash::operator()(const BoxKey& key) const
+{
+    std::uint64_t bits[4];
+    static_assert(sizeof bits == sizeof key.box);
+    std::memcpy(bits, &key.box, sizeof bits);
+    std::uint64_t h = 0;
+    for (std::uint64_t b : bits)
+        h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 void cVolleyCharas::File(cNpcObj& chara, std::int64_t order)
 {
-    m_Filing[&chara] = static_cast<int>(m_Charas.size());
+    const DRect box = chara.Box();
+    auto [spot, added] = m_Spots.try_emplace(BoxKey{box}, static_cast<int>(m_SpotBoxes.size()));
+    const auto s = static_cast<std::size_t>(spot->second);
+    if (added) {
+        m_SpotBoxes.push_back(box);
+        m_SpotHead.push_back(-1);
+        m_SpotStanding.push_back(0);
+        m_Grid.File(spot->second, box);
+    }
+    const int filing = static_cast<int>(m_Charas.size());
+    m_Filing[&chara] = filing;
     m_Charas.push_back(&chara);
-    m_Boxes.push_back(chara.Box());
     m_Order.push_back(order);
+    m_SpotOf.push_back(spot->second);
+    m_NextOnSpot.push_back(m_SpotHead[s]);
+    m_SpotHead[s] = filing;
+    ++m_SpotStanding[s];
+}
+
+// The character leaves its spot; an empty spot is gone (the grid and the
+// spot's chain drop what is left of them when a walk passes).
+void cVolleyCharas::Unfile(std::size_t filing)
+{
+    m_Filing.erase(m_Charas[filing]);
+    m_Charas[filing] = nullptr;
+    const auto s = static_cast<std::size_t>(m_SpotOf[filing]);
+    if (--m_SpotStanding[s] == 0) m_Spots.erase(BoxKey{m_SpotBoxes[s]});
 }
 
 // The characters reached since the last volley may have moved or died:
@@ -72,14 +111,13 @@ void cVolleyCharas::FileReachedAgain()
         if (filing == m_Filing.end()) continue;
         const auto old = static_cast<std::size_t>(filing->second);
         cNpcObj* chara = m_Charas[old];
-        const DRect box = chara->Box();
         const bool stays = Standing(*chara);
-        if (stays && box == m_Boxes[old]) continue;
-        m_Charas[old] = nullptr;
-        m_Filing.erase(filing);
-        if (!stays) continue;
-        m_Grid.File(static_cast<int>(m_Charas.size()), box);
-        File(*chara, m_Order[old]);
+        if (stays &&
+            BoxKey{chara->Box()} == BoxKey{m_SpotBoxes[static_cast<std::size_t>(m_SpotOf[old])]})
+            continue;
+        const std::int64_t order = m_Order[old];
+        Unfile(old);
+        if (stays) File(*chara, order);
     }
     m_Reached.clear();
     if (m_Stepping) m_Reached.push_back(m_Stepping);
@@ -88,10 +126,16 @@ void cVolleyCharas::FileReachedAgain()
 const std::vector<cNpcObj*>& cVolleyCharas::Near(const DRect& rect)
 {
     m_Found.clear();
-    m_Grid.Walk(rect, [&](int i) {
-        if (!m_Charas[static_cast<std::size_t>(i)]) return cChainGrid::Step::Drop;
-        ++m_Looked;
-        if (m_Boxes[static_cast<std::size_t>(i)].Intersects(rect)) m_Found.push_back(i);
+    m_Grid.Walk(rect, [&](int spot) {
+        const auto s = static_cast<std::size_t>(spot);
+        if (m_SpotStanding[s] == 0) return cChainGrid::Step::Drop;
+        if (!m_SpotBoxes[s].Intersects(rect))
+            ++m_Looked;
+        else
+            OnSpot(spot, [&](std::size_t filing) {
+                m_Found.push_back(static_cast<int>(filing));
+                return false;
+            });
         return cChainGrid::Step::Next;
     });
     std::sort(m_Found.begin(), m_Found.end(), [&](int a, int b) {
@@ -107,9 +151,7 @@ void cVolleyCharas::Added(cNpcObj& chara)
 {
     if (!m_Taken) return;
     const std::int64_t order = m_NextOrder++;
-    if (!Standing(chara)) return;
-    m_Grid.File(static_cast<int>(m_Charas.size()), chara.Box());
-    File(chara, order);
+    if (Standing(chara)) File(chara, order);
 }
 
 void cVolleyCharas::Removed(const cNpcObj& chara)
@@ -117,7 +159,5 @@ void cVolleyCharas::Removed(const cNpcObj& chara)
     if (m_Stepping == &chara) m_Stepping = nullptr;
     if (!m_Taken) return;
     const auto filing = m_Filing.find(&chara);
-    if (filing == m_Filing.end()) return;
-    m_Charas[static_cast<std::size_t>(filing->second)] = nullptr;
-    m_Filing.erase(filing);
+    if (filing != m_Filing.end()) Unfile(static_cast<std::size_t>(filing->second));
 }

@@ -20,10 +20,16 @@
 // or outside the walk. Thus a walk in which every character summons costs
 // a few looks for each character and each summoned object, not every
 // character for every volley.
+//
+// Characters whose boxes are the same stand on one spot, which is filed
+// once: a crowd summoned onto one point costs a question that misses it
+// one look, however many stand there.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 #include <unordered_map>
 #include <vector>
@@ -65,23 +71,46 @@ private:
     static bool Standing(const cNpcObj& chara) { return chara.m_Present && !chara.m_Dying; }
     void Drop();
     void File(cNpcObj& chara, std::int64_t order);
+    void Unfile(std::size_t filing);
     void FileReachedAgain();
+    // Calls f(filing) for each character standing on the spot until it
+    // answers true, unlinking those that left; true when one did.
+    template <class F> bool OnSpot(int spot, F&& f);
     // The characters whose filed boxes meet the rectangle, in list order.
     const std::vector<cNpcObj*>& Near(const DRect& rect);
     template <class Charas> void CheckNear(Charas& charas, const DRect& rect);
+
+    // A box by its bits: equal boxes share a spot.
+    struct BoxKey {
+        DRect box;
+        bool operator==(const BoxKey& other) const
+        {
+            return std::memcmp(&box, &other.box, sizeof box) == 0;
+        }
+    };
+    struct BoxKeyHash {
+        std::size_t operator()(const BoxKey& key) const;
+    };
 
     bool m_Open = false;
     bool m_Walking = false;
     bool m_Taken = false;
     std::size_t m_Walked = 0;
     std::int64_t m_Looked = 0;
-    // Per filing: the character (null: left or filed again), its box and
-    // its place in the list.
+    // Per filing: the character (null: left or filed again), its place in
+    // the list, its spot and the next filing on that spot (none: -1).
     std::vector<cNpcObj*> m_Charas;
-    std::vector<DRect> m_Boxes;
     std::vector<std::int64_t> m_Order;
+    std::vector<int> m_SpotOf;
+    std::vector<int> m_NextOnSpot;
     std::int64_t m_NextOrder = 0;
     std::unordered_map<const cNpcObj*, int> m_Filing;
+    // Per spot: its box, its first filing and how many characters stand
+    // on it (none: the spot is gone and the grid drops it).
+    std::vector<DRect> m_SpotBoxes;
+    std::vector<int> m_SpotHead;
+    std::vector<int> m_SpotStanding;
+    std::unordered_map<BoxKey, int, BoxKeyHash> m_Spots;
     std::vector<const cNpcObj*> m_Reached;
     const cNpcObj* m_Stepping = nullptr; // the one reached last: it may still move
     cChainGrid m_Grid;
@@ -134,14 +163,17 @@ template <class Charas> bool cVolleyCharas::ByPlace(Charas& charas)
     m_Taken = true;
     if (m_Stepping) m_Reached.push_back(m_Stepping);
     m_NextOrder = 0;
+    std::vector<DRect> boxes;
+    for (auto& each : charas) {
+        const cNpcObj& chara = CharaOf(each);
+        if (Standing(chara)) boxes.push_back(chara.Box());
+    }
+    m_Grid.Shape(boxes);
     for (auto& each : charas) {
         cNpcObj& chara = CharaOf(each);
         if (Standing(chara)) File(chara, m_NextOrder);
         ++m_NextOrder;
     }
-    m_Grid.Shape(m_Boxes);
-    for (std::size_t i = 0; i < m_Boxes.size(); ++i)
-        m_Grid.File(static_cast<int>(i), m_Boxes[i]);
     return true;
 }
 
@@ -175,14 +207,33 @@ bool cVolleyCharas::Any(Charas& charas, const DRect& rect, Test&& test)
 {
     if (!ByPlace(charas)) return AnyOf(charas, rect, test);
     CheckNear(charas, rect);
-    return m_Grid.Walk(rect, [&](int i) {
-        cNpcObj* chara = m_Charas[static_cast<std::size_t>(i)];
-        if (!chara) return cChainGrid::Step::Drop;
-        ++m_Looked;
-        return m_Boxes[static_cast<std::size_t>(i)].Intersects(rect) && test(*chara)
+    return m_Grid.Walk(rect, [&](int spot) {
+        const auto s = static_cast<std::size_t>(spot);
+        if (m_SpotStanding[s] == 0) return cChainGrid::Step::Drop;
+        if (!m_SpotBoxes[s].Intersects(rect)) {
+            ++m_Looked;
+            return cChainGrid::Step::Next;
+        }
+        return OnSpot(spot, [&](std::size_t filing) { return test(*m_Charas[filing]); })
                    ? cChainGrid::Step::Stop
                    : cChainGrid::Step::Next;
     });
+}
+
+template <class F> bool cVolleyCharas::OnSpot(int spot, F&& f)
+{
+    int* link = &m_SpotHead[static_cast<std::size_t>(spot)];
+    while (*link >= 0) {
+        const auto filing = static_cast<std::size_t>(*link);
+        if (!m_Charas[filing]) {
+            *link = m_NextOnSpot[filing];
+            continue;
+        }
+        ++m_Looked;
+        if (f(filing)) return true;
+        link = &m_NextOnSpot[filing];
+    }
+    return false;
 }
 
 // Builds with assertions compare now and then what the places give with
@@ -191,7 +242,10 @@ bool cVolleyCharas::Any(Charas& charas, const DRect& rect, Test&& test)
 template <class Charas> void cVolleyCharas::CheckNear(Charas& charas, const DRect& rect)
 {
 #ifndef NDEBUG
-    if (m_Asked++ % 64 != 0) return;
+    // One question in 64, fewer among thousands of characters: a check
+    // costs a walk over all of them.
+    const auto every = 64 * std::max<std::int64_t>(1, std::ssize(charas) / 1024);
+    if (m_Asked++ % every != 0) return;
     auto meets = [&](const cNpcObj& chara) {
         return Standing(chara) && chara.Box().Intersects(rect);
     };

@@ -151,6 +151,46 @@ TEST_F(CharaSummons, ThePlaceCheckLooksOnlyAtTheSolidCharacters)
     EXPECT_EQ(stage.Solids(), kept);
 }
 
+// Solid characters piled on one spot (summoned together, so that none
+// blocked another) are filed once: each summon beside the pile looks at it
+// once, and the spot stays blocked while one of the pile stands on it.
+TEST_F(CharaSummons, APileOfSolidCharactersOnOneSpotCostsASummonBesideItOneLook)
+{
+    std::vector<cNpcObj*> pile;
+    for (int i = 0; i < 3000; ++i)
+        pile.push_back(&AddSolid(6, {640, 640, 32, 32}));
+    const cEdChara def = Def();
+    auto placed = [&](double x, double y) {
+        const std::size_t before = stage.m_CharaList.size();
+        const cVolleyScope solids(stage.m_VolleySolids);
+        Summon(def, Part(), 0, x, y);
+        return stage.m_CharaList.size() > before;
+    };
+    const cVolleyWalk walk(stage.m_Volley, stage.m_VolleySolids);
+    {
+        const std::size_t before = stage.m_CharaList.size();
+        const cVolleyScope solids(stage.m_VolleySolids);
+        for (int i = 0; i < 200; ++i)
+            Summon(def, Part(), 0, 700, 640);
+        Summon(def, Part(), 0, 640, 640);
+        // Walking the solid list while that is cheaper, then a look a summon.
+        EXPECT_LT(stage.m_VolleySolids.Looked(), 4 * 3000 + 4 * 201);
+        EXPECT_EQ(stage.m_CharaList.size(), before + 200) << "beside the pile, not on it";
+    }
+    // The walk moves all but one of the pile away, onto 20 new spots.
+    for (std::size_t i = 0; i + 1 < pile.size(); ++i) {
+        stage.ReachedChara(*pile[i]);
+        MoveChara(*pile[i], 64 + 48.0 * static_cast<double>(i % 20), 800);
+    }
+    EXPECT_FALSE(placed(640, 640)) << "one of the pile is left on its spot";
+    EXPECT_FALSE(placed(64 + 48 * 19, 800));
+    EXPECT_TRUE(placed(64 + 48 * 20, 800));
+    stage.ReachedChara(*pile.back());
+    MoveChara(*pile.back(), 640, 900);
+    EXPECT_TRUE(placed(640, 640));
+    EXPECT_FALSE(placed(640, 900));
+}
+
 TEST_F(CharaSummons, EverySummonJoinsItsGroupAndOnlyTheLifeDependsOnTheTime)
 {
     Build(2);
