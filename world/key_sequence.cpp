@@ -40,13 +40,36 @@ int MirrorSlot(int slot)
     return slot < kDirEdgeLists ? kMirror[slot] : slot;
 }
 
+// The history slot a condition's key reads.
+int SlotOf(const cEdKeyCond& cond, int key, int facing)
+{
+    return cond.m_Relative && facing == 0 ? MirrorSlot(key) : key;
+}
+
+bool Tested(int state)
+{
+    return state == 1 || state == 2;
+}
+
 // The place in time at which a condition is tested, kept per history as the
-// run under it and how far that run had lasted there.
+// run under it and how far that run had lasted there. Only the histories
+// that the sequence's conditions read are kept.
 class cKeyPlace {
 public:
-    cKeyPlace(const InputState& input, int facing) : m_Facing(facing)
+    cKeyPlace(const InputState& input, int facing, const std::vector<const cEdKeyCond*>& conds)
+        : m_Facing(facing)
     {
+        bool read[kSlots] = {};
+        for (const cEdKeyCond* cond : conds) {
+            if (!cond) continue;
+            const int keys = std::min<int>(static_cast<int>(cond->m_KeyStates.size()), kSlots);
+            for (int key = 0; key < keys; ++key)
+                if (Tested(cond->m_KeyStates[static_cast<std::size_t>(key)]))
+                    read[SlotOf(*cond, key, facing)] = true;
+        }
         for (int slot = 0; slot < kSlots; ++slot) {
+            if (!read[slot]) continue;
+            m_Read[m_ReadCount++] = slot;
             m_History[slot] = History(input, slot);
             m_Pos[slot] = RunOf(m_History[slot], kNewestRun).frames;
         }
@@ -62,8 +85,8 @@ public:
         const int keys = std::min<int>(static_cast<int>(cond.m_KeyStates.size()), kSlots);
         for (int key = 0; key < keys; ++key) {
             const int state = cond.m_KeyStates[static_cast<std::size_t>(key)];
-            if (state != 1 && state != 2) continue;
-            const int slot = cond.m_Relative && m_Facing == 0 ? MirrorSlot(key) : key;
+            if (!Tested(state)) continue;
+            const int slot = SlotOf(cond, key, m_Facing);
             const KeyEdge run = RunOf(m_History[slot], m_Cursor[slot]);
             const std::int64_t b = m_Pos[slot];
             bool ok;
@@ -104,7 +127,8 @@ public:
     // stays in step with the run being left.
     void Shift(std::int64_t frames)
     {
-        for (int slot = 0; slot < kSlots; ++slot) {
+        for (int i = 0; i < m_ReadCount; ++i) {
+            const int slot = m_Read[i];
             std::int64_t& pos = m_Pos[slot];
             int& cursor = m_Cursor[slot];
             pos += frames;
@@ -124,6 +148,8 @@ public:
 
 private:
     int m_Facing;
+    int m_Read[kSlots] = {};
+    int m_ReadCount = 0;
     const KeyEdgeList* m_History[kSlots] = {};
     int m_Cursor[kSlots] = {};
     std::int64_t m_Pos[kSlots] = {};
@@ -135,7 +161,7 @@ int MatchKeySequence(const InputState& input, const std::vector<const cEdKeyCond
                      int facing)
 {
     if (keys.empty()) return 1;
-    cKeyPlace place(input, facing);
+    cKeyPlace place(input, facing, keys);
     std::int64_t length = 0;
     for (std::size_t i = keys.size(); i-- > 0;) {
         if (!keys[i]) return 0;
@@ -171,7 +197,7 @@ int TestKeyCondNow(const InputState& input, const cEdKeyCond& key)
     const int keys = std::min<int>(static_cast<int>(key.m_KeyStates.size()), kSlots);
     for (int slot = 0; slot < keys; ++slot) {
         const int state = key.m_KeyStates[static_cast<std::size_t>(slot)];
-        if (state != 1 && state != 2) continue;
+        if (!Tested(state)) continue;
         const bool pressed = RunOf(History(input, slot), kNewestRun).state == 1;
         if (pressed != (state == 1)) {
             failed = true;
