@@ -34,6 +34,11 @@ if(RT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The program's layers are optimised a little, as the sanitizers advise:
+  # unoptimised, a stage at the object caps takes most of a minute a frame,
+  # and the play fuzzer stops at its frame bound where the game is only
+  # slow. The tests' own sources stay unoptimised, which builds quicker.
+  set(RT_LAYER_OPTIONS -O1)
 endif()
 
 if(RT_FUZZ)
