@@ -175,5 +175,10 @@ int CharasInCell(int cellIndex, int column, int row, const cEdShot& shot)
         chara.m_CrushGrace = 2;
         return shot.m_Option10 != 0;
     };
-    return stage.m_Volley.AnyOf(stage.m_CharaList, CellRect(column, row), crushes) ? 1 : 0;
+    // Unless a crushed character takes the block back, every one in the cell
+    // is given its grace whatever the order: the volley need not sort them.
+    const DRect rect = CellRect(column, row);
+    const bool taken = shot.m_Option10 ? stage.m_Volley.AnyOf(stage.m_CharaList, rect, crushes)
+                                       : stage.m_Volley.Any(stage.m_CharaList, rect, crushes);
+    return taken ? 1 : 0;
 }

@@ -55,8 +55,9 @@ public:
     // (inclusive on every side) may be passed over: test must answer false
     // for them.
     template <class Charas, class Test> bool AnyOf(Charas& charas, const DRect& rect, Test&& test);
-    // Whether test answers true for one of them, for a test that only
-    // answers: the characters are asked in no particular order.
+    // Whether test answers true for one of them, for a test whose answers
+    // and effects do not depend on the order: the characters are asked in
+    // no particular order.
     template <class Charas, class Test> bool Any(Charas& charas, const DRect& rect, Test&& test);
     // The stage added a character to the characters asked, or takes one out.
     void Added(cNpcObj& chara);
