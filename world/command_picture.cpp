@@ -28,6 +28,7 @@
 #include "world/play_pictures.h"
 #include "world/running_stage.h"
 #include "world/status_ops.h"
+#include "world/world_bounds.h"
 #include "world/world_services.h"
 
 namespace {
@@ -47,7 +48,8 @@ std::shared_ptr<DDSURFACEDATA> PictureSurface(const std::string& file)
          name != g_PictureBmpList.end() && surface != g_PictureSurfaces.end(); ++name, ++surface)
         if (*name == file) return *surface;
     auto loaded = std::make_shared<DDSURFACEDATA>();
-    if (DDCreateSurfaceFromFile(loaded.get(), file, 1, g_DDBpp, 1, 0, 0, 0, 0, 0, 0)) return nullptr;
+    if (DDCreateSurfaceFromFile(loaded.get(), file, 1, g_DDBpp, 1, 0, 0, 0, 0, 0, 0))
+        return nullptr;
     return loaded;
 }
 
@@ -68,6 +70,17 @@ void RemovePicture(std::uint32_t serial)
         g_PictureBmpList.erase(file);
         return;
     }
+}
+
+// The oldest picture goes with its surface and file name (a picture waited
+// on is the newest, taken away when its wait ends).
+void DropOldestPicture(cRunningStage& stage)
+{
+    if (stage.m_PictureList.empty() || g_PictureSurfaces.empty() || g_PictureBmpList.empty())
+        return;
+    stage.m_PictureList.pop_front();
+    g_PictureSurfaces.pop_front();
+    g_PictureBmpList.pop_front();
 }
 
 } // namespace
@@ -91,6 +104,8 @@ int ShowPicture(cCharaObj& chara, const cEdCommand& command)
         WorldServices().RequestClose();
         return 0;
     }
+    cRunningStage& stage = RunStage();
+    if (stage.m_PictureList.size() >= kMaxPictures) DropOldestPicture(stage);
     g_PictureSurfaces.push_back(surface);
     g_PictureBmpList.push_back(record.m_FileName);
     const int width = PercentOf(surface->width, CommandParam(command, 7));
@@ -102,7 +117,6 @@ int ShowPicture(cCharaObj& chara, const cEdCommand& command)
     const int mode = CommandParam(command, 8);
     const std::int32_t frames = SaturateToInt32(std::int64_t{CommandParam(command, 9)} * 6);
     const int wait = CommandParam(command, 10);
-    cRunningStage& stage = RunStage();
     const cPictureObj& picture = stage.m_PictureList.emplace_back(
         known ? index : 0, x, y, width, height, CommandParam(command, 6), CommandParam(command, 7),
         mode, frames, wait);

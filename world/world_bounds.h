@@ -54,6 +54,12 @@ inline constexpr std::size_t kMaxShots = 1 << 16;
 inline constexpr std::size_t kMaxCharas = 1 << 14;
 inline constexpr std::size_t kMaxItems = 1 << 14;
 
+// The pictures on the screen at once: past it the oldest goes, under as
+// many newer ones. Pictures kept until the progress key or the stage's end
+// pile up when every character shows one each frame (sixteen thousand a
+// frame); stages made to be played show a few.
+inline constexpr std::size_t kMaxPictures = 1 << 16;
+
 // The rows of a "落雷" volley: more would make one volley without end; the
 // authoring tool's rows are 1 to 50.
 inline constexpr int kMaxThunderRows = 50;

@@ -23,6 +23,7 @@
 #include "world/database_tables.h"
 #include "world/play_pictures.h"
 #include "world/play_screen.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -236,6 +237,22 @@ TEST_P(PictureCommand, PicturesOfOneFileShareOneSurface)
     DrawPictures(&dest, 1, 0);
     ASSERT_EQ(stage->m_PictureList.size(), 1u);
     EXPECT_TRUE(sign.expired()) << "released with the last picture of the file";
+}
+
+// Pictures kept on the screen are bounded: past the bound the oldest goes,
+// with its surface and file name, and the newest stay in order.
+TEST_P(PictureCommand, PastTheBoundTheOldestPictureGoes)
+{
+    Show(0, 100, 2, 0, 0);
+    const std::uint32_t first = stage->m_PictureList.front().m_Serial;
+    for (std::size_t i = 1; i < kMaxPictures + 2; ++i)
+        Show(static_cast<int>(i % 2), 100, 2, 0, 0);
+    ASSERT_EQ(stage->m_PictureList.size(), kMaxPictures);
+    EXPECT_EQ(g_PictureSurfaces.size(), kMaxPictures);
+    EXPECT_EQ(g_PictureBmpList.size(), kMaxPictures);
+    EXPECT_EQ(stage->m_PictureList.front().m_Serial, first + 2);
+    EXPECT_EQ(stage->m_PictureList.front().m_Layer, 0);
+    EXPECT_EQ(stage->m_PictureList.back().m_Serial, first + kMaxPictures + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PictureCommand,
