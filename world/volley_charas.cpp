@@ -123,7 +123,7 @@ void cVolleyCharas::FileReachedAgain()
     if (m_Stepping) m_Reached.push_back(m_Stepping);
 }
 
-const std::vector<cNpcObj*>& cVolleyCharas::Near(const DRect& rect)
+void cVolleyCharas::Gather(const DRect& rect)
 {
     m_Found.clear();
     m_Grid.Walk(rect, [&](int spot) {
@@ -138,12 +138,24 @@ const std::vector<cNpcObj*>& cVolleyCharas::Near(const DRect& rect)
             });
         return cChainGrid::Step::Next;
     });
-    std::sort(m_Found.begin(), m_Found.end(), [&](int a, int b) {
-        return m_Order[static_cast<std::size_t>(a)] < m_Order[static_cast<std::size_t>(b)];
-    });
+    std::make_heap(m_Found.begin(), m_Found.end(), Later());
+}
+
+int cVolleyCharas::NextInOrder()
+{
+    if (m_Found.empty()) return -1;
+    std::pop_heap(m_Found.begin(), m_Found.end(), Later());
+    const int filing = m_Found.back();
+    m_Found.pop_back();
+    return filing;
+}
+
+const std::vector<cNpcObj*>& cVolleyCharas::Near(const DRect& rect)
+{
+    Gather(rect);
     m_Near.clear();
-    for (int i : m_Found)
-        m_Near.push_back(m_Charas[static_cast<std::size_t>(i)]);
+    for (int filing = NextInOrder(); filing >= 0; filing = NextInOrder())
+        m_Near.push_back(m_Charas[static_cast<std::size_t>(filing)]);
     return m_Near;
 }
 

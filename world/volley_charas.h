@@ -77,6 +77,18 @@ private:
     // Calls f(filing) for each character standing on the spot until it
     // answers true, unlinking those that left; true when one did.
     template <class F> bool OnSpot(int spot, F&& f);
+    // The filings whose boxes meet the rectangle, into m_Found in no order.
+    void Gather(const DRect& rect);
+    // The next of them in list order (a filing), taking it out; -1 when none
+    // is left. Taken one at a time, they are never all sorted.
+    int NextInOrder();
+    // Orders filings for a heap whose top is the first in list order.
+    auto Later() const
+    {
+        return [this](int a, int b) {
+            return m_Order[static_cast<std::size_t>(a)] > m_Order[static_cast<std::size_t>(b)];
+        };
+    }
     // The characters whose filed boxes meet the rectangle, in list order.
     const std::vector<cNpcObj*>& Near(const DRect& rect);
     template <class Charas> void CheckNear(Charas& charas, const DRect& rect);
@@ -183,8 +195,9 @@ bool cVolleyCharas::AnyOf(Charas& charas, const DRect& rect, Test&& test)
 {
     if (ByPlace(charas)) {
         CheckNear(charas, rect);
-        for (cNpcObj* chara : Near(rect))
-            if (test(*chara)) return true;
+        Gather(rect);
+        for (int filing = NextInOrder(); filing >= 0; filing = NextInOrder())
+            if (test(*m_Charas[static_cast<std::size_t>(filing)])) return true;
         return false;
     }
     std::size_t looked = 0;

@@ -136,8 +136,8 @@ TEST_F(BlockSummons, AVolleyAmongACrowdLooksOnlyAtTheCharactersNearEachBlock)
 {
     std::vector<cNpcObj*> crowd;
     for (int i = 0; i < 2000; ++i)
-        crowd.push_back(&AddChara(2, {12 * 32.0 + (i * 37) % (30 * 32),
-                                      12 * 32.0 + (i * 53) % (20 * 32), 12, 12}));
+        crowd.push_back(&AddChara(
+            2, {12 * 32.0 + (i * 37) % (30 * 32), 12 * 32.0 + (i * 53) % (20 * 32), 12, 12}));
     std::vector<std::pair<int, int>> laid;
     {
         const cVolleyScope volley(stage.m_Volley);
@@ -146,7 +146,8 @@ TEST_F(BlockSummons, AVolleyAmongACrowdLooksOnlyAtTheCharactersNearEachBlock)
                 Summon(column, row, Part(2));
                 laid.emplace_back(column, row);
             }
-        EXPECT_LT(stage.m_Volley.Looked(), 4 * static_cast<std::int64_t>(crowd.size() + laid.size()));
+        EXPECT_LT(stage.m_Volley.Looked(),
+                  4 * static_cast<std::int64_t>(crowd.size() + laid.size()));
     }
     int covered = 0;
     for (const cNpcObj* chara : crowd) {
@@ -160,6 +161,38 @@ TEST_F(BlockSummons, AVolleyAmongACrowdLooksOnlyAtTheCharactersNearEachBlock)
     EXPECT_GT(covered, 500);
     EXPECT_LT(covered, 1900);
     EXPECT_EQ(stage.m_ToggledCells.size(), laid.size());
+}
+
+// A protected block over a pile, in a volley that asks by place, is taken
+// back by the first character of the list that it covers: that one alone
+// gets its grace (one before it in the list is dying, another absent).
+TEST_F(BlockSummons, AProtectedBlockOverAPileStopsAtTheFirstCoveredInListOrder)
+{
+    for (int i = 0; i < 3000; ++i)
+        AddChara(2, {12 * 32.0 + (i * 37) % (30 * 32), 12 * 32.0 + (i * 53) % (20 * 32), 12, 12});
+    std::vector<cNpcObj*> pile;
+    for (int i = 0; i < 500; ++i)
+        pile.push_back(&AddChara(2, {20 * 32.0 + 4, 20 * 32.0 + 4, 12, 12}));
+    pile[0]->m_Dying = 1;
+    pile[1]->m_Present = 0;
+    const cNpcObj* first = nullptr;
+    for (const cNpcObj& c : stage.m_CharaList)
+        if (!first && c.m_Present && !c.m_Dying &&
+            c.OverlapsRect(20 * 32.0, 20 * 32.0, 20 * 32.0 + 31.9, 20 * 32.0 + 31.9))
+            first = &c;
+    ASSERT_NE(first, nullptr);
+    const cVolleyScope volley(stage.m_Volley);
+    // Empty cells first: each walks the whole list, until the volley asks by place.
+    for (int column = 50; column < 56; ++column)
+        Summon(column, 40, Part(0, 0, 1));
+    for (cNpcObj& c : stage.m_CharaList)
+        c.m_CrushGrace = 0;
+    const std::int64_t before = stage.m_Volley.Looked();
+    Summon(20, 20, Part(0, 0, 1));
+    EXPECT_LT(stage.m_Volley.Looked() - before, 1000) << "asked by place";
+    EXPECT_EQ(Graphic(20, 20), 0) << "taken back";
+    for (const cNpcObj& c : stage.m_CharaList)
+        ASSERT_EQ(c.m_CrushGrace, &c == first ? 2 : 0) << c.m_ObjNo;
 }
 
 // A walk over the characters in which each one moves, lays a block in the
@@ -204,9 +237,9 @@ TEST_F(BlockSummons, AWalkInWhichEveryCharacterLaysABlockLooksAtTheCharactersNea
             Summon(column, row, Part(0));
         }
         for (cNpcObj& c : stage.m_CharaList) {
-            const bool standing = c.m_Present && !c.m_Dying &&
-                                  c.OverlapsRect(column * 32.0, row * 32.0, column * 32.0 + 31.9,
-                                                 row * 32.0 + 31.9);
+            const bool standing =
+                c.m_Present && !c.m_Dying &&
+                c.OverlapsRect(column * 32.0, row * 32.0, column * 32.0 + 31.9, row * 32.0 + 31.9);
             ASSERT_EQ(c.m_CrushGrace, standing ? 2 : 0) << c.m_ObjNo;
         }
         stage.CellAt(column, row).Reset();
