@@ -176,7 +176,8 @@ int CharasInCell(int cellIndex, int column, int row, const cEdShot& shot)
         return shot.m_Option10 != 0;
     };
     // Unless a crushed character takes the block back, every one in the cell
-    // is given its grace whatever the order: the volley need not sort them.
+    // is given its grace whatever the order: the volley need not take them
+    // in list order.
     const DRect rect = CellRect(column, row);
     const bool taken = shot.m_Option10 ? stage.m_Volley.AnyOf(stage.m_CharaList, rect, crushes)
                                        : stage.m_Volley.Any(stage.m_CharaList, rect, crushes);

@@ -68,7 +68,7 @@ std::size_t cVolleyCharas::BoxKeyHash::operator()(const BoxKey& key) const
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-void cVolleyCharas::File(cNpcObj& chara, std::int64_t order)
+bool cVolleyCharas::File(cNpcObj& chara, std::int64_t order)
 {
     const DRect box = chara.Box();
     auto [spot, added] = m_Spots.try_emplace(BoxKey{box}, static_cast<int>(m_SpotBoxes.size()));
@@ -77,7 +77,6 @@ void cVolleyCharas::File(cNpcObj& chara, std::int64_t order)
         m_SpotBoxes.push_back(box);
         m_SpotHead.push_back(-1);
         m_SpotStanding.push_back(0);
-        m_Grid.File(spot->second, box);
     }
     const int filing = static_cast<int>(m_Charas.size());
     m_Filing[&chara] = filing;
@@ -87,6 +86,13 @@ void cVolleyCharas::File(cNpcObj& chara, std::int64_t order)
     m_NextOnSpot.push_back(m_SpotHead[s]);
     m_SpotHead[s] = filing;
     ++m_SpotStanding[s];
+    return added;
+}
+
+void cVolleyCharas::FileInGrid(cNpcObj& chara, std::int64_t order)
+{
+    if (File(chara, order))
+        m_Grid.File(static_cast<int>(m_SpotBoxes.size()) - 1, m_SpotBoxes.back());
 }
 
 // The character leaves its spot; an empty spot is gone (the grid and the
@@ -117,7 +123,7 @@ void cVolleyCharas::FileReachedAgain()
             continue;
         const std::int64_t order = m_Order[old];
         Unfile(old);
-        if (stays) File(*chara, order);
+        if (stays) FileInGrid(*chara, order);
     }
     m_Reached.clear();
     if (m_Stepping) m_Reached.push_back(m_Stepping);
@@ -126,17 +132,9 @@ void cVolleyCharas::FileReachedAgain()
 void cVolleyCharas::Gather(const DRect& rect)
 {
     m_Found.clear();
-    m_Grid.Walk(rect, [&](int spot) {
-        const auto s = static_cast<std::size_t>(spot);
-        if (m_SpotStanding[s] == 0) return cChainGrid::Step::Drop;
-        if (!m_SpotBoxes[s].Intersects(rect))
-            ++m_Looked;
-        else
-            OnSpot(spot, [&](std::size_t filing) {
-                m_Found.push_back(static_cast<int>(filing));
-                return false;
-            });
-        return cChainGrid::Step::Next;
+    OnSpotsMeeting(rect, [&](std::size_t filing) {
+        m_Found.push_back(static_cast<int>(filing));
+        return false;
     });
     std::make_heap(m_Found.begin(), m_Found.end(), Later());
 }
@@ -163,7 +161,7 @@ void cVolleyCharas::Added(cNpcObj& chara)
 {
     if (!m_Taken) return;
     const std::int64_t order = m_NextOrder++;
-    if (Standing(chara)) File(chara, order);
+    if (Standing(chara)) FileInGrid(chara, order);
 }
 
 void cVolleyCharas::Removed(const cNpcObj& chara)

@@ -71,12 +71,20 @@ private:
     static cNpcObj& CharaOf(cNpcObj* chara) { return *chara; }
     static bool Standing(const cNpcObj& chara) { return chara.m_Present && !chara.m_Dying; }
     void Drop();
-    void File(cNpcObj& chara, std::int64_t order);
+    // Files the character on the spot of its box; true when the spot is
+    // new (the last one), which the grid does not hold yet.
+    bool File(cNpcObj& chara, std::int64_t order);
+    // Files the character, and a new spot in the grid.
+    void FileInGrid(cNpcObj& chara, std::int64_t order);
     void Unfile(std::size_t filing);
     void FileReachedAgain();
     // Calls f(filing) for each character standing on the spot until it
     // answers true, unlinking those that left; true when one did.
     template <class F> bool OnSpot(int spot, F&& f);
+    // Calls f(filing) for the characters on the spots that meet the
+    // rectangle until it answers true (dropping the spots that are gone);
+    // true when one did.
+    template <class F> bool OnSpotsMeeting(const DRect& rect, F&& f);
     // The filings whose boxes meet the rectangle, into m_Found in no order.
     void Gather(const DRect& rect);
     // The next of them in list order (a filing), taking it out; -1 when none
@@ -176,17 +184,14 @@ template <class Charas> bool cVolleyCharas::ByPlace(Charas& charas)
     m_Taken = true;
     if (m_Stepping) m_Reached.push_back(m_Stepping);
     m_NextOrder = 0;
-    std::vector<DRect> boxes;
-    for (auto& each : charas) {
-        const cNpcObj& chara = CharaOf(each);
-        if (Standing(chara)) boxes.push_back(chara.Box());
-    }
-    m_Grid.Shape(boxes);
     for (auto& each : charas) {
         cNpcObj& chara = CharaOf(each);
         if (Standing(chara)) File(chara, m_NextOrder);
         ++m_NextOrder;
     }
+    m_Grid.Shape(m_SpotBoxes);
+    for (std::size_t spot = 0; spot < m_SpotBoxes.size(); ++spot)
+        m_Grid.File(static_cast<int>(spot), m_SpotBoxes[spot]);
     return true;
 }
 
@@ -221,6 +226,11 @@ bool cVolleyCharas::Any(Charas& charas, const DRect& rect, Test&& test)
 {
     if (!ByPlace(charas)) return AnyOf(charas, rect, test);
     CheckNear(charas, rect);
+    return OnSpotsMeeting(rect, [&](std::size_t filing) { return test(*m_Charas[filing]); });
+}
+
+template <class F> bool cVolleyCharas::OnSpotsMeeting(const DRect& rect, F&& f)
+{
     return m_Grid.Walk(rect, [&](int spot) {
         const auto s = static_cast<std::size_t>(spot);
         if (m_SpotStanding[s] == 0) return cChainGrid::Step::Drop;
@@ -228,9 +238,7 @@ bool cVolleyCharas::Any(Charas& charas, const DRect& rect, Test&& test)
             ++m_Looked;
             return cChainGrid::Step::Next;
         }
-        return OnSpot(spot, [&](std::size_t filing) { return test(*m_Charas[filing]); })
-                   ? cChainGrid::Step::Stop
-                   : cChainGrid::Step::Next;
+        return OnSpot(spot, f) ? cChainGrid::Step::Stop : cChainGrid::Step::Next;
     });
 }
 

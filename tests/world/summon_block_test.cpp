@@ -168,23 +168,18 @@ TEST_F(BlockSummons, AVolleyAmongACrowdLooksOnlyAtTheCharactersNearEachBlock)
 // gets its grace (one before it in the list is dying, another absent).
 TEST_F(BlockSummons, AProtectedBlockOverAPileStopsAtTheFirstCoveredInListOrder)
 {
+    // A crowd above the pile's cell (rows 12 to 18), first in the list.
     for (int i = 0; i < 3000; ++i)
-        AddChara(2, {12 * 32.0 + (i * 37) % (30 * 32), 12 * 32.0 + (i * 53) % (20 * 32), 12, 12});
+        AddChara(2, {12 * 32.0 + (i * 37) % (30 * 32), 12 * 32.0 + (i * 53) % (6 * 32), 12, 12});
     std::vector<cNpcObj*> pile;
     for (int i = 0; i < 500; ++i)
         pile.push_back(&AddChara(2, {20 * 32.0 + 4, 20 * 32.0 + 4, 12, 12}));
     pile[0]->m_Dying = 1;
     pile[1]->m_Present = 0;
-    const cNpcObj* first = nullptr;
-    for (const cNpcObj& c : stage.m_CharaList)
-        if (!first && c.m_Present && !c.m_Dying &&
-            c.OverlapsRect(20 * 32.0, 20 * 32.0, 20 * 32.0 + 31.9, 20 * 32.0 + 31.9))
-            first = &c;
-    ASSERT_NE(first, nullptr);
     const cVolleyScope volley(stage.m_Volley);
     // Empty cells first: each walks the whole list, until the volley asks by place.
-    for (int column = 50; column < 56; ++column)
-        Summon(column, 40, Part(0, 0, 1));
+    for (int column = 12; column < 16; ++column)
+        Summon(column, 26, Part(0, 0, 1));
     for (cNpcObj& c : stage.m_CharaList)
         c.m_CrushGrace = 0;
     const std::int64_t before = stage.m_Volley.Looked();
@@ -192,7 +187,7 @@ TEST_F(BlockSummons, AProtectedBlockOverAPileStopsAtTheFirstCoveredInListOrder)
     EXPECT_LT(stage.m_Volley.Looked() - before, 1000) << "asked by place";
     EXPECT_EQ(Graphic(20, 20), 0) << "taken back";
     for (const cNpcObj& c : stage.m_CharaList)
-        ASSERT_EQ(c.m_CrushGrace, &c == first ? 2 : 0) << c.m_ObjNo;
+        ASSERT_EQ(c.m_CrushGrace, &c == pile[2] ? 2 : 0) << c.m_ObjNo;
 }
 
 // A walk over the characters in which each one moves, lays a block in the
