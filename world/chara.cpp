@@ -44,6 +44,12 @@ cCharaObj::cCharaObj(const cCharaObj& other) : cGameObj(other), CharaFields(othe
     RelinkFlows();
 }
 
+cCharaObj::cCharaObj(cCharaObj&& other) : cGameObj(std::move(other)), CharaFields(std::move(other))
+{
+    m_GroupList = -1;
+    RelinkFlows();
+}
+
 cCharaObj& cCharaObj::operator=(const cCharaObj& other)
 {
     if (this == &other) return *this;

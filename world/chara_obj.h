@@ -136,6 +136,7 @@ public:
     // A copy is entered in no group list, and its running flows point at
     // its own flows.
     cCharaObj(const cCharaObj& other);
+    cCharaObj(cCharaObj&& other);
     cCharaObj& operator=(const cCharaObj& other);
     ~cCharaObj() override;
 

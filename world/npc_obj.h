@@ -12,6 +12,9 @@
 class cNpcObj : public cCharaObj {
 public:
     cNpcObj();
+    cNpcObj(const cNpcObj&) = default;
+    cNpcObj(cNpcObj&&) = default;
+    cNpcObj& operator=(const cNpcObj&) = default;
     ~cNpcObj() override;
 
     int ScaleHitBox(int scale) override;

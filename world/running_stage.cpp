@@ -113,7 +113,16 @@ void cRunningStage::UnlinkChara(cCharaObj& chara)
 
 cNpcObj& cRunningStage::AddChara(const cNpcObj& chara)
 {
-    cNpcObj& stored = m_CharaList.emplace_back(chara);
+    return Enter(m_CharaList.emplace_back(chara));
+}
+
+cNpcObj& cRunningStage::AddChara(cNpcObj&& chara)
+{
+    return Enter(m_CharaList.emplace_back(std::move(chara)));
+}
+
+cNpcObj& cRunningStage::Enter(cNpcObj& stored)
+{
     LinkChara(stored);
     m_Volley.Added(stored);
     if (stored.m_Def.bSolid) {

@@ -186,9 +186,10 @@ public:
     // The player or computer character of that number ("FindObjectByNumber").
     cCharaObj* FindObjectByNumber(int number) { return FindCharaByNumber(number); }
     // Appends a copy of a computer character (or an item; a shot is moved
-    // in) and registers it: its number, its group list. Returns the stored
-    // object.
+    // in; a character may be) and registers it: its number, its group list.
+    // Returns the stored object.
     cNpcObj& AddChara(const cNpcObj& chara);
+    cNpcObj& AddChara(cNpcObj&& chara);
     cItemObj& AddItem(const cItemObj& item);
     cShotObj& AddShot(cShotObj shot);
     // Removes a character from the stage with every link to it: the
@@ -350,6 +351,8 @@ private:
     BlockCell& OutsideCell();
     // The cell's appearance conditions hold.
     bool BlockCondsHold(BlockCell& cell);
+    // AddChara's registration of the character it stored.
+    cNpcObj& Enter(cNpcObj& stored);
     // Enters a character in its number index and its group list; the reverse.
     void LinkChara(cCharaObj& chara);
     void UnlinkChara(cCharaObj& chara);

@@ -4,6 +4,8 @@
 
 #include "world/summons.h"
 
+#include <utility>
+
 #include "core/checked_access.h"
 #include "core/saturate.h"
 #include "data/ed_palette.h"
@@ -92,17 +94,20 @@ void SummonChara(std::list<cNpcObj>&, double x, double y, int group, int facing,
     cRunningStage& stage = RunStage();
     const int copies = static_cast<std::int8_t>(def.nCopies);
     for (int i = 0; i <= copies && stage.MadeCharas() < kMaxCharas; ++i) {
-        cEdChara copy = def;
+        // The definition is copied once, into the character, and set up
+        // there; the character is then moved into the stage.
+        cNpcObj temp;
+        cEdChara& copy = temp.m_Def;
+        copy = def;
         copy.nFacing = static_cast<std::uint8_t>(facing);
         copy.nGroup = static_cast<std::uint8_t>(group);
         if (shot.m_Option11) copy.nScoreGain = 0;
-        cNpcObj temp;
         temp.SetupNpc(serial, copy, nullptr, x + 336, y + 336, i);
         const double dx = copy.CopyOffsetX(i, copy.nFacing);
         const double dy = copy.CopyOffsetY(i, copy.nFacing);
         PlaceBox(temp, x, y, dx, dy);
         if (!temp.IsInsideStage(1)) continue;
-        cNpcObj& chara = stage.AddChara(temp);
+        cNpcObj& chara = stage.AddChara(std::move(temp));
         chara.UpdateScreenBox();
         if (IsPlaceBlocked(chara)) {
             stage.EraseChara(stage.CharaNode(chara));

@@ -82,6 +82,30 @@ TEST_F(CharaSummons, CopiesAreLaidOutFromThePictureCorner)
     }
 }
 
+// A summon sets its own character up from the definition and changes
+// nothing of the definition itself, which the palette keeps for the next.
+TEST_F(CharaSummons, TheSummonedCharacterTakesItsSettingsAndTheDefinitionKeepsItsOwn)
+{
+    cEdChara def = Def();
+    def.nSize = 0;
+    def.nFacing = 0;
+    cEdShot shot = Part();
+    shot.m_Option11 = 1; // the summoned give no score
+    SummonChara(stage.m_CharaList, 640, 640, 5, 1, shot, def, stage.m_CharaSerial);
+    const auto charas = Charas();
+    ASSERT_EQ(charas.size(), 1u);
+    const cNpcObj& chara = *charas[0];
+    EXPECT_EQ(chara.m_Def.nSize, 1);
+    EXPECT_EQ(chara.m_Def.nFacing, 1);
+    EXPECT_EQ(chara.m_Def.nGroup, 5);
+    EXPECT_EQ(chara.m_Def.nScoreGain, 0);
+    EXPECT_EQ(chara.m_Group, 5);
+    EXPECT_EQ(def.nSize, 0);
+    EXPECT_EQ(def.nFacing, 0);
+    EXPECT_EQ(def.nGroup, 4);
+    EXPECT_EQ(def.nScoreGain, 50);
+}
+
 TEST_F(CharaSummons, ABlockedCopyGoesAgainAndTakesNoNumber)
 {
     cEdChara def = Def();
