@@ -303,7 +303,8 @@ BENCHMARK(BM_ContactStress)
     ->Apply(AddRange);
 
 // The shot pile (bench/shot_pile.h) at the shot cap, stepped without
-// drawing: the milliseconds of a frame, with the shots it holds.
+// drawing: the milliseconds of a frame, with the shots it holds, at speed
+// levels 1, 4 and 10 (a new stage's level: ten sub-steps a frame).
 void BM_Pile(benchmark::State& state)
 {
     cRecordingServices services;
@@ -335,7 +336,7 @@ void BM_Pile(benchmark::State& state)
     state.counters["x_realtime"] =
         benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Pile)->ArgName("level")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Apply(AddRange);
+BENCHMARK(BM_Pile)->ArgName("level")->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(AddRange);
 
 // The world's state hash of the stress stage, which a frame being recorded
 // into a replay notes after its step.
