@@ -336,7 +336,13 @@ void BM_Pile(benchmark::State& state)
     state.counters["x_realtime"] =
         benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Pile)->ArgName("level")->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(AddRange);
+BENCHMARK(BM_Pile)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(AddRange);
 
 // The world's state hash of the stress stage, which a frame being recorded
 // into a replay notes after its step.

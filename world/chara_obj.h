@@ -133,8 +133,8 @@ struct CharaFields {
 class cCharaObj : public cGameObj, public CharaFields {
 public:
     cCharaObj();
-    // A copy is entered in no group list, and its running flows point at
-    // its own flows.
+    // A copy (or a character moved) is entered in no group list, and its
+    // running flows point at its own flows.
     cCharaObj(const cCharaObj& other);
     cCharaObj(cCharaObj&& other);
     cCharaObj& operator=(const cCharaObj& other);

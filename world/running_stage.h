@@ -185,8 +185,8 @@ public:
     cShotObj* FindShotByNumber(int number);
     // The player or computer character of that number ("FindObjectByNumber").
     cCharaObj* FindObjectByNumber(int number) { return FindCharaByNumber(number); }
-    // Appends a copy of a computer character (or an item; a shot is moved
-    // in; a character may be) and registers it: its number, its group list.
+    // Appends a computer character, copied or moved in (an item is copied,
+    // a shot moved in), and registers it: its number, its group list.
     // Returns the stored object.
     cNpcObj& AddChara(const cNpcObj& chara);
     cNpcObj& AddChara(cNpcObj&& chara);
