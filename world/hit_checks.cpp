@@ -111,7 +111,7 @@ bool ShotMeetsChara(const cShotObj& s, const cCharaObj& c)
 // death or a gift ran flows or commands.
 int ShotHitsChara(cRunningStage& stage, cShotObj& s, cCharaObj& c, bool& scheduled, bool& ranFlows)
 {
-    c.FireFlows(7);
+    c.FireFlows(kTriggerShotHit);
     const cEdShot& d = s.m_Def;
     if (d.m_Power == 0 && d.m_Impact == 0 && d.m_ItemPalette == 0) return 0;
     if (c.IsHitProtected()) return 0;

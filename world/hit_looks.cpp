@@ -19,7 +19,7 @@ bool ShotTakesPart(const cShotObj& s, bool onScreenOnly)
 // looks again.
 bool ShotsReach(const cCharaObj& c)
 {
-    return !c.IsHitProtected() || c.MayFireFlows(7);
+    return !c.IsHitProtected() || c.MayFireFlows(kTriggerShotHit);
 }
 
 // How far ahead of the object it reads a look asks for an object's fields:
@@ -73,7 +73,9 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     l.shotCollides.resize(n);
     l.shotStrength.resize(n);
     l.shotGroup.resize(n);
+    l.shotHarmless.resize(n);
     l.colliders = 0;
+    l.harmless = 0;
     // Written through copies of the pointers, which the stores cannot change.
     LookEntry<cShotObj>* const shots = l.shots.data();
     DRect* const hit = l.shotHit.data();
@@ -81,6 +83,7 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     std::uint8_t* const collides = l.shotCollides.data();
     std::int8_t* const strength = l.shotStrength.data();
     int* const group = l.shotGroup.data();
+    std::uint8_t* const harmless = l.shotHarmless.data();
     const bool onScreenOnly = HitsOnScreenOnly();
     GridReach reach, both;
     std::size_t i = 0;
@@ -98,9 +101,12 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
         reach.y = std::max(reach.y, hit[i].y2 - hit[i].y1);
         both.x = std::max(both.x, std::max(hit[i].x2, box[i].x2) - std::min(hit[i].x1, box[i].x1));
         both.y = std::max(both.y, std::max(hit[i].y2, box[i].y2) - std::min(hit[i].y1, box[i].y1));
-        collides[i] = s->m_Def.m_HitShots != 0 ? 1 : 0;
-        strength[i] = s->m_Def.m_Strength;
+        const cEdShot& def = s->m_Def;
+        collides[i] = def.m_HitShots != 0 ? 1 : 0;
+        strength[i] = def.m_Strength;
+        harmless[i] = def.m_Power == 0 && def.m_Impact == 0 && def.m_ItemPalette == 0 ? 1 : 0;
         l.colliders += collides[i];
+        l.harmless += harmless[i];
         ++i;
     });
     while (lastGroup < kGroupCount)

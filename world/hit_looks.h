@@ -13,6 +13,9 @@
 #include "world/running_stage.h"
 #include "world/shot_spots.h"
 
+// The trigger of the flows a character starts when a shot meets it.
+inline constexpr int kTriggerShotHit = 7;
+
 // An object as the lists held it when the pass last looked. The entries of
 // a look are in group order and, within a group, in list order, so that an
 // entry's index is its place in the visiting order.
@@ -47,11 +50,15 @@ struct HitLooks {
     std::vector<DRect> shotBox;
     std::vector<std::uint8_t> shotCollides; // with shots
     std::vector<std::int8_t> shotStrength;
-    std::vector<int> shotGroup;  // the group list each is in
+    std::vector<int> shotGroup; // the group list each is in
+    // Shots of no power, impact or item: a hit only starts the character's
+    // hit flows.
+    std::vector<std::uint8_t> shotHarmless;
+    std::size_t harmless = 0;
     int groupStart[kGroupCount + 1] = {}; // each group's first entry
-    std::size_t colliders = 0;   // the shots that collide with shots
-    GridReach shotReach;         // of the hit boxes
-    GridReach bothReach;         // of the two boxes of a shot taken together
+    std::size_t colliders = 0;            // the shots that collide with shots
+    GridReach shotReach;                  // of the hit boxes
+    GridReach bothReach;                  // of the two boxes of a shot taken together
     bool shotsCurrent = false;
 
     std::vector<LookEntry<cCharaObj>> charas;
@@ -60,6 +67,13 @@ struct HitLooks {
     std::vector<int> charaGroup;          // the group list each is in
     std::vector<std::uint8_t> charaMeets; // contacts
     std::vector<std::uint8_t> charaShot;  // shots
+    // Of those that take shots, the ones whose hit flows may start, marked
+    // while harmless shots are in the look: no other gains one until flows
+    // run, and the pass then looks again.
+    std::vector<std::uint8_t> charaHitFlows;
+    std::size_t hitFlows = 0;
+    // The hit boxes with those of harmless shots left out (kEmptyBox).
+    std::vector<DRect> shotHarmfulHit;
     bool charasCurrent = false;
     bool charasSame = false; // the same characters in the same places as the look before
 

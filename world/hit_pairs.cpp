@@ -8,9 +8,11 @@
 namespace {
 
 // Makes the pairs of the first pass, in the visiting order, from those the
-// grid found. The grid gives them ascending by shot, then by character;
-// entries are in group order, so only the group pair (the key's top six
-// bits) is out of order: a stable count sort by it.
+// grid found, leaving out those of a harmless shot with a character whose
+// hit flows cannot start (nothing would happen). The grid gives them
+// ascending by shot, then by character; entries are in group order, so
+// only the group pair (the key's top six bits) is out of order: a stable
+// count sort by it.
 void PairsByGroups(HitLooks& l)
 {
     constexpr int kBuckets = 64;
@@ -20,6 +22,11 @@ void PairsByGroups(HitLooks& l)
     auto bucket = [shotGroup, charaGroup](const GridPair& f) {
         return (shotGroup[f.query] & 7) << 3 | (charaGroup[f.entered] & 7);
     };
+    if (l.harmless != 0 && l.hitFlows != 0)
+        std::erase_if(l.found, [&l](const GridPair& f) {
+            return l.shotHarmless[static_cast<std::size_t>(f.query)] &&
+                   !l.charaHitFlows[static_cast<std::size_t>(f.entered)];
+        });
     for (const GridPair& f : l.found)
         ++start[bucket(f) + 1];
     for (int b = 0; b < kBuckets; ++b)
@@ -30,6 +37,29 @@ void PairsByGroups(HitLooks& l)
         pairs[start[bucket(f)]++] = {
             PairKey(shotGroup[f.query], charaGroup[f.entered], f.query, f.entered), f.query,
             f.entered};
+}
+
+// The boxes the shots ask for characters with. A harmless shot only starts
+// the hit flows of the characters it meets: those whose hit flows may start
+// are marked, and while there are none, harmless shots ask for nothing, so
+// that a pile of them costs no pairs.
+const std::vector<DRect>& ShotAsks(HitLooks& l)
+{
+    l.hitFlows = 0;
+    if (l.harmless == 0) return l.shotHit;
+    const std::size_t charas = l.charas.size();
+    l.charaHitFlows.resize(charas);
+    for (std::size_t k = 0; k < charas; ++k) {
+        const bool starts = l.charaShot[k] && l.charas[k].object->MayFireFlows(kTriggerShotHit);
+        l.charaHitFlows[k] = starts ? 1 : 0;
+        l.hitFlows += l.charaHitFlows[k];
+    }
+    if (l.hitFlows != 0) return l.shotHit;
+    const std::size_t shots = l.shots.size();
+    l.shotHarmfulHit.resize(shots);
+    for (std::size_t i = 0; i < shots; ++i)
+        l.shotHarmfulHit[i] = l.shotHarmless[i] ? kEmptyBox : l.shotHit[i];
+    return l.shotHarmfulHit;
 }
 
 // Asks the grid as filed; false when the pairs of shots would cost more
@@ -194,11 +224,12 @@ void FindShotCharaPairs(cRunningStage& stage, HitLooks& l)
     l.found.clear();
     l.shotShot.clear();
     l.shotShotCurrent = false;
+    const std::vector<DRect>& hitAsks = ShotAsks(l);
     if (l.colliders != 0 && stage.m_ShotsCrowdedFor == 0) {
         const GridLayer layers[] = {{&l.charaShotBox, &l.charaGroup, &l.charaShot},
                                     {&l.shotBox, &l.shotGroup, &l.shotCollides}};
         l.grid.Build(layers, l.bothReach);
-        const GridAsk asks[] = {{&l.shotHit, &l.found}, {&l.shotBox, &l.shotShot}};
+        const GridAsk asks[] = {{&hitAsks, &l.found}, {&l.shotBox, &l.shotShot}};
         l.shotShotCurrent = SearchShotPairs(stage, l, asks);
     }
     if (!l.shotShotCurrent) {
@@ -206,7 +237,7 @@ void FindShotCharaPairs(cRunningStage& stage, HitLooks& l)
         l.shotShot.clear();
         const GridLayer layers[] = {{&l.charaShotBox, &l.charaGroup, &l.charaShot}};
         l.grid.Build(layers, l.shotReach);
-        const GridAsk asks[] = {{&l.shotHit, &l.found}};
+        const GridAsk asks[] = {{&hitAsks, &l.found}};
         l.grid.Pairs(l.shotGroup, asks);
         l.compared += l.grid.Compared();
     }

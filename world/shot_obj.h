@@ -166,14 +166,17 @@ READ_SET(kShotStepReads, 9, READ_FIELD(cShotObj, m_X), READ_FIELD(cShotObj, m_Y)
          READ_FIELD(cShotObj, m_Def.m_PassBlocks));
 
 // What the hit checks' look at the shots reads of each shot: its box, its
-// hit rectangle and whether its definition collides with shots. The look
-// asks for them ahead.
+// hit rectangle, whether its definition collides with shots and at what
+// strength, and whether it does anything to a character. The look asks for
+// them ahead.
 READ_SET(kShotLookReads, 8, READ_FIELD(cShotObj, m_X), READ_FIELD(cShotObj, m_Y),
          READ_FIELD(cShotObj, m_Right), READ_FIELD(cShotObj, m_Bottom),
          READ_FIELD(cShotObj, m_OnScreen), READ_FIELD(cShotObj, m_ObjNo),
          READ_FIELD(cShotObj, m_HitLeft), READ_FIELD(cShotObj, m_HitTop),
          READ_FIELD(cShotObj, m_HitRight), READ_FIELD(cShotObj, m_HitBottom),
-         READ_FIELD(cShotObj, m_Def.m_HitShots));
+         READ_FIELD(cShotObj, m_Def.m_HitShots), READ_FIELD(cShotObj, m_Def.m_Strength),
+         READ_FIELD(cShotObj, m_Def.m_Power), READ_FIELD(cShotObj, m_Def.m_Impact),
+         READ_FIELD(cShotObj, m_Def.m_ItemPalette));
 
 // What a shot-and-character pair's outcome reads first of the shot.
 READ_SET(kShotPairReads, 4, READ_FIELD(cShotObj, m_HitLeft), READ_FIELD(cShotObj, m_HitTop),

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "world/contact_fixture.h"
+#include "world/flow_fixture.h"
 #include "world/hit_checks.h"
+#include "world/hit_looks.h"
 #include "world/shot_obj.h"
 #include "world/trace.h"
 
@@ -94,6 +96,34 @@ TEST_F(HitCrowds, ACrowdOfOneGroupCostsItselfNothing)
     EXPECT_LT(HitCheckComparisons(), 100);
 }
 
+// A pile of harmless shots (no power, impact or item) on characters: their
+// hit only starts a character's hit flows, so the pile costs the checks
+// nothing while no character has a hit flow that may start, and starts it
+// where one has.
+TEST_F(HitCrowds, HarmlessShotsMeetOnlyCharactersWhoseHitFlowsMayStart)
+{
+    const NoTrace quiet;
+    cNpcObj& plain = AddChara(2, {1000, 1000});
+    cNpcObj& watching = AddChara(3, {1004, 1004});
+    cEdShot harmless = ShotDef();
+    harmless.m_Pierce = 1;
+    for (int i = 0; i < kCrowd; ++i)
+        AddShot(1, 995 + i % 10, 1000 + i % 7, harmless);
+    EXPECT_EQ(CheckHits(), 0);
+    EXPECT_LT(HitCheckComparisons(), 100);
+    // A hit flow, waiting for a shot.
+    watching.m_Def.Flows = {test::Flow(kTriggerShotHit, {test::Command(1, 10)})};
+    watching.InstallFlows(watching.m_Def.Flows, 0, 0, -1);
+    ASSERT_EQ(watching.m_FlowRuns.size(), 1u);
+    EXPECT_EQ(watching.m_FlowRuns[0].m_Running, 0);
+    EXPECT_EQ(CheckHits(), 0);
+    EXPECT_NE(watching.m_FlowRuns[0].m_Running, 0);
+    EXPECT_TRUE(plain.m_FlowRuns.empty());
+    EXPECT_EQ(plain.m_Hp, 10);
+    EXPECT_EQ(watching.m_Hp, 10);
+    EXPECT_EQ(stage.m_ShotList.size(), static_cast<std::size_t>(kCrowd));
+}
+
 // The nested loops of the shots-against-shots pass over a scene: the shots
 // it removes.
 struct ModelShot {
@@ -166,8 +196,8 @@ TEST_F(HitCrowds, CrowdsThatMeetCancelAsTheNestedLoopsDo)
                                   ? AddShot(group, x + dx, y, def)
                                   : AddShot(group, static_cast<double>(200 + random() % 1000),
                                             static_cast<double>(100 + random() % 800), def);
-                model.push_back({s.m_ObjNo, group, {s.m_X, s.m_Y, s.m_Right, s.m_Bottom},
-                                 collides, strength});
+                model.push_back(
+                    {s.m_ObjNo, group, {s.m_X, s.m_Y, s.m_Right, s.m_Bottom}, collides, strength});
             }
         }
         const std::set<int> gone = ShotsRemoved(model);
