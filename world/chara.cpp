@@ -18,16 +18,58 @@
 
 namespace {
 
+// The step an AnimeSet frame gives: its picture for its time in tenths of
+// a second, at 6 drawn frames a tenth.
+FrameStep StepOf(const cEdAnimeFrame& frame)
+{
+    return {frame.m_PictureNo, SaturateToInt32(std::int64_t{frame.m_Time} * 6), 1};
+}
+
+// The loop code that ends every sequence of an AnimeSet.
+constexpr FrameStep kLoopStep{-2, 0, 1};
+
+// Whether a table holds the sequences of an AnimeSet record: each anime's
+// frames, then the loop code.
+bool HoldsSequences(const std::vector<FrameSeq>& table, const cEdAnimeSet& set)
+{
+    if (table.size() != set.m_Animes.size()) return false;
+    for (std::size_t a = 0; a < table.size(); ++a) {
+        const FrameSeq& seq = table[a];
+        const std::vector<cEdAnimeFrame>& frames = set.m_Animes[a].m_Frames;
+        if (seq.size() != frames.size() + 1 || seq.back() != kLoopStep) return false;
+        for (std::size_t f = 0; f < frames.size(); ++f)
+            if (seq[f] != StepOf(frames[f])) return false;
+    }
+    return true;
+}
+
+std::vector<FrameSeq> SequencesOf(const cEdAnimeSet& set)
+{
+    std::vector<FrameSeq> seqs;
+    seqs.reserve(set.m_Animes.size());
+    for (const cEdAnime& anime : set.m_Animes) {
+        FrameSeq seq;
+        seq.reserve(anime.m_Frames.size() + 1);
+        for (const cEdAnimeFrame& frame : anime.m_Frames)
+            seq.push_back(StepOf(frame));
+        seq.push_back(kLoopStep);
+        seqs.push_back(std::move(seq));
+    }
+    return seqs;
+}
+
 // The frame sequences of an AnimeSet record as a table that every
 // character showing the record shares: the table last made for each record
-// is handed out again while the record still gives the same sequences.
-FrameSeqTable AnimeSetTable(std::size_t record, std::vector<FrameSeq> seqs)
+// is handed out again while the record still gives the same sequences,
+// which is checked in place, so that a character made from a record that
+// has not changed allocates nothing for it.
+FrameSeqTable AnimeSetTable(std::size_t record, const cEdAnimeSet& set)
 {
     static auto& tables = *new std::vector<FrameSeqTable>;
     if (record >= tables.size()) tables.resize(record + 1);
     FrameSeqTable& table = tables[record];
-    if (!table || *table != seqs)
-        table = std::make_shared<const std::vector<FrameSeq>>(std::move(seqs));
+    if (!table || !HoldsSequences(*table, set))
+        table = std::make_shared<const std::vector<FrameSeq>>(SequencesOf(set));
     return table;
 }
 
@@ -177,25 +219,14 @@ void cCharaObj::SetAnimeSet(int number, int force)
 {
     if (!force && number == m_Def.nAnimeSet) return;
     m_Def.nAnimeSet = static_cast<std::int16_t>(number);
-    std::vector<FrameSeq> seqs;
     // A number outside the table (bit 15 set, or beyond it) is a
     // checked-access failure, which gives record 0.
     const std::vector<cEdAnimeSet>& records = g_Database.AnimeSet;
     const cEdAnimeSet& set = VecAt(records, number);
-    const std::size_t record =
-        number >= 0 && static_cast<std::size_t>(number) < records.size()
-            ? static_cast<std::size_t>(number)
-            : 0;
-    seqs.reserve(set.m_Animes.size());
-    for (const cEdAnime& anime : set.m_Animes) {
-        FrameSeq seq;
-        seq.reserve(anime.m_Frames.size() + 1);
-        for (const cEdAnimeFrame& frame : anime.m_Frames)
-            seq.push_back({frame.m_PictureNo, SaturateToInt32(std::int64_t{frame.m_Time} * 6), 1});
-        seq.push_back({-2, 0, 1});
-        seqs.push_back(std::move(seq));
-    }
-    m_Anime.Build(AnimeSetTable(record, std::move(seqs)));
+    const std::size_t record = number >= 0 && static_cast<std::size_t>(number) < records.size()
+                                   ? static_cast<std::size_t>(number)
+                                   : 0;
+    m_Anime.Build(AnimeSetTable(record, set));
     // The current sequence stays; its step and counter start again.
     m_Anime.Set(m_Anime.CurrentSequence(), 1);
 }

@@ -48,6 +48,10 @@ void BuildAnimSchedule(cFlowRun& run)
 {
     const std::int64_t b = StageSubSteps();
     std::int64_t v = 0;
+    run.m_Anims.reserve(static_cast<std::size_t>(
+        std::count_if(run.m_Commands.begin(), run.m_Commands.end(), [](const cCommandRun& c) {
+            return c.m_Command && c.m_Command->m_Anime != 0;
+        })));
     for (std::size_t j = 0; j < run.m_Commands.size(); ++j) {
         const cCommandRun& current = run.m_Commands[j];
         if (!current.m_Command) continue;
@@ -91,6 +95,7 @@ void BuildRun(cCharaObj& chara, cFlowRun& run, int index, int facing)
     run.m_Flow = &flow;
     run.m_Serial = chara.m_FlowSerial;
     if (chara.m_FlowSerial < INT_MAX) ++chara.m_FlowSerial;
+    run.m_KeyConds.reserve(flow.m_KeyConds.size());
     for (const cEdKeyCond& key : flow.m_KeyConds)
         run.m_KeyConds.push_back(&key);
     run.m_Commands.resize(flow.m_Commands.size());

@@ -14,6 +14,10 @@ struct DDSURFACEDATA;
 class cItemObj : public cGameObj {
 public:
     cItemObj();
+    cItemObj(const cItemObj&) = default;
+    cItemObj(cItemObj&&) = default;
+    cItemObj& operator=(const cItemObj&) = default;
+    cItemObj& operator=(cItemObj&&) = default;
     ~cItemObj() override;
 
     int ScaleHitBox(int scale) override;

@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/checked_access.h"
@@ -13,22 +15,46 @@ namespace {
 
 constexpr int kEndCode = -4;
 
+// The sequence of an Anime as a table of one, shared by every overlay that
+// shows it as it stands while the Anime gives the same steps (checked in
+// place, so that an overlay of an unchanged Anime allocates no table).
+FrameSeqTable SharedAnimeTable(int anime)
+{
+    static auto& tables = *new std::vector<FrameSeqTable>;
+    const FrameSeq& seq = VecAt(g_AnimeSeqs, anime);
+    const std::size_t slot = anime >= 0 && static_cast<std::size_t>(anime) < g_AnimeSeqs.size()
+                                 ? static_cast<std::size_t>(anime)
+                                 : 0;
+    if (slot >= tables.size()) tables.resize(slot + 1);
+    FrameSeqTable& table = tables[slot];
+    if (!table || table->front() != seq)
+        table = std::make_shared<const std::vector<FrameSeq>>(1, seq);
+    return table;
+}
+
+// The sequence of a scheduled animation: the Anime's own, or its copy with
+// the held part lasting as long as the command holds it.
+FrameSeqTable ScheduledTable(const FlowAnimEntry& entry)
+{
+    if (entry.m_Hold <= 1 || !entry.m_HoldSwitch) return SharedAnimeTable(entry.m_Anime);
+    FrameSeq seq = VecAt(g_AnimeSeqs, entry.m_Anime);
+    for (FrameStep& step : seq) {
+        if (!step.m_Flag) continue;
+        const long long lengthened = static_cast<long long>(step.m_Duration) + entry.m_Hold - 1;
+        step.m_Duration = lengthened > INT_MAX ? INT_MAX : static_cast<int>(lengthened);
+        break;
+    }
+    std::vector<FrameSeq> table;
+    table.push_back(std::move(seq));
+    return std::make_shared<const std::vector<FrameSeq>>(std::move(table));
+}
+
 // An overlay for a scheduled animation: it shows its lead-in, counting down
 // to the start of its command, then lasts the command's hold frames.
 OverlayAnim MakeScheduledOverlay(const FlowAnimEntry& entry, int serial)
 {
-    FrameSeq seq = VecAt(g_AnimeSeqs, entry.m_Anime);
-    // The held part lasts as long as the command holds it.
-    if (entry.m_Hold > 1 && entry.m_HoldSwitch) {
-        for (FrameStep& step : seq) {
-            if (!step.m_Flag) continue;
-            const long long lengthened = static_cast<long long>(step.m_Duration) + entry.m_Hold - 1;
-            step.m_Duration = lengthened > INT_MAX ? INT_MAX : static_cast<int>(lengthened);
-            break;
-        }
-    }
     OverlayAnim overlay;
-    overlay.m_Seq.Build({std::move(seq)});
+    overlay.m_Seq.Build(ScheduledTable(entry));
     overlay.m_Seq.Set(0, 1);
     // The lead-in frames that had no room before the command are skipped.
     for (int i = 0; i < entry.m_Skipped; ++i)

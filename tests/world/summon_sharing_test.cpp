@@ -195,4 +195,26 @@ TEST_F(SummonedKind, AnAnimeSetChangeIsTheCharactersOwn)
     EXPECT_EQ(b.m_Anime.Sequences()[0][0].m_Frame, 4);
 }
 
+// The scheduled animations of a kind's characters share the Anime's steps;
+// an Anime changed since (another game's database) is shown as it is now.
+TEST_F(SummonedKind, ScheduledAnimationsShareTheAnimesSteps)
+{
+    const cEdChara def = Kind();
+    auto overlayOf = [](cNpcObj& chara) -> const OverlayAnim& {
+        chara.m_FlowRuns[2].Start();
+        chara.StartScheduledAnimes();
+        EXPECT_EQ(chara.m_Overlays.size(), 1u);
+        return chara.m_Overlays.back();
+    };
+    const OverlayAnim& a = overlayOf(Summon(def));
+    const OverlayAnim& b = overlayOf(Summon(def));
+    EXPECT_EQ(&a.m_Seq.Sequences(), &b.m_Seq.Sequences()) << "one table of Anime 1";
+    EXPECT_EQ(a.m_Seq.Current(), 5);
+
+    g_AnimeSeqs[1][0].m_Frame = 9;
+    const OverlayAnim& c = overlayOf(Summon(def));
+    EXPECT_EQ(c.m_Seq.Current(), 9);
+    EXPECT_EQ(a.m_Seq.Current(), 5);
+}
+
 } // namespace
