@@ -4,11 +4,9 @@
 
 #include "world/chara_obj.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
-#include "core/checked_access.h"
 #include "core/saturate.h"
 #include "data/ed_database.h"
 #include "data/ed_stage.h"
@@ -56,21 +54,6 @@ std::vector<FrameSeq> SequencesOf(const cEdAnimeSet& set)
         seqs.push_back(std::move(seq));
     }
     return seqs;
-}
-
-// The frame sequences of an AnimeSet record as a table that every
-// character showing the record shares: the table last made for each record
-// is handed out again while the record still gives the same sequences,
-// which is checked in place, so that a character made from a record that
-// has not changed allocates nothing for it.
-FrameSeqTable AnimeSetTable(std::size_t record, const cEdAnimeSet& set)
-{
-    static auto& tables = *new std::vector<FrameSeqTable>;
-    if (record >= tables.size()) tables.resize(record + 1);
-    FrameSeqTable& table = tables[record];
-    if (!table || !HoldsSequences(*table, set))
-        table = std::make_shared<const std::vector<FrameSeq>>(SequencesOf(set));
-    return table;
 }
 
 } // namespace
@@ -219,14 +202,9 @@ void cCharaObj::SetAnimeSet(int number, int force)
 {
     if (!force && number == m_Def.nAnimeSet) return;
     m_Def.nAnimeSet = static_cast<std::int16_t>(number);
-    // A number outside the table (bit 15 set, or beyond it) is a
-    // checked-access failure, which gives record 0.
-    const std::vector<cEdAnimeSet>& records = g_Database.AnimeSet;
-    const cEdAnimeSet& set = VecAt(records, number);
-    const std::size_t record = number >= 0 && static_cast<std::size_t>(number) < records.size()
-                                   ? static_cast<std::size_t>(number)
-                                   : 0;
-    m_Anime.Build(AnimeSetTable(record, set));
+    // Every character showing a record shares its table.
+    static auto& tables = *new std::vector<FrameSeqTable>;
+    m_Anime.Build(KeptTable(tables, g_Database.AnimeSet, number, HoldsSequences, SequencesOf));
     // The current sequence stays; its step and counter start again.
     m_Anime.Set(m_Anime.CurrentSequence(), 1);
 }

@@ -17,9 +17,12 @@
 // that step stays current and Step keeps returning its code: stepping on
 // never reads past the sequence. Game thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "core/checked_access.h"
 
 struct FrameStep {
     std::int32_t m_Frame = 0;    // a cell index, or a negative control code
@@ -32,6 +35,27 @@ using FrameSeq = std::vector<FrameStep>;
 // A table of sequences that never changes once made, so that the animators
 // showing it share it instead of each holding a copy.
 using FrameSeqTable = std::shared_ptr<const std::vector<FrameSeq>>;
+
+// The table made from record `index` of a list, kept in `kept` (one for
+// each record) and handed out again while the record still gives it, so
+// that the animators showing an unchanged record share one table and
+// allocate nothing for it: gives(table, record) tells whether it still
+// does, make(record) makes the sequences anew. An index outside the list is
+// a checked-access failure, which gives record 0.
+template <class Record, class Gives, class Make>
+FrameSeqTable KeptTable(std::vector<FrameSeqTable>& kept, const std::vector<Record>& records,
+                        int index, Gives&& gives, Make&& make)
+{
+    const Record& record = VecAt(records, index);
+    const std::size_t slot = index >= 0 && static_cast<std::size_t>(index) < records.size()
+                                 ? static_cast<std::size_t>(index)
+                                 : 0;
+    if (slot >= kept.size()) kept.resize(slot + 1);
+    FrameSeqTable& table = kept[slot];
+    if (!table || !gives(*table, record))
+        table = std::make_shared<const std::vector<FrameSeq>>(make(record));
+    return table;
+}
 
 class cFrameSeq {
 public:

@@ -15,28 +15,18 @@ namespace {
 
 constexpr int kEndCode = -4;
 
-// The sequence of an Anime as a table of one, shared by every overlay that
-// shows it as it stands while the Anime gives the same steps (checked in
-// place, so that an overlay of an unchanged Anime allocates no table).
-FrameSeqTable SharedAnimeTable(int anime)
-{
-    static auto& tables = *new std::vector<FrameSeqTable>;
-    const FrameSeq& seq = VecAt(g_AnimeSeqs, anime);
-    const std::size_t slot = anime >= 0 && static_cast<std::size_t>(anime) < g_AnimeSeqs.size()
-                                 ? static_cast<std::size_t>(anime)
-                                 : 0;
-    if (slot >= tables.size()) tables.resize(slot + 1);
-    FrameSeqTable& table = tables[slot];
-    if (!table || table->front() != seq)
-        table = std::make_shared<const std::vector<FrameSeq>>(1, seq);
-    return table;
-}
-
 // The sequence of a scheduled animation: the Anime's own, or its copy with
 // the held part lasting as long as the command holds it.
 FrameSeqTable ScheduledTable(const FlowAnimEntry& entry)
 {
-    if (entry.m_Hold <= 1 || !entry.m_HoldSwitch) return SharedAnimeTable(entry.m_Anime);
+    if (entry.m_Hold <= 1 || !entry.m_HoldSwitch) {
+        // Every overlay showing an Anime as it stands shares its table of one.
+        static auto& tables = *new std::vector<FrameSeqTable>;
+        return KeptTable(
+            tables, g_AnimeSeqs, entry.m_Anime,
+            [](const std::vector<FrameSeq>& table, const FrameSeq& seq) { return table[0] == seq; },
+            [](const FrameSeq& seq) { return std::vector<FrameSeq>(1, seq); });
+    }
     FrameSeq seq = VecAt(g_AnimeSeqs, entry.m_Anime);
     for (FrameStep& step : seq) {
         if (!step.m_Flag) continue;
