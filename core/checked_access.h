@@ -1,5 +1,5 @@
 #pragma once
-// Checked element access for every vector of the game.
+// Checked element access for every vector and fixed array of the game.
 //
 // An index out of range never stops the program on the spot: the access
 // writes one line to the run report ("err V[index] ( count , element size )"),
@@ -10,7 +10,9 @@
 // callers made to it).
 // Nothing outside the container is ever read or written.
 
+#include <array>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 // Writes the failure line made from the format ("err V[%d] ( %d , %d )") to
@@ -27,16 +29,30 @@ template <class T> T& FallbackElement()
     return element;
 }
 
+// Element i of the `count` elements at `data`, checked as above.
+template <class T> T& ElementAt(T* data, std::size_t count, int i)
+{
+    if (i >= 0 && static_cast<std::size_t>(i) < count) return data[static_cast<std::size_t>(i)];
+    ReportBadIndex("err V[%d] ( %d , %d )", i, count, sizeof(T));
+    return count == 0 ? FallbackElement<std::remove_const_t<T>>() : data[0];
+}
+
 template <class T, class A> T& VecAt(std::vector<T, A>& v, int i)
 {
-    if (i >= 0 && static_cast<std::size_t>(i) < v.size()) return v[static_cast<std::size_t>(i)];
-    ReportBadIndex("err V[%d] ( %d , %d )", i, v.size(), sizeof(T));
-    return v.empty() ? FallbackElement<T>() : v[0];
+    return ElementAt(v.data(), v.size(), i);
 }
 
 template <class T, class A> const T& VecAt(const std::vector<T, A>& v, int i)
 {
-    if (i >= 0 && static_cast<std::size_t>(i) < v.size()) return v[static_cast<std::size_t>(i)];
-    ReportBadIndex("err V[%d] ( %d , %d )", i, v.size(), sizeof(T));
-    return v.empty() ? FallbackElement<T>() : v[0];
+    return ElementAt(v.data(), v.size(), i);
+}
+
+template <class T, std::size_t N> T& VecAt(std::array<T, N>& a, int i)
+{
+    return ElementAt(a.data(), N, i);
+}
+
+template <class T, std::size_t N> const T& VecAt(const std::array<T, N>& a, int i)
+{
+    return ElementAt(a.data(), N, i);
 }

@@ -58,10 +58,7 @@ std::vector<FrameSeq> SequencesOf(const cEdAnimeSet& set)
 
 } // namespace
 
-cCharaObj::cCharaObj()
-{
-    m_Vars.assign(kCharaVarCount, 0);
-}
+cCharaObj::cCharaObj() = default;
 
 cCharaObj::cCharaObj(const cCharaObj& other) : cGameObj(other), CharaFields(other)
 {
@@ -139,9 +136,9 @@ void cCharaObj::Setup(const cEdChara* def, double x, double y, int copyNo)
         p1.m_TargetedBy.Add(m_ObjNo);
     }
     m_FlowSerial = 0;
-    m_FlowExclRunning.assign(kFlowExclCount, 0);
-    m_FlowExclEnded.assign(kFlowExclCount, 0);
-    m_FlowExclStarted.assign(kFlowExclCount, 0);
+    m_FlowExclRunning.fill(0);
+    m_FlowExclEnded.fill(0);
+    m_FlowExclStarted.fill(0);
     m_FlowEnded = 0;
     m_FlowDeleted = 0;
     m_StartX = x;
@@ -168,7 +165,7 @@ void cCharaObj::Setup(const cEdChara* def, double x, double y, int copyNo)
     m_Hp = m_Sp = 0;
     m_HpGauge = Gauge();
     m_SpGauge = Gauge();
-    m_Vars.assign(kCharaVarCount, 0);
+    m_Vars.fill(0);
     if (def) {
         if (def != &m_Def) m_Def = *def;
         m_Hp = m_Def.nMaxHP;

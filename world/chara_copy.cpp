@@ -21,9 +21,6 @@ void cCharaObj::RelinkFlows()
         const cEdFlow& flow = flows[i];
         run.m_Index = static_cast<std::int32_t>(i);
         run.m_Flow = &flow;
-        run.m_KeyConds.clear();
-        for (const cEdKeyCond& key : flow.m_KeyConds)
-            run.m_KeyConds.push_back(&key);
         const std::size_t commands = std::min(run.m_Commands.size(), flow.m_Commands.size());
         for (std::size_t j = 0; j < commands; ++j)
             run.m_Commands[j].Bind(flow.m_Commands[j]);

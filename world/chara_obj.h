@@ -13,6 +13,7 @@
 // it and are pushed out of it); the same switch is its "no-contact" flag:
 // its contact box is empty and the searches may exclude it.
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -37,6 +38,8 @@ class cShotObj;
 // Exclusion numbers 1 to 26 of flows; 0 none.
 inline constexpr int kFlowExclCount = 27;
 inline constexpr int kCharaVarCount = 9;
+// A flag per flow exclusion number.
+using ExclFlags = std::array<std::uint8_t, kFlowExclCount>;
 // Frames of a gauge animation, and the gauge's length in pixels.
 inline constexpr int kGaugeFrames = 120;
 inline constexpr int kGaugeLength = 50;
@@ -103,9 +106,9 @@ struct CharaFields {
     // Numbers of the shots aimed at it ("attached-object list").
     cObjNumberSet m_AimedShots;
     std::int32_t m_FlowSerial = 0;
-    std::vector<std::uint8_t> m_FlowExclRunning; // by exclusion number ("group running flags")
-    std::vector<std::uint8_t> m_FlowExclEnded;
-    std::vector<std::uint8_t> m_FlowExclStarted;
+    ExclFlags m_FlowExclRunning{}; // by exclusion number ("group running flags")
+    ExclFlags m_FlowExclEnded{};
+    ExclFlags m_FlowExclStarted{};
     double m_StartX = 0; // the placed position
     double m_StartY = 0;
     std::int32_t m_WallSide = -1; // side of the last block hit sideways: 0 left, 1 right
@@ -117,8 +120,8 @@ struct CharaFields {
     Gauge m_HpGauge;
     std::int32_t m_Sp = 0;
     Gauge m_SpGauge;
-    std::vector<std::int32_t> m_Vars;  // 9 character variables
-    std::list<OverlayAnim> m_Overlays; // running animations
+    std::array<std::int32_t, kCharaVarCount> m_Vars{}; // the character variables
+    std::list<OverlayAnim> m_Overlays;                 // running animations
     cCharaEffectPlayer m_CharaEffect;
     std::int32_t m_ActingWord = 0;  // the player's acting word
     std::int32_t m_SightRange = 0;  // pixels

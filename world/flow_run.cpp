@@ -35,12 +35,11 @@ bool IsKeyWaitMessage(const cEdCommand& command)
            command.m_Params[6] == 0;
 }
 
-// The byte of the character's exclusion vectors, or null for a number
+// The byte of one of the character's exclusion flags, or null for a number
 // outside 1..26 (no exclusion).
-std::uint8_t* ExclByte(std::vector<std::uint8_t>& flags, int number)
+std::uint8_t* ExclByte(ExclFlags& flags, int number)
 {
-    if (number < 1 || number >= kFlowExclCount || static_cast<std::size_t>(number) >= flags.size())
-        return nullptr;
+    if (number < 1 || number >= kFlowExclCount) return nullptr;
     return &flags[static_cast<std::size_t>(number)];
 }
 

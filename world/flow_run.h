@@ -14,7 +14,6 @@
 class cCharaObj;
 class cEdCommand;
 class cEdFlow;
-class cEdKeyCond;
 class cRunningStage;
 
 // One animation that a flow starts at a given run-counter value.
@@ -49,13 +48,13 @@ public:
     void SetMoveTiming(const cEdCommand& command, int copyNo);
 
     const cEdCommand* m_Command = nullptr; // set by Bind
-    std::int32_t m_Done = 0;      // finished in the current run of the flow
-    std::int32_t m_Duration = 0;  // sub-steps: (time + time step x copy) x 6 x b
-    std::int32_t m_Remaining = 0; // sub-steps left; 0 not started or finished
+    std::int32_t m_Done = 0;               // finished in the current run of the flow
+    std::int32_t m_Duration = 0;           // sub-steps: (time + time step x copy) x 6 x b
+    std::int32_t m_Remaining = 0;          // sub-steps left; 0 not started or finished
     // The command's time in tenths of a second, which a jump replaces by its
     // rise time: the hold of the command's animation.
     std::int16_t m_Time = 0;
-    std::uint8_t m_Kind = 0;      // the command kind
+    std::uint8_t m_Kind = 0; // the command kind
     // The command's parallel flag, and whether it is a message that waits
     // for a button: read every sub-step, kept here beside the counts.
     std::uint8_t m_Parallel = 0;
@@ -106,7 +105,6 @@ public:
     std::int32_t m_Index = 0;  // index of the flow in its character's list
     std::int32_t m_Serial = 0; // from the character's flow serial counter
     const cEdFlow* m_Flow = nullptr;
-    std::vector<const cEdKeyCond*> m_KeyConds;
     std::int32_t m_KeysHeld = 0; // edge memory of the key test ("matched at last test")
     std::vector<cCommandRun> m_Commands;
     std::vector<FlowAnimEntry> m_Anims; // the animation schedule

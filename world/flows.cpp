@@ -95,9 +95,6 @@ void BuildRun(cCharaObj& chara, cFlowRun& run, int index, int facing)
     run.m_Flow = &flow;
     run.m_Serial = chara.m_FlowSerial;
     if (chara.m_FlowSerial < INT_MAX) ++chara.m_FlowSerial;
-    run.m_KeyConds.reserve(flow.m_KeyConds.size());
-    for (const cEdKeyCond& key : flow.m_KeyConds)
-        run.m_KeyConds.push_back(&key);
     run.m_Commands.resize(flow.m_Commands.size());
     for (std::size_t j = 0; j < flow.m_Commands.size(); ++j) {
         const cEdCommand& command = flow.m_Commands[j];
@@ -136,7 +133,7 @@ const InputState& PlayerInput()
     return VecAt(g_InputState, 0);
 }
 
-std::uint8_t& ExclFlag(std::vector<std::uint8_t>& flags, int number)
+std::uint8_t& ExclFlag(ExclFlags& flags, int number)
 {
     return VecAt(flags, number);
 }
@@ -168,7 +165,7 @@ bool MayFire(const cFlowRun& run, int trigger)
     for (std::size_t n = 0; n < chara.m_FlowExclEnded.size(); ++n) {
         if (!chara.m_FlowExclEnded[n]) continue;
         chara.m_FlowExclEnded[n] = 0;
-        if (n < chara.m_FlowExclRunning.size()) chara.m_FlowExclRunning[n] = 0;
+        chara.m_FlowExclRunning[n] = 0;
     }
     chara.m_FlowEnded = 0;
 }
@@ -270,12 +267,7 @@ void cCharaObj::ResetFlowStepFlags()
 {
     for (cFlowRun& run : m_FlowRuns)
         run.m_FiredThisFrame = 0;
-    // A set-up character holds a flag per exclusion number: a clear of that
-    // known size is a few stores instead of a call.
-    if (m_FlowExclStarted.size() == kFlowExclCount)
-        std::fill_n(m_FlowExclStarted.begin(), kFlowExclCount, 0);
-    else
-        std::fill(m_FlowExclStarted.begin(), m_FlowExclStarted.end(), 0);
+    m_FlowExclStarted.fill(0);
 }
 
 namespace {
@@ -333,9 +325,9 @@ bool cCharaObj::MayFireFlows(int trigger) const
 
 int cCharaObj::TestFlowKeyConds(cFlowRun& run)
 {
-    if (run.m_KeyConds.empty() || !run.m_Flow) return 1;
+    if (!run.m_Flow || run.m_Flow->m_KeyConds.empty()) return 1;
     const cEdFlow& flow = *run.m_Flow;
-    const int matched = MatchKeySequence(PlayerInput(), run.m_KeyConds, flow.m_KeyGap, m_Facing);
+    const int matched = MatchKeySequence(PlayerInput(), flow.m_KeyConds, flow.m_KeyGap, m_Facing);
     if (flow.m_KeyRepeat) return matched;
     if (!matched) {
         run.m_KeysHeld = 0;

@@ -3,6 +3,7 @@
 // between the player and the computer characters, and the key sequences
 // of flows against the player's input history.
 
+#include <span>
 #include <vector>
 
 class cCharaObj;
@@ -16,7 +17,7 @@ void FinishFlowRun(cCharaObj& chara, bool outermost);
 
 // 1 when the sequence of key conditions matches the input history with at
 // most `gap` frames between two of them; facing 0 mirrors relative keys.
-int MatchKeySequence(const InputState& input, const std::vector<const cEdKeyCond*>& keys, int gap,
+int MatchKeySequence(const InputState& input, std::span<const cEdKeyCond> keys, int gap,
                      int facing);
 // 1 when a key condition holds on the newest runs of the input.
 int TestKeyCondNow(const InputState& input, const cEdKeyCond& key);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "data/ed_key_cond.h"
 #include "world/flows.h"
@@ -56,16 +57,15 @@ bool Tested(int state)
 // that the sequence's conditions read are kept.
 class cKeyPlace {
 public:
-    cKeyPlace(const InputState& input, int facing, const std::vector<const cEdKeyCond*>& conds)
+    cKeyPlace(const InputState& input, int facing, std::span<const cEdKeyCond> conds)
         : m_Facing(facing)
     {
         bool read[kSlots] = {};
-        for (const cEdKeyCond* cond : conds) {
-            if (!cond) continue;
-            const int keys = std::min<int>(static_cast<int>(cond->m_KeyStates.size()), kSlots);
+        for (const cEdKeyCond& cond : conds) {
+            const int keys = std::min<int>(static_cast<int>(cond.m_KeyStates.size()), kSlots);
             for (int key = 0; key < keys; ++key)
-                if (Tested(cond->m_KeyStates[static_cast<std::size_t>(key)]))
-                    read[SlotOf(*cond, key, facing)] = true;
+                if (Tested(cond.m_KeyStates[static_cast<std::size_t>(key)]))
+                    read[SlotOf(cond, key, facing)] = true;
         }
         for (int slot = 0; slot < kSlots; ++slot) {
             if (!read[slot]) continue;
@@ -157,15 +157,13 @@ private:
 
 } // namespace
 
-int MatchKeySequence(const InputState& input, const std::vector<const cEdKeyCond*>& keys, int gap,
-                     int facing)
+int MatchKeySequence(const InputState& input, std::span<const cEdKeyCond> keys, int gap, int facing)
 {
     if (keys.empty()) return 1;
     cKeyPlace place(input, facing, keys);
     std::int64_t length = 0;
     for (std::size_t i = keys.size(); i-- > 0;) {
-        if (!keys[i]) return 0;
-        const cEdKeyCond& key = *keys[i];
+        const cEdKeyCond& key = keys[i];
         const bool newest = i + 1 == keys.size();
         if (!place.Matches(key, length)) {
             if (newest || gap <= 0) return 0;

@@ -84,13 +84,13 @@ int cPlayerObj::Jump(cCommandRun& run)
     cRunningStage& stage = RunStage();
     const cEdCommand& command = *run.m_Command;
     const int mode = CommandParam(command, 0);
-    const cFlowRun* flow = stage.m_CurFlowRun;
-    const bool hasKeys = flow && !flow->m_KeyConds.empty() && flow->m_KeyConds.back();
+    const cEdFlow* flow = stage.m_CurFlowRun ? stage.m_CurFlowRun->m_Flow : nullptr;
+    const bool hasKeys = flow && !flow->m_KeyConds.empty();
     bool held = false;
     bool pressed = true;
     if (mode != 0) {
         const InputState& input = m_Input ? *m_Input : VecAt(g_InputState, m_Def.nInputNo);
-        pressed = held = hasKeys && TestKeyCondNow(input, *flow->m_KeyConds.back());
+        pressed = held = hasKeys && TestKeyCondNow(input, flow->m_KeyConds.back());
     }
     if (mode == 2) {
         // The height from the speed: fast and slow thresholds, in between

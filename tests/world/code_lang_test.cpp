@@ -31,7 +31,7 @@ protected:
         npc.m_Operator = 1;
         npc.m_Def.nMaxHP = 50;
         npc.m_Hp = 50;
-        npc.m_Vars.assign(kCharaVarCount, 0);
+        npc.m_Vars.fill(0);
         other = &stage->AddChara(npc);
         other->m_TargetNo = -1;
         player().m_TargetNo = -1;

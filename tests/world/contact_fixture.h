@@ -114,7 +114,7 @@ protected:
         c.m_Operator = 1;
         c.m_Group = group;
         c.m_Hp = hp;
-        c.m_Vars.assign(9, 0);
+        c.m_Vars.fill(0);
         c.m_Width = c.m_Width0 = box.w;
         c.m_Height = c.m_Height0 = box.h;
         c.m_PicWidth = c.m_PicWidth0 = box.w;

@@ -54,10 +54,7 @@ protected:
 
     static int Match(const std::vector<cEdKeyCond>& keys, int gap, int facing = 1)
     {
-        std::vector<const cEdKeyCond*> pointers;
-        for (const cEdKeyCond& key : keys)
-            pointers.push_back(&key);
-        return MatchKeySequence(g_InputState[0], pointers, gap, facing);
+        return MatchKeySequence(g_InputState[0], keys, gap, facing);
     }
 };
 

@@ -95,7 +95,7 @@ protected:
         c.m_Def.nZ = static_cast<std::uint8_t>(z);
         c.m_ObjNo = stage->m_CharaSerial++;
         c.m_Operator = 1;
-        c.m_Vars.assign(9, 0);
+        c.m_Vars.fill(0);
         c.m_Present = 1;
         return stage->AddChara(c);
     }

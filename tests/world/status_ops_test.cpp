@@ -115,7 +115,7 @@ protected:
         npc.m_Operator = 1;
         npc.m_Def.nMaxHP = 200;
         npc.m_Hp = 200;
-        npc.m_Vars.assign(kCharaVarCount, 0);
+        npc.m_Vars.fill(0);
         other = &stage->AddChara(npc);
         player().m_TargetNo = -1;
     }
