@@ -6,7 +6,9 @@
 // Most lists hold a number or two and are searched from end to end; a
 // list grown long (the player is targeted by every computer character,
 // a character by every shot aimed at it) gets a hash index, so that a
-// test, an entry and a removal cost the same whatever its length. With
+// test, an entry and a removal cost the same whatever its length; the
+// index is one table, so that entering a number allocates nothing but
+// when the table grows. With
 // the index, a number that leaves leaves a hole in the order (nothing
 // moves); holes are closed up when they outnumber the numbers, and the
 // index is dropped when the list is short again. An empty list holds no
@@ -19,7 +21,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class cObjNumberSet {
@@ -67,7 +68,7 @@ public:
 
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, m_Order.size()}; }
-    std::size_t size() const { return m_Index ? m_Index->slotOf.size() : m_Order.size(); }
+    std::size_t size() const { return m_Index ? m_Index->count : m_Order.size(); }
     bool empty() const { return size() == 0; }
     void clear();
 
@@ -88,9 +89,29 @@ private:
     static constexpr std::size_t kIndexAbove = 24;
     static constexpr std::size_t kIndexBelow = 8;
 
+    // Each number's place in m_Order, in a table with open addressing
+    // (linear probing), kept at most half full.
     struct Index {
-        std::unordered_map<std::int32_t, std::uint32_t> slotOf; // number -> place in m_Order
-        std::vector<bool> hole;                                 // by place in m_Order
+        static constexpr std::uint32_t kFree = UINT32_MAX; // a place that marks a free slot
+        struct Slot {
+            std::int32_t number = 0;
+            std::uint32_t place = kFree;
+        };
+        std::vector<Slot> slots; // a power of two of them
+        std::size_t count = 0;   // the numbers held
+        std::vector<bool> hole;  // by place in m_Order
+
+        explicit Index(std::size_t numbers);
+        // The slot of a number, or of the free slot where it would go.
+        std::size_t SlotOf(std::int32_t number) const;
+        // The place of a number; kFree when it is not held.
+        std::uint32_t PlaceOf(std::int32_t number) const { return slots[SlotOf(number)].place; }
+        // Enters a number not held yet at a place.
+        void Enter(std::int32_t number, std::uint32_t place);
+        // Sets the place of a number held.
+        void Move(std::int32_t number, std::uint32_t place) { slots[SlotOf(number)].place = place; }
+        // Takes a number out; its place, or kFree when it was not held.
+        std::uint32_t Erase(std::int32_t number);
     };
 
     bool IsHole(std::size_t at) const { return m_Index && m_Index->hole[at]; }

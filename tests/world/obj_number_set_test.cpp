@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,27 +97,34 @@ TEST(ObjNumberSet, KeepsTheOrderAndAnswersOfAVector)
 }
 
 // Long spans of mixed entries and removals over a few hundred numbers,
-// against the model after every step.
+// against the model after every step: numbers in a row, as object numbers
+// come, and numbers strewn over the whole range, negative ones too.
 TEST(ObjNumberSet, MixedEntriesAndRemovalsMatchTheVector)
 {
-    cObjNumberSet set;
-    VectorModel model;
-    std::uint32_t seed = 12345;
-    for (int step = 0; step < 40000; ++step) {
-        seed = seed * 214013u + 2531011u;
-        const std::uint32_t r = (seed >> 16) & 0x7fff;
-        // Phases that favour entries, then removals, so the length swings
-        // across the index's bounds again and again.
-        const bool growing = (step / 2000) % 2 == 0;
-        const auto number = static_cast<std::int32_t>(r % 300);
-        const bool add = r % 8 < (growing ? 6u : 2u);
-        if (add)
-            ASSERT_EQ(set.Add(number), model.Add(number)) << step;
-        else
-            ASSERT_EQ(set.Remove(number), model.Remove(number)) << step;
-        if (step % 97 == 0) ExpectSame(set, model, std::to_string(step));
+    const std::function<std::int32_t(std::uint32_t)> spreads[] = {
+        [](std::uint32_t k) { return static_cast<std::int32_t>(k); },
+        [](std::uint32_t k) { return static_cast<std::int32_t>(k * 2654435761u); },
+    };
+    for (const auto& spread : spreads) {
+        cObjNumberSet set;
+        VectorModel model;
+        std::uint32_t seed = 12345;
+        for (int step = 0; step < 40000; ++step) {
+            seed = seed * 214013u + 2531011u;
+            const std::uint32_t r = (seed >> 16) & 0x7fff;
+            // Phases that favour entries, then removals, so the length swings
+            // across the index's bounds again and again.
+            const bool growing = (step / 2000) % 2 == 0;
+            const std::int32_t number = spread(r % 300);
+            const bool add = r % 8 < (growing ? 6u : 2u);
+            if (add)
+                ASSERT_EQ(set.Add(number), model.Add(number)) << step;
+            else
+                ASSERT_EQ(set.Remove(number), model.Remove(number)) << step;
+            if (step % 97 == 0) ExpectSame(set, model, std::to_string(step));
+        }
+        ExpectSame(set, model, "end");
     }
-    ExpectSame(set, model, "end");
 }
 
 TEST(ObjNumberSet, CopiesStandApart)
