@@ -16,12 +16,13 @@ namespace {
 // (the shots' loop keeps the view's bounds in them instead of reloading
 // them per shot).
 
-// What the walk reads of a character's own storage: its flows' runs and
-// exclusion flags, which it clears on a frame's first sub-step. Asked for
-// one character on, the walk's one look-ahead: the request reads where
-// they lie from the character itself, so a character further on would
-// wait for it here. Asking for characters' own fields further on as well
-// made no difference that bench_world_step could measure.
+// What the walk reads of a character beyond its first fields: its flows'
+// runs, in storage of their own, and its exclusion flags, which it clears
+// on a frame's first sub-step. Asked for one character on, the walk's one
+// look-ahead: the request for the runs reads where they lie from the
+// character itself, so a character further on would wait for it here.
+// Asking for characters' own fields further on as well made no difference
+// that bench_world_step could measure.
 [[gnu::always_inline]] inline void AskForFlowFlags(const cNpcObj& c)
 {
     __builtin_prefetch(c.m_FlowRuns.data());
