@@ -3,6 +3,8 @@
 
 #include "world/running_stage.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "core/checked_access.h"
@@ -181,7 +183,7 @@ std::list<cNpcObj>::iterator cRunningStage::EraseChara(std::list<cNpcObj>::itera
         if (!m_Solids.empty() && m_Solids.back() == &chara)
             m_Solids.pop_back();
         else
-            m_SolidsLeaving.insert(&chara);
+            m_SolidsLeaving.push_back(&chara);
         m_VolleySolids.Removed(chara);
     }
     if (chara.m_ObjNo >= m_FirstMadeChara) --m_MadeCharas;
@@ -221,7 +223,10 @@ const std::vector<cNpcObj*>& cRunningStage::Solids()
 void cRunningStage::TakeOutLeavingSolids()
 {
     if (m_SolidsLeaving.empty()) return;
-    std::erase_if(m_Solids, [&](const cNpcObj* s) { return m_SolidsLeaving.contains(s); });
+    std::sort(m_SolidsLeaving.begin(), m_SolidsLeaving.end());
+    std::erase_if(m_Solids, [&](const cNpcObj* s) {
+        return std::binary_search(m_SolidsLeaving.begin(), m_SolidsLeaving.end(), s);
+    });
     m_SolidsLeaving.clear();
 }
 

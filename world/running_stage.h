@@ -268,10 +268,10 @@ public:
     std::list<cMessage> m_MessageList;
     std::list<cEffectObj> m_EffectList;
     std::list<cPictureObj> m_PictureList;
-    cScrEffectPlayer m_ScrEffect;           // "m_ScrEffectState"
-    TintState m_Tint;                       // "m_TintState"
-    PauseWait m_PauseWait;                  // "PauseRequest"
-    cCharaObj* m_CurChara = nullptr;        // being stepped now
+    cScrEffectPlayer m_ScrEffect;    // "m_ScrEffectState"
+    TintState m_Tint;                // "m_TintState"
+    PauseWait m_PauseWait;           // "PauseRequest"
+    cCharaObj* m_CurChara = nullptr; // being stepped now
     cFlowRun* m_CurFlowRun = nullptr;
     cCommandRun* m_CurCommandRun = nullptr;
     std::int32_t m_ListMsgShown = 0;         // a message ran in the command list being run
@@ -345,7 +345,9 @@ private:
     void TakeOutLeavingSolids();
 
     std::vector<cNpcObj*> m_Solids; // see Solids()
-    std::unordered_set<const cNpcObj*> m_SolidsLeaving;
+    // Solid characters erased while not last in m_Solids, taken out of it
+    // together before it is next read or added to.
+    std::vector<const cNpcObj*> m_SolidsLeaving;
 
     // The outside cell, emptied again (a caller may have changed it).
     BlockCell& OutsideCell();
