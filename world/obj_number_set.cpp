@@ -58,16 +58,20 @@ std::size_t cObjNumberSet::Index::SlotOf(std::int32_t number) const
     return s;
 }
 
-void cObjNumberSet::Index::Enter(std::int32_t number, std::uint32_t place)
+bool cObjNumberSet::Index::Enter(std::int32_t number, std::uint32_t place)
 {
+    std::size_t s = SlotOf(number);
+    if (slots[s].place != kFree) return false;
     if (2 * (count + 1) > slots.size()) {
         std::vector<Slot> old(slots.size() * 2);
         old.swap(slots);
         for (const Slot& slot : old)
             if (slot.place != kFree) slots[SlotOf(slot.number)] = slot;
+        s = SlotOf(number);
     }
-    slots[SlotOf(number)] = {number, place};
+    slots[s] = {number, place};
     ++count;
+    return true;
 }
 
 std::uint32_t cObjNumberSet::Index::Erase(std::int32_t number)
@@ -99,8 +103,7 @@ bool cObjNumberSet::Holds(std::int32_t number) const
 bool cObjNumberSet::Add(std::int32_t number)
 {
     if (m_Index) {
-        if (m_Index->PlaceOf(number) != Index::kFree) return false;
-        m_Index->Enter(number, static_cast<std::uint32_t>(m_Order.size()));
+        if (!m_Index->Enter(number, static_cast<std::uint32_t>(m_Order.size()))) return false;
         m_Index->hole.push_back(false);
     } else if (Holds(number)) {
         return false;

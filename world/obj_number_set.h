@@ -8,11 +8,10 @@
 // a character by every shot aimed at it) gets a hash index, so that a
 // test, an entry and a removal cost the same whatever its length; the
 // index is one table, so that entering a number allocates nothing but
-// when the table grows. With
-// the index, a number that leaves leaves a hole in the order (nothing
-// moves); holes are closed up when they outnumber the numbers, and the
-// index is dropped when the list is short again. An empty list holds no
-// memory.
+// when the table grows. With the index, a number that leaves leaves a
+// hole in the order (nothing moves); holes are closed up when they
+// outnumber the numbers, and the index is dropped when the list is short
+// again. An empty list holds no memory.
 //
 // Nothing may enter or leave the list during a walk over it.
 
@@ -106,8 +105,9 @@ private:
         std::size_t SlotOf(std::int32_t number) const;
         // The place of a number; kFree when it is not held.
         std::uint32_t PlaceOf(std::int32_t number) const { return slots[SlotOf(number)].place; }
-        // Enters a number not held yet at a place.
-        void Enter(std::int32_t number, std::uint32_t place);
+        // Enters a number at a place; false (and nothing changes) when it
+        // is held already.
+        bool Enter(std::int32_t number, std::uint32_t place);
         // Sets the place of a number held.
         void Move(std::int32_t number, std::uint32_t place) { slots[SlotOf(number)].place = place; }
         // Takes a number out; its place, or kFree when it was not held.
