@@ -4,7 +4,8 @@
 // instead of waiting for each link on the one before. An object that leaves
 // leaves a hole (nothing moves, so its neighbours keep their places); holes
 // are closed up when an object enters and they outnumber the objects. Each
-// object keeps its place in the vector in its m_GroupSlot.
+// object keeps its place in the vector in the member named by Slot (one
+// member for each list an object can be in at once).
 //
 // Walks read the group as it stands; nothing may enter it during a walk
 // (a removal is safe: it only leaves a hole).
@@ -14,7 +15,7 @@
 #include <span>
 #include <vector>
 
-template <class T> class cGroupList {
+template <class T, auto Slot = &T::m_GroupSlot> class cGroupList {
 public:
     // Walks the objects in order, stepping over the holes.
     class Iterator {
@@ -65,7 +66,7 @@ public:
     void Add(T& object)
     {
         if (m_Slots.size() - m_Count > m_Count && m_Slots.size() >= kCloseUpFrom) CloseUp();
-        object.m_GroupSlot = static_cast<std::int32_t>(m_Slots.size());
+        object.*Slot = static_cast<std::int32_t>(m_Slots.size());
         m_Slots.push_back(&object);
         ++m_Count;
     }
@@ -73,8 +74,8 @@ public:
     // Takes out an object entered in this list.
     void Remove(T& object)
     {
-        m_Slots[static_cast<std::size_t>(object.m_GroupSlot)] = nullptr;
-        object.m_GroupSlot = -1;
+        m_Slots[static_cast<std::size_t>(object.*Slot)] = nullptr;
+        object.*Slot = -1;
         --m_Count;
         while (!m_Slots.empty() && !m_Slots.back())
             m_Slots.pop_back();
@@ -96,7 +97,7 @@ private:
         std::size_t kept = 0;
         for (T* object : m_Slots)
             if (object) {
-                object->m_GroupSlot = static_cast<std::int32_t>(kept);
+                object->*Slot = static_cast<std::int32_t>(kept);
                 m_Slots[kept++] = object;
             }
         m_Slots.resize(kept);

@@ -302,9 +302,10 @@ void MeetSpots(cRunningStage& stage, HitLooks& l)
 {
     const std::size_t n = l.shots.size();
     // The shots the first pass removed since the look take no part.
-    l.shotGone.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        l.shotGone[i] = Alive(l.shots[i]) ? 0 : 1;
+    l.shotGone.assign(n, 0);
+    if (stage.m_ShotsRemoved != l.removedAtLook)
+        for (std::size_t i = 0; i < n; ++i)
+            l.shotGone[i] = Alive(l.shots[i]) ? 0 : 1;
     l.spots.Build({&l.shotBox, &l.shotGroup, &l.shotCollides, &l.shotStrength, &l.shotGone});
     auto remove = [&](int i) {
         l.shotGone[static_cast<std::size_t>(i)] = 1;
@@ -328,15 +329,20 @@ void MeetSpots(cRunningStage& stage, HitLooks& l)
 // Each shot of a group meets the shots of every higher group, as nested
 // loops over the group lists would have it; only pairs of which one shot
 // collides with shots count. Only this pass removes shots here, and no
-// flow runs.
+// flow runs. What it cancels follows from the shots it looks at alone: a
+// pile of lasting shots that cancelled none cancels none again until a
+// shot comes, goes, moves or changes, and is not searched again till then.
 void ShotsAgainstShots(cRunningStage& stage, HitLooks& l)
 {
     if (!l.shotsCurrent) LookAtShots(stage, l);
     if (l.colliders == 0) return;
+    const bool noneGone = stage.m_ShotsRemoved == l.removedAtLook;
+    if (l.shotShotQuiet && noneGone) return;
     if (FindShotShotPairs(stage, l))
         MeetPairs(stage, l);
     else
         MeetSpots(stage, l);
+    l.shotShotQuiet = noneGone && stage.m_ShotsRemoved == l.removedAtLook;
 }
 
 } // namespace

@@ -67,6 +67,7 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     std::size_t n = 0;
     for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
         n += group.size();
+    bool same = l.shots.size() == n;
     l.shots.resize(n);
     l.shotHit.resize(n);
     l.shotBox.resize(n);
@@ -91,17 +92,21 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     LookAheadOver<kShotLookReads>(stage.m_ShotGroups, [&](cShotObj* s, int g) {
         while (lastGroup < g)
             l.groupStart[++lastGroup] = static_cast<int>(i);
+        const cEdShot& def = s->m_Def;
+        DRect shotBox = s->Box();
+        if (!HoldsPoints(shotBox)) shotBox = kEmptyBox;
+        same = same && shots[i].object == s && shots[i].number == s->m_ObjNo && group[i] == g &&
+               box[i] == shotBox && collides[i] == (def.m_HitShots != 0 ? 1 : 0) &&
+               strength[i] == def.m_Strength;
         shots[i] = {s, s->m_ObjNo, g};
         group[i] = g;
         hit[i] = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
         if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit[i])) hit[i] = kEmptyBox;
-        box[i] = s->Box();
-        if (!HoldsPoints(box[i])) box[i] = kEmptyBox;
+        box[i] = shotBox;
         reach.x = std::max(reach.x, hit[i].x2 - hit[i].x1);
         reach.y = std::max(reach.y, hit[i].y2 - hit[i].y1);
         both.x = std::max(both.x, std::max(hit[i].x2, box[i].x2) - std::min(hit[i].x1, box[i].x1));
         both.y = std::max(both.y, std::max(hit[i].y2, box[i].y2) - std::min(hit[i].y1, box[i].y1));
-        const cEdShot& def = s->m_Def;
         collides[i] = def.m_HitShots != 0 ? 1 : 0;
         strength[i] = def.m_Strength;
         harmless[i] = def.m_Power == 0 && def.m_Impact == 0 && def.m_ItemPalette == 0 ? 1 : 0;
@@ -115,6 +120,8 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     l.bothReach = both;
     l.shotsCurrent = true;
     l.shotShotCurrent = false;
+    l.shotShotQuiet = l.shotShotQuiet && same;
+    l.removedAtLook = stage.m_ShotsRemoved;
 }
 
 void LookAtCharas(cRunningStage& stage, HitLooks& l)

@@ -60,6 +60,12 @@ struct HitLooks {
     GridReach shotReach;                  // of the hit boxes
     GridReach bothReach;                  // of the two boxes of a shot taken together
     bool shotsCurrent = false;
+    std::uint64_t removedAtLook = 0; // the stage's count of removed shots when it looked
+    // The last shots-against-shots pass cancelled none, with no shot gone
+    // since its look, and every look since showed the same shots in the
+    // same order with the same boxes, groups and strengths: a pass would
+    // cancel none again.
+    bool shotShotQuiet = false;
 
     std::vector<LookEntry<cCharaObj>> charas;
     std::vector<DRect> charaContact;      // box A

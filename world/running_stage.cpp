@@ -151,6 +151,7 @@ cShotObj& cRunningStage::AddShot(cShotObj shot)
     stored.m_BornSubStep = m_SubStepTotal;
     Register(m_ShotByNo, stored.m_ObjNo, &stored);
     VecAt(m_ShotGroups, stored.m_Group).Add(stored);
+    m_ShotOrder.Add(stored);
     stored.m_GroupList = stored.m_Group >= 0 && stored.m_Group < kGroupCount ? stored.m_Group : 0;
     return stored;
 }
@@ -200,6 +201,8 @@ std::list<cShotObj>::iterator cRunningStage::RemoveShot(std::list<cShotObj>::ite
         m_ShotGroups[static_cast<std::size_t>(shot.m_GroupList)].Remove(shot);
         shot.m_GroupList = -1;
     }
+    m_ShotOrder.Remove(shot);
+    ++m_ShotsRemoved;
     if (cCharaObj* target = FindCharaByNumber(shot.m_TargetNo))
         target->m_AimedShots.Remove(shot.m_ObjNo);
     Unregister(m_ShotByNo, shot.m_ObjNo, &shot);

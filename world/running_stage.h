@@ -265,6 +265,9 @@ public:
     std::list<cShotObj> m_ShotList;
     std::vector<cGroupList<cCharaObj>> m_CharaGroups; // 8 lists, by group
     std::vector<cGroupList<cShotObj>> m_ShotGroups;
+    // The shots in the order of m_ShotList, for walks that ask for the
+    // shots ahead without waiting on each link.
+    cGroupList<cShotObj, &cShotObj::m_OrderSlot> m_ShotOrder;
     std::list<cMessage> m_MessageList;
     std::list<cEffectObj> m_EffectList;
     std::list<cPictureObj> m_PictureList;
@@ -317,6 +320,9 @@ public:
     // a search of their pairs ran past its budget, and the crowd is likely
     // still there. Only the checks' speed depends on it.
     std::int32_t m_ShotsCrowdedFor = 0;
+    // Shots removed so far: the hit checks tell by it whether any left
+    // since they last looked. Only the checks' speed depends on it.
+    std::uint64_t m_ShotsRemoved = 0;
 
     // --- the play the stage belongs to (copied from the scene manager)
     std::int32_t m_PlayMode = 0;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <list>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -340,22 +341,25 @@ int cShotObj::MoveShotY(const cShotPass& pass)
 
 void StepShotList(cRunningStage& stage, bool areaTest)
 {
-    // A shot's sub-step removes no other shot: a plain walk with the removal
-    // handing on the next node suffices. The shots lie scattered, so the
-    // fields the sub-step reads of the shot two on are asked for meanwhile,
-    // and only those: the rest of a shot (its picture, most of its
-    // definition) would crowd the characters out of the cache. Two: on the
-    // stress stage of bench_world_step one and four were no faster.
-    constexpr int kAhead = 2;
+    // A shot's sub-step removes no other shot and fires none: the walk goes
+    // over the slots of the walk order, in which a removal only leaves a
+    // hole. The shots lie scattered, so the fields the sub-step reads of the
+    // shot a few slots on are asked for meanwhile, and only those: the rest
+    // of a shot (its picture, most of its definition) would crowd the
+    // characters out of the cache.
+    constexpr std::size_t kAhead = 6;
     const cShotPass pass(areaTest);
     const bool activityDue = stage.m_ShotActivityDue;
     stage.m_ShotActivityDue = false;
-    std::list<cShotObj>& shots = stage.m_ShotList;
-    for (auto it = shots.begin(); it != shots.end();) {
-        if (const cShotObj* ahead = AskAheadInList(std::as_const(shots), it, kAhead))
-            AskFor<kShotStepReads>(ahead);
-        if (activityDue) TakeDueShotActivity(stage, *it);
-        it = AdvanceShot(*it, pass) ? stage.RemoveShot(it) : std::next(it);
+    // Read anew at every slot: a removal at the end shortens the slots.
+    for (std::size_t slot = 0; slot < stage.m_ShotOrder.Slots().size(); ++slot) {
+        const std::span<cShotObj* const> slots = stage.m_ShotOrder.Slots();
+        if (slot + kAhead < slots.size())
+            if (const cShotObj* ahead = slots[slot + kAhead]) AskFor<kShotStepReads>(ahead);
+        cShotObj* const shot = slots[slot];
+        if (!shot) continue;
+        if (activityDue) TakeDueShotActivity(stage, *shot);
+        if (AdvanceShot(*shot, pass)) stage.RemoveShot(shot->m_ListNode);
     }
 }
 

@@ -136,6 +136,8 @@ public:
     // entered in one.
     std::int32_t m_GroupSlot = -1;
     std::int32_t m_GroupList = -1;
+    // Its place in the stage's walk order of every shot.
+    std::int32_t m_OrderSlot = -1;
     // Its node in the stage's shot list, while stored there (its removal).
     std::list<cShotObj>::iterator m_ListNode;
 };

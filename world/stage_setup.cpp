@@ -165,6 +165,7 @@ void cRunningStage::SetStage(int refill, int newMusic)
     for (auto& group : m_ShotGroups)
         group.clear();
     m_ShotGroups.resize(kGroupCount);
+    m_ShotOrder.clear();
     m_ShotList.clear();
     for (auto& group : m_CharaGroups)
         group.clear();

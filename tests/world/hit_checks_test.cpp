@@ -359,6 +359,35 @@ TEST_F(HitChecks, AStrongShotCancelsEveryWeakerOneItMeets)
     EXPECT_FALSE(ShotAlive(equal));
 }
 
+// A pile of shots that meets nothing is not searched again while it rests,
+// yet a shot that moves into it or comes into it is met at once.
+TEST_F(HitChecks, ShotsAtRestStillMeetWhatMovesOrComesIn)
+{
+    cEdShot def = ShotDef();
+    def.m_HitShots = 1;
+    def.m_Strength = 3;
+    std::vector<int> pile;
+    for (int i = 0; i < 40; ++i)
+        pile.push_back(AddShot(1, 1000 + 4 * (i % 5), 1000 + 4 * (i / 5), def).m_ObjNo);
+    def.m_Strength = 1;
+    cShotObj& stray = AddShot(2, 1500, 1000, def);
+    const int strayNo = stray.m_ObjNo;
+    for (int check = 0; check < 3; ++check) {
+        CheckHits();
+        EXPECT_TRUE(ShotAlive(strayNo)) << check;
+    }
+    for (double* edge : {&stray.m_X, &stray.m_Right, &stray.m_HitLeft, &stray.m_HitRight})
+        *edge -= 500;
+    CheckHits();
+    EXPECT_FALSE(ShotAlive(strayNo));
+    CheckHits();
+    const int newcomer = AddShot(4, 1002, 1002, def).m_ObjNo;
+    CheckHits();
+    EXPECT_FALSE(ShotAlive(newcomer));
+    for (int n : pile)
+        EXPECT_TRUE(ShotAlive(n));
+}
+
 // A scene of random boxes in all groups; every pair is visited exactly in
 // the order of the nested loops over the group lists, which a model of the
 // three passes gives.
