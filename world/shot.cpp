@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <list>
 #include <memory>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "core/saturate.h"
