@@ -8,6 +8,7 @@
 #include "platform/path_resolver.h"
 #include "platform/text_encoding.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,9 @@ namespace {
 // destroyed at exit. The path is kept as resolved when the report was made.
 char g_ReportFile[4096] = {};
 std::mutex g_ReportMutex; // one line (or one section) at a time, whole
+// The lines of Report and ReportLog since the report was made; it stops
+// growing a little past the bound.
+std::atomic<int> g_ErrorLines{0};
 
 // Opens the report for appending; null when it cannot be opened.
 std::FILE* OpenReport()
@@ -43,6 +47,18 @@ bool AppendLine(const std::string& text)
     std::fputc('\n', out);
     std::fclose(out);
     return true;
+}
+
+// Whether one more line of Report or ReportLog may be written; the first
+// one refused writes the line that tells so instead.
+bool TakeErrorLine()
+{
+    if (g_ErrorLines.load() > kReportErrorLines) return false;
+    const int taken = g_ErrorLines.fetch_add(1);
+    if (taken < kReportErrorLines) return true;
+    if (taken == kReportErrorLines)
+        AppendLine("further errors of this run are left out of the report");
+    return false;
 }
 
 std::string FormatArgs(const char* format, va_list args)
@@ -78,6 +94,7 @@ int ReportCreate(const char* path)
     if (!out) return 0;
     std::fclose(out);
     std::memcpy(g_ReportFile, native.c_str(), native.size() + 1);
+    g_ErrorLines = 0;
     return 1;
 }
 
@@ -88,6 +105,7 @@ const char* ReportFile()
 
 int Report(const char* format, ...)
 {
+    if (!TakeErrorLine()) return 0;
     va_list args;
     va_start(args, format);
     const std::string text = FormatArgs(format, args);
@@ -97,6 +115,7 @@ int Report(const char* format, ...)
 
 int ReportLog(const char* format, ...)
 {
+    if (!TakeErrorLine()) return 0;
     va_list args;
     va_start(args, format);
     const std::string text = FormatArgs(format, args);

@@ -20,16 +20,23 @@ int ReportCreate(const char* path);
 // The report's file as ReportCreate made it (a native path); empty before.
 const char* ReportFile();
 
+// The lines of Report and ReportLog a report holds at most. Past them one
+// line says that the rest are left out, and they are lost: an error that
+// recurs every frame would otherwise grow the file without end and slow
+// every frame by a file opened and closed for each line.
+inline constexpr int kReportErrorLines = 10000;
+
 // Appends the formatted text and a line feed. 0 when the report cannot be
-// opened (the line is lost), else 1.
+// opened or holds its kReportErrorLines already (the line is lost), else 1.
 int Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Report, also passing the text to the error log.
+// Report, also passing the text to the error log (neither when the line is
+// lost).
 int ReportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// ReportLog, then the same text in an error box. When the report cannot be
-// opened nothing happens at all (no line, no log entry, no box) and 0 is
-// returned.
+// ReportLog, then the same text in an error box, whatever the lines
+// written before. When the report cannot be opened nothing happens at all
+// (no line, no log entry, no box) and 0 is returned.
 int ReportBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // What the system section tells of the machine.

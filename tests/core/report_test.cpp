@@ -224,6 +224,32 @@ TEST_F(RunReport, ReportBoxDoesNothingAtAllWhenTheReportCannotBeOpened)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
+// An error that recurs every frame fills the report up to its bound, then
+// one line tells that the rest are left out; a box's line is still written
+// and its box shown, and a new report starts counting again.
+TEST_F(RunReport, AFloodOfErrorsStopsAtTheBoundWithOneLineSayingSo)
+{
+    BoxRecorder recorder;
+    for (int i = 0; i < kReportErrorLines / 2; ++i)
+        ASSERT_EQ(Report("err V[%d] ( 0 , 24 )", 2), 1);
+    for (int i = kReportErrorLines / 2; i < kReportErrorLines; ++i)
+        ASSERT_EQ(ReportLog("err V[%d] ( 0 , 24 )", 3), 1);
+    EXPECT_EQ(Report("one too many"), 0);
+    EXPECT_EQ(ReportLog("and another"), 0);
+    EXPECT_EQ(ReportBox("%s", "a box still shows"), 1);
+    EXPECT_EQ(recorder.boxes.size(), 1u);
+    std::vector<std::string> lines = reportLines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kReportErrorLines) + 2);
+    EXPECT_EQ(lines[0], "err V[2] ( 0 , 24 )");
+    EXPECT_EQ(lines[kReportErrorLines - 1], "err V[3] ( 0 , 24 )");
+    EXPECT_EQ(lines[kReportErrorLines], "further errors of this run are left out of the report");
+    EXPECT_EQ(lines.back(), "a box still shows");
+
+    ASSERT_EQ(ReportCreate("report.txt"), 1);
+    EXPECT_EQ(Report("counted anew"), 1);
+    EXPECT_EQ(reportLines(), std::vector<std::string>{"counted anew"});
+}
+
 // The real figure, once: more than nothing and no more than the disk holds.
 TEST(Environment, DiskFreeIsAPlausibleFigureAndZeroWhenUnknown)
 {
