@@ -1,10 +1,18 @@
 #include "world/input_state.h"
 
+#include <atomic>
 #include <climits>
 
 std::vector<InputState> g_InputState(1);
 
 namespace {
+
+// The next version of a state's edge lists, unique in the process.
+std::uint64_t NewEdgesVersion()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 void Saturate(std::int32_t& frames)
 {
@@ -42,8 +50,7 @@ void RepeatAxis(InputState& state, std::int32_t& counter, std::uint16_t axisBits
 
 InputState::InputState()
 {
-    ResetEdgeLists(m_DirEdges, kDirEdgeLists);
-    ResetEdgeLists(m_ButtonEdges, kButtonEdgeLists);
+    ResetKeyEdges(*this);
 }
 
 int DirCode(std::uint16_t dirBits)
@@ -81,13 +88,15 @@ void SetAutoRepeat(InputState& state, int delay, int interval)
 
 void InitJoyButtonMasks(InputState& state)
 {
-    for (int k = 0; k < 8; ++k) state.m_JoyButtonMask[k] = static_cast<std::uint16_t>(1u << k);
+    for (int k = 0; k < 8; ++k)
+        state.m_JoyButtonMask[k] = static_cast<std::uint16_t>(1u << k);
 }
 
 void ClearKeyHistory(InputState& state)
 {
     for (auto& ring : state.m_History) {
-        for (auto& entry : ring) entry = {};
+        for (auto& entry : ring)
+            entry = {};
     }
     state.m_HistoryIndex[0] = 0;
     state.m_HistoryIndex[1] = 0;
@@ -129,6 +138,7 @@ void ResetKeyEdges(InputState& state)
 {
     ResetEdgeLists(state.m_DirEdges, kDirEdgeLists);
     ResetEdgeLists(state.m_ButtonEdges, kButtonEdgeLists);
+    state.m_EdgesVersion = NewEdgesVersion();
 }
 
 void PushKeyEdge(KeyEdgeList& list, std::uint16_t value, std::uint16_t test, int maskFlag)
@@ -159,11 +169,13 @@ void UpdateKeyEdges(InputState& state)
         PushKeyEdge(state.m_ButtonEdges[k], state.m_ButtonBits,
                     static_cast<std::uint16_t>(1u << (k - 1)), 1);
     }
+    state.m_EdgesVersion = NewEdgesVersion();
 }
 
 void AutoRepeatDir(InputState& state)
 {
-    state.m_DirHistory = static_cast<std::uint16_t>((state.m_DirHistory << 4) | (state.m_DirBits & 15));
+    state.m_DirHistory =
+        static_cast<std::uint16_t>((state.m_DirHistory << 4) | (state.m_DirBits & 15));
     RepeatAxis(state, state.m_RepeatX, kDirLeft | kDirRight);
     RepeatAxis(state, state.m_RepeatY, kDirUp | kDirDown);
 }

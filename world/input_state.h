@@ -46,12 +46,17 @@ struct InputState {
     std::vector<KeyEdgeList> m_DirEdges;
     // List 0 no button, k (1-8) button k held.
     std::vector<KeyEdgeList> m_ButtonEdges;
+    // New with every change of the edge lists (InputState(), ResetKeyEdges,
+    // UpdateKeyEdges), never 0, and kept by a copy, which holds the same
+    // lists: whatever was read of one version's lists holds for every
+    // state of that version.
+    std::uint64_t m_EdgesVersion = 0;
     std::int32_t m_DirCode = 5; // 1-9 on a keypad read from the top left; 5 none
     std::int32_t m_RepeatX = 0; // frames the left/right bits stayed unchanged
     std::int32_t m_RepeatY = 0; // frames the up/down bits stayed unchanged
     std::int32_t m_RepeatDelay = 0;
     std::int32_t m_RepeatInterval = 0;
-    std::int32_t m_OnceLatch = 0; // ButtonOnce holds buttons back until released
+    std::int32_t m_OnceLatch = 0;       // ButtonOnce holds buttons back until released
     std::uint16_t m_JoyButtonMask[8]{}; // joystick buttons that make button k+1
     std::int32_t m_JoyOk = 0;           // 1 after a successful joystick read
     std::int32_t m_JoyRetry = 0;        // frames before the next read after a failure

@@ -3,8 +3,10 @@
 // condition to the oldest, with a few frames of slack between two of them.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "data/ed_key_cond.h"
 #include "world/flows.h"
@@ -155,11 +157,9 @@ private:
     std::int64_t m_Pos[kSlots] = {};
 };
 
-} // namespace
-
-int MatchKeySequence(const InputState& input, std::span<const cEdKeyCond> keys, int gap, int facing)
+int MatchAgainstHistory(const InputState& input, std::span<const cEdKeyCond> keys, int gap,
+                        int facing)
 {
-    if (keys.empty()) return 1;
     cKeyPlace place(input, facing, keys);
     std::int64_t length = 0;
     for (std::size_t i = keys.size(); i-- > 0;) {
@@ -186,6 +186,57 @@ int MatchKeySequence(const InputState& input, std::span<const cEdKeyCond> keys, 
         place.Shift(-length);
     }
     return 0;
+}
+
+// Whether two conditions ask the same of the history.
+bool SameCond(const cEdKeyCond& a, const cEdKeyCond& b)
+{
+    return a.m_KeyStates == b.m_KeyStates && a.m_Relative == b.m_Relative &&
+           a.m_HoldMin == b.m_HoldMin && a.m_HoldMax == b.m_HoldMax && a.m_HoldAny == b.m_HoldAny &&
+           a.m_Mode == b.m_Mode;
+}
+
+// A match answered before: a crowd of characters made from one definition
+// tests the same sequence against the same history many times a sub-step.
+// It keeps a copy of the conditions it answered for, so that a list freed
+// and another made in its place is never taken for it.
+struct MatchMemo {
+    std::uint64_t version = 0; // of the edge lists; 0 holds nothing
+    const cEdKeyCond* keys = nullptr;
+    int gap = 0;
+    bool mirrored = false;
+    int matched = 0;
+    std::vector<cEdKeyCond> conds;
+
+    bool Answers(const InputState& input, std::span<const cEdKeyCond> asked, int askedGap,
+                 bool askedMirrored) const
+    {
+        return version == input.m_EdgesVersion && keys == asked.data() && gap == askedGap &&
+               mirrored == askedMirrored &&
+               std::equal(asked.begin(), asked.end(), conds.begin(), conds.end(), SameCond);
+    }
+};
+
+} // namespace
+
+int MatchKeySequence(const InputState& input, std::span<const cEdKeyCond> keys, int gap, int facing)
+{
+    if (keys.empty()) return 1;
+    // Only facing 0 mirrors a condition: every other facing reads alike.
+    const bool mirrored = facing == 0;
+    constexpr std::size_t kMemos = 16;
+    thread_local std::array<MatchMemo, kMemos> memos;
+    const auto hash = reinterpret_cast<std::uintptr_t>(keys.data()) >> 4;
+    MatchMemo& memo = memos[(hash ^ (mirrored ? 1 : 0)) % kMemos];
+    if (memo.Answers(input, keys, gap, mirrored)) return memo.matched;
+    const int matched = MatchAgainstHistory(input, keys, gap, facing);
+    memo.version = input.m_EdgesVersion;
+    memo.keys = keys.data();
+    memo.gap = gap;
+    memo.mirrored = mirrored;
+    memo.matched = matched;
+    memo.conds.assign(keys.begin(), keys.end());
+    return matched;
 }
 
 int TestKeyCondNow(const InputState& input, const cEdKeyCond& key)

@@ -154,6 +154,28 @@ TEST_F(KeySequence, RelativeKeysAreMirroredForALeftFacingCharacter)
     EXPECT_EQ(Match({Key({{5, kPressed}}, 0, 1, 0, 0, 1)}, 0, 0), 0);
 }
 
+// A sequence asked again of the same history is answered as it was, but a
+// condition changed in place, another slack or a new frame of input is
+// matched anew; a copy of the history answers as the history does.
+TEST_F(KeySequence, AnAnswerHoldsOnlyForTheSameConditionsAndHistory)
+{
+    std::vector<cEdKeyCond> keys = {Key({{kSlotRight, kPressed}}), Key({{kSlotLeft, kPressed}})};
+    History({{R, 0, 2}, {0, 0, 3}, {L, 0, 2}});
+    EXPECT_EQ(Match(keys, 2), 0);
+    EXPECT_EQ(Match(keys, 4), 1);
+    EXPECT_EQ(Match(keys, 4), 1);
+    keys[0].m_KeyStates[kSlotRight] = 0;
+    keys[0].m_KeyStates[kSlotDown] = kPressed;
+    EXPECT_EQ(Match(keys, 4), 0);
+    keys[0] = Key({{kSlotRight, kPressed}});
+    EXPECT_EQ(Match(keys, 4), 1);
+    const InputState copy = g_InputState[0];
+    EXPECT_EQ(MatchKeySequence(copy, keys, 4, 1), 1);
+    PushInput(0, 0, 1);
+    EXPECT_EQ(Match(keys, 4), 0);
+    EXPECT_EQ(MatchKeySequence(copy, keys, 4, 1), 1);
+}
+
 TEST_F(KeySequence, NewestRunTestAndFireDirection)
 {
     struct Case {
