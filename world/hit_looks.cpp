@@ -95,9 +95,9 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
         const cEdShot& def = s->m_Def;
         DRect shotBox = s->Box();
         if (!HoldsPoints(shotBox)) shotBox = kEmptyBox;
+        const std::uint8_t shotCollides = def.m_HitShots != 0 ? 1 : 0;
         same = same && shots[i].object == s && shots[i].number == s->m_ObjNo && group[i] == g &&
-               box[i] == shotBox && collides[i] == (def.m_HitShots != 0 ? 1 : 0) &&
-               strength[i] == def.m_Strength;
+               box[i] == shotBox && collides[i] == shotCollides && strength[i] == def.m_Strength;
         shots[i] = {s, s->m_ObjNo, g};
         group[i] = g;
         hit[i] = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
@@ -107,7 +107,7 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
         reach.y = std::max(reach.y, hit[i].y2 - hit[i].y1);
         both.x = std::max(both.x, std::max(hit[i].x2, box[i].x2) - std::min(hit[i].x1, box[i].x1));
         both.y = std::max(both.y, std::max(hit[i].y2, box[i].y2) - std::min(hit[i].y1, box[i].y1));
-        collides[i] = def.m_HitShots != 0 ? 1 : 0;
+        collides[i] = shotCollides;
         strength[i] = def.m_Strength;
         harmless[i] = def.m_Power == 0 && def.m_Impact == 0 && def.m_ItemPalette == 0 ? 1 : 0;
         l.colliders += collides[i];

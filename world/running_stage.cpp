@@ -4,7 +4,6 @@
 #include "world/running_stage.h"
 
 #include <algorithm>
-
 #include <utility>
 
 #include "core/checked_access.h"

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,11 +100,11 @@ TEST(ObjNumberSet, KeepsTheOrderAndAnswersOfAVector)
 // come, and numbers strewn over the whole range, negative ones too.
 TEST(ObjNumberSet, MixedEntriesAndRemovalsMatchTheVector)
 {
-    const std::function<std::int32_t(std::uint32_t)> spreads[] = {
+    std::int32_t (*const spreads[])(std::uint32_t) = {
         [](std::uint32_t k) { return static_cast<std::int32_t>(k); },
         [](std::uint32_t k) { return static_cast<std::int32_t>(k * 2654435761u); },
     };
-    for (const auto& spread : spreads) {
+    for (const auto spread : spreads) {
         cObjNumberSet set;
         VectorModel model;
         std::uint32_t seed = 12345;
