@@ -1,5 +1,6 @@
 #include "world/frame_seq.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/checked_access.h"
@@ -87,6 +88,33 @@ int cFrameSeq::Step()
         if (m_Step > 0) --m_Step;
     }
     return StepAt(m_Seq, m_Step).m_Frame;
+}
+
+void cFrameSeq::Skip(int frames)
+{
+    while (frames > 0) {
+        const std::vector<FrameSeq>& seqs = Sequences();
+        // Only a step inside its table is counted through here; anything
+        // else takes Step, with its checked access.
+        if (m_Seq >= 0 && static_cast<std::size_t>(m_Seq) < seqs.size()) {
+            const FrameSeq& seq = seqs[static_cast<std::size_t>(m_Seq)];
+            if (m_Step >= 0 && static_cast<std::size_t>(m_Step) < seq.size()) {
+                const FrameStep& step = seq[static_cast<std::size_t>(m_Step)];
+                // A code step never moves again.
+                if (step.m_Frame < 0) return;
+                // The frames that only count before the step moves on.
+                const std::int64_t counting = std::int64_t{step.m_Duration} - 1 - m_Counter;
+                if (counting > 0) {
+                    const int n = static_cast<int>(std::min<std::int64_t>(counting, frames));
+                    m_Counter += n;
+                    frames -= n;
+                    continue;
+                }
+            }
+        }
+        Step();
+        --frames;
+    }
 }
 
 int cFrameSeq::Current() const

@@ -78,6 +78,9 @@ public:
     // Advances one drawn frame and returns the frame to draw (0 without any
     // sequence; the end code again once the sequence has ended).
     int Step();
+    // Advances a number of drawn frames, as that many calls of Step would,
+    // counting through the frames of a long step at once.
+    void Skip(int frames);
     // The frame of the current step, without advancing.
     int Current() const;
 

@@ -47,8 +47,7 @@ OverlayAnim MakeScheduledOverlay(const FlowAnimEntry& entry, int serial)
     overlay.m_Seq.Build(ScheduledTable(entry));
     overlay.m_Seq.Set(0, 1);
     // The lead-in frames that had no room before the command are skipped.
-    for (int i = 0; i < entry.m_Skipped; ++i)
-        overlay.m_Seq.Step();
+    overlay.m_Seq.Skip(entry.m_Skipped);
     overlay.m_Ranked = 1;
     overlay.m_Countdown = entry.m_LeadIn;
     overlay.m_Length = entry.m_Hold;

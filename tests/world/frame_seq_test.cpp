@@ -117,4 +117,45 @@ TEST(FrameSequences, AnimatorsBuiltFromOneTableShareItAndKeepTheirPlace)
     EXPECT_EQ(b.Step(), 1) << "the other animator keeps the shared table";
 }
 
+// Skipping frames lands where as many steps would, from any point of a step.
+TEST(FrameSequences, SkipEndsWhereAsManyStepsWould)
+{
+    struct Case {
+        const char* what;
+        std::vector<FrameSeq> seqs;
+        int first;
+    };
+    const Case cases[] = {
+        {"loop of long steps", {{{5, 40, 0}, {6, 7, 0}, {-2, 0, 0}}}, 0},
+        {"hold after the last", {{{5, 9, 0}, {6, 30, 0}, {-1, 0, 0}}}, 0},
+        {"jump into a looping sequence",
+         {{{5, 12, 0}, {-3, 1, 0}}, {{7, 5, 0}, {8, 3, 0}, {-2, 0, 0}}},
+         0},
+        {"end of a one-shot", {{{5, 25, 0}, {-4, 0, 0}}}, 0},
+        {"durations of 1, 0 and below", {{{1, 1, 0}, {2, 0, 0}, {3, -5, 0}, {-2, 0, 0}}}, 0},
+        {"the longest duration", {{{5, 2147483647, 0}, {-4, 0, 0}}}, 0},
+        {"no closing code", {{{5, 3, 0}, {6, 4, 0}}}, 0},
+        {"an empty sequence", {{}, {{5, 3, 0}}}, 0},
+        {"a sequence outside the table", {{{5, 3, 0}, {-2, 0, 0}}}, 4},
+    };
+    for (const Case& c : cases) {
+        for (const int before : {0, 1, 6, 30}) {
+            for (const int frames : {-3, 0, 1, 2, 5, 11, 39, 40, 41, 100, 1000}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.what << ", " << before << " steps, then " << frames << " frames");
+                cFrameSeq stepped = animator(c.seqs);
+                stepped.Set(c.first, 1);
+                run(stepped, before);
+                cFrameSeq skipped = stepped;
+                run(stepped, frames);
+                skipped.Skip(frames);
+                EXPECT_EQ(skipped.CurrentSequence(), stepped.CurrentSequence());
+                EXPECT_EQ(skipped.CurrentStep(), stepped.CurrentStep());
+                EXPECT_EQ(skipped.Counter(), stepped.Counter());
+                EXPECT_EQ(skipped.Step(), stepped.Step());
+            }
+        }
+    }
+}
+
 } // namespace
