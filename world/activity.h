@@ -51,7 +51,7 @@ void UpdateOtherActivity(ShotActivity shots, CharaStart start = CharaStart::kNon
 
 // Does the due shots' part for one shot, when the shot was on the stage as
 // the view was taken (those that entered since wait for the next update).
-void TakeDueShotActivity(const cRunningStage& stage, cShotObj& shot);
+void TakeDueShotActivity(cRunningStage& stage, cShotObj& shot);
 
 // Does the shots' part still due when a sub-step ends (one that ended
 // before its shot step).

@@ -83,16 +83,19 @@ namespace {
     stage.m_SolidMayAct = solidActs;
 }
 
-void MarkShotActive(cShotObj& shot, const cScreenView& view)
+// A shot coming onto or leaving the screen is a change the hit checks see.
+void MarkShotActive(cRunningStage& stage, cShotObj& shot, const cScreenView& view)
 {
     shot.m_Present = 1;
-    shot.m_OnScreen = view.Shows(shot);
+    const int onScreen = view.Shows(shot);
+    if (shot.m_OnScreen != onScreen) ++stage.m_ShotEdits;
+    shot.m_OnScreen = onScreen;
 }
 
-[[gnu::noinline]] void FindPresentShots(std::list<cShotObj>& shots, const cScreenView view)
+[[gnu::noinline]] void FindPresentShots(cRunningStage& stage, const cScreenView view)
 {
-    for (cShotObj& shot : shots)
-        MarkShotActive(shot, view);
+    for (cShotObj& shot : stage.m_ShotList)
+        MarkShotActive(stage, shot, view);
 }
 
 } // namespace
@@ -114,14 +117,15 @@ void UpdateOtherActivity(ShotActivity shots, CharaStart start, FlowFlags flows)
     if (stage.m_ShotActivityDue)
         stage.m_ActivityView = view;
     else
-        FindPresentShots(stage.m_ShotList, view);
+        FindPresentShots(stage, view);
     for (const auto& it : expired)
         stage.EraseChara(it);
 }
 
-void TakeDueShotActivity(const cRunningStage& stage, cShotObj& shot)
+void TakeDueShotActivity(cRunningStage& stage, cShotObj& shot)
 {
-    if (shot.m_BornSubStep < stage.m_SubStepTotal) MarkShotActive(shot, stage.m_ActivityView);
+    if (shot.m_BornSubStep < stage.m_SubStepTotal)
+        MarkShotActive(stage, shot, stage.m_ActivityView);
 }
 
 cShotActivitySettler::~cShotActivitySettler()

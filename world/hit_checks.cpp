@@ -303,7 +303,7 @@ void MeetSpots(cRunningStage& stage, HitLooks& l)
     const std::size_t n = l.shots.size();
     // The shots the first pass removed since the look take no part.
     l.shotGone.assign(n, 0);
-    if (stage.m_ShotsRemoved != l.removedAtLook)
+    if (stage.m_ShotsRemoved != l.shotsStamp.removed)
         for (std::size_t i = 0; i < n; ++i)
             l.shotGone[i] = Alive(l.shots[i]) ? 0 : 1;
     l.spots.Build({&l.shotBox, &l.shotGroup, &l.shotCollides, &l.shotStrength, &l.shotGone});
@@ -336,13 +336,13 @@ void ShotsAgainstShots(cRunningStage& stage, HitLooks& l)
 {
     if (!l.shotsCurrent) LookAtShots(stage, l);
     if (l.colliders == 0) return;
-    const bool noneGone = stage.m_ShotsRemoved == l.removedAtLook;
+    const bool noneGone = stage.m_ShotsRemoved == l.shotsStamp.removed;
     if (l.shotShotQuiet && noneGone) return;
     if (FindShotShotPairs(stage, l))
         MeetPairs(stage, l);
     else
         MeetSpots(stage, l);
-    l.shotShotQuiet = noneGone && stage.m_ShotsRemoved == l.removedAtLook;
+    l.shotShotQuiet = noneGone && stage.m_ShotsRemoved == l.shotsStamp.removed;
 }
 
 } // namespace

@@ -64,6 +64,14 @@ bool Hittable(const cCharaObj& c, bool onScreenOnly)
 
 void LookAtShots(cRunningStage& stage, HitLooks& l)
 {
+    const bool onScreenOnly = HitsOnScreenOnly();
+    const HitLooks::ShotsStamp now{stage.m_SetUpSerial, stage.m_ShotsRemoved, stage.m_ShotEdits,
+                                   onScreenOnly};
+    l.shotsCurrent = true;
+    l.shotShotCurrent = false;
+    // A pile of shots at rest is not walked again on every sub-step.
+    if (now == l.shotsStamp) return;
+    l.shotsStamp = now;
     std::size_t n = 0;
     for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
         n += group.size();
@@ -85,7 +93,6 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     std::int8_t* const strength = l.shotStrength.data();
     int* const group = l.shotGroup.data();
     std::uint8_t* const harmless = l.shotHarmless.data();
-    const bool onScreenOnly = HitsOnScreenOnly();
     GridReach reach, both;
     std::size_t i = 0;
     int lastGroup = -1;
@@ -118,10 +125,7 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
         l.groupStart[++lastGroup] = static_cast<int>(i);
     l.shotReach = reach;
     l.bothReach = both;
-    l.shotsCurrent = true;
-    l.shotShotCurrent = false;
     l.shotShotQuiet = l.shotShotQuiet && same;
-    l.removedAtLook = stage.m_ShotsRemoved;
 }
 
 void LookAtCharas(cRunningStage& stage, HitLooks& l)

@@ -60,7 +60,18 @@ struct HitLooks {
     GridReach shotReach;                  // of the hit boxes
     GridReach bothReach;                  // of the two boxes of a shot taken together
     bool shotsCurrent = false;
-    std::uint64_t removedAtLook = 0; // the stage's count of removed shots when it looked
+    // The stage's counts when it looked at the shots (its set-up serial,
+    // removed shots, other changes to shots) and whether hits counted only
+    // on the screen: while they stand, every shot is as it was, and the
+    // look holds without a walk.
+    struct ShotsStamp {
+        std::uint64_t setUp = 0;
+        std::uint64_t removed = 0;
+        std::uint64_t edits = 0;
+        bool onScreenOnly = false;
+        bool operator==(const ShotsStamp&) const = default;
+    };
+    ShotsStamp shotsStamp;
     // The last shots-against-shots pass cancelled none, with no shot gone
     // since its look, and every look since showed the same shots in the
     // same order with the same boxes, groups and strengths: a pass would

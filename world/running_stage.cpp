@@ -4,6 +4,7 @@
 #include "world/running_stage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "core/checked_access.h"
@@ -19,9 +20,15 @@ cRunningStage& EmptyRunStage()
     return empty;
 }
 
+std::uint64_t NewSetUpSerial()
+{
+    static std::atomic<std::uint64_t> serials{0};
+    return ++serials;
+}
+
 cRunningStage::cRunningStage()
     : m_CharaGroups(kGroupCount), m_ShotGroups(kGroupCount), m_StageVars(kStageVarCount, 0),
-      m_FlowFlags(kAreaSwitchCount, 0)
+      m_FlowFlags(kAreaSwitchCount, 0), m_SetUpSerial(NewSetUpSerial())
 {
 }
 
@@ -148,6 +155,7 @@ cShotObj& cRunningStage::AddShot(cShotObj shot)
     cShotObj& stored = m_ShotList.emplace_back(std::move(shot));
     stored.m_ListNode = std::prev(m_ShotList.end());
     stored.m_BornSubStep = m_SubStepTotal;
+    ++m_ShotEdits;
     Register(m_ShotByNo, stored.m_ObjNo, &stored);
     VecAt(m_ShotGroups, stored.m_Group).Add(stored);
     m_ShotOrder.Add(stored);

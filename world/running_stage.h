@@ -323,6 +323,15 @@ public:
     // Shots removed so far: the hit checks tell by it whether any left
     // since they last looked. Only the checks' speed depends on it.
     std::uint64_t m_ShotsRemoved = 0;
+    // The other changes to what the hit checks read of the shots: a shot
+    // entered, moved, or came onto or off the screen. Nothing else changes
+    // a shot's box, hit rectangle, screen mark or definition once it is
+    // in play. With the removals and the set-up's serial (unique among
+    // every set-up of every stage the program ran) it tells the checks
+    // whether their last look at the shots still holds. Only the checks'
+    // speed depends on them.
+    std::uint64_t m_ShotEdits = 0;
+    std::uint64_t m_SetUpSerial = 0;
 
     // --- the play the stage belongs to (copied from the scene manager)
     std::int32_t m_PlayMode = 0;
@@ -383,6 +392,9 @@ private:
 // (0 to 5; other values the nearest), L evenly spread sub-steps of b, the
 // first always among them; level 0 every sub-step.
 std::vector<std::int32_t> BuildHitStepMask(int subSteps, int hitLevel);
+
+// A serial for a set-up of a stage, never given before in this run.
+std::uint64_t NewSetUpSerial();
 
 // The running stage the world works on.
 extern cRunningStage* g_RunStage;

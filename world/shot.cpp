@@ -252,7 +252,8 @@ int AdvanceShot(cShotObj& s, const cShotPass& pass)
 
 cShotPass::cShotPass(bool areaTest)
 {
-    const cRunningStage& stage = RunStage();
+    cRunningStage& stage = RunStage();
+    m_Edits = &stage.m_ShotEdits;
     m_Carry = !g_System.bNoScrollCarry;
     m_CarryX = stage.m_ScrollX.FollowSpeed();
     m_CarryY = stage.m_ScrollY.FollowSpeed();
@@ -324,6 +325,7 @@ int cShotObj::MoveShotX(const cShotPass& pass)
     m_SpeedX = ClampedSpeed(m_SpeedX, pass.m_MaxStep);
     m_X += m_SpeedX;
     FitX(*this, pass.m_OuterX);
+    ++*pass.m_Edits;
     return 0;
 }
 
@@ -334,6 +336,7 @@ int cShotObj::MoveShotY(const cShotPass& pass)
     m_SpeedY = ClampedSpeed(m_SpeedY, pass.m_MaxStep);
     m_Y += m_SpeedY;
     FitY(*this, pass.m_OuterY);
+    ++*pass.m_Edits;
     return 0;
 }
 
@@ -363,12 +366,16 @@ void StepShotList(cRunningStage& stage, bool areaTest)
 
 int cShotObj::UpdateShotX()
 {
-    return FitX(*this, RunStage().m_ScrollX.m_Outer);
+    cRunningStage& stage = RunStage();
+    ++stage.m_ShotEdits;
+    return FitX(*this, stage.m_ScrollX.m_Outer);
 }
 
 void cShotObj::UpdateShotY()
 {
-    FitY(*this, RunStage().m_ScrollY.m_Outer);
+    cRunningStage& stage = RunStage();
+    ++stage.m_ShotEdits;
+    FitY(*this, stage.m_ScrollY.m_Outer);
 }
 
 int cShotObj::TouchesBlocks()

@@ -54,6 +54,7 @@ struct cShotPass {
     double m_OuterY = 0;
     bool m_AreaTest = false;
     cAreaBounds m_Areas[2];
+    std::uint64_t* m_Edits = nullptr; // the stage's count of changes to shots
 };
 
 class cShotObj : public cGameObj {
@@ -76,6 +77,8 @@ public:
     // One sub-step of its movement kind, range and time; 1 to remove it.
     // The moves: the speed limited, the position moved and fitted into the
     // world. Each reads the stage through a pass (by default one read now).
+    // A move, like the edge updates below, counts in the stage's
+    // m_ShotEdits: once in play, a shot's box changes by them alone.
     int StepShot(const cShotPass& pass = cShotPass(false));
     int MoveShotX(const cShotPass& pass = cShotPass(false));
     int MoveShotY(const cShotPass& pass = cShotPass(false));

@@ -161,6 +161,7 @@ void cRunningStage::SetStage(int refill, int newMusic)
 {
     ErrLogText("In SetStage");
     ++m_SetStageCount;
+    m_SetUpSerial = NewSetUpSerial();
     // Every object of the previous attempt goes; nothing is linked any more.
     for (auto& group : m_ShotGroups)
         group.clear();

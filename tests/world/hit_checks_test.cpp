@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "world/activity.h"
 #include "world/contact_fixture.h"
 #include "world/hit_checks.h"
 #include "world/shot_obj.h"
@@ -376,8 +377,8 @@ TEST_F(HitChecks, ShotsAtRestStillMeetWhatMovesOrComesIn)
         CheckHits();
         EXPECT_TRUE(ShotAlive(strayNo)) << check;
     }
-    for (double* edge : {&stray.m_X, &stray.m_Right, &stray.m_HitLeft, &stray.m_HitRight})
-        *edge -= 500;
+    stray.m_X -= 500;
+    stray.UpdateShotX();
     CheckHits();
     EXPECT_FALSE(ShotAlive(strayNo));
     CheckHits();
@@ -386,6 +387,29 @@ TEST_F(HitChecks, ShotsAtRestStillMeetWhatMovesOrComesIn)
     EXPECT_FALSE(ShotAlive(newcomer));
     for (int n : pile)
         EXPECT_TRUE(ShotAlive(n));
+}
+
+// Where hits count only on the screen, a shot at rest that the view comes
+// to meets the character it rests on at once, though neither moved.
+TEST_F(HitChecks, AShotAtRestMeetsOnceTheViewComesToIt)
+{
+    g_Stage.bHitOnScreenOnly = 1;
+    cNpcObj& victim = AddChara(2, {1000, 800}, 1000);
+    Shot(1, 1000, 800);
+    auto shotHits = [&] {
+        const std::vector<int> t = Triggers(victim.m_ObjNo);
+        return std::count(t.begin(), t.end(), 7);
+    };
+    for (int check = 0; check < 2; ++check) {
+        UpdateActivity();
+        CheckHits();
+        EXPECT_EQ(shotHits(), 0) << check;
+    }
+    stage.m_ScrollX.m_Pos = 640;
+    stage.m_ScrollY.m_Pos = 480;
+    UpdateActivity();
+    CheckHits();
+    EXPECT_EQ(shotHits(), 1);
 }
 
 // A scene of random boxes in all groups; every pair is visited exactly in
