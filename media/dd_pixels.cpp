@@ -1,7 +1,6 @@
 #include "media/dd_pixels.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 namespace {
@@ -74,12 +73,6 @@ std::uint32_t DDFromARGB(DDFormat format, std::uint32_t c)
         return c;
     }
     return c;
-}
-
-std::uint64_t DDPixels::NewId()
-{
-    static std::atomic<std::uint64_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 DDPixels::DDPixels(DDFormat format_, int width_, int height_)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/process_serial.h"
+
 // One palette colour: 0 to 255 per channel (at 16 bpp under DirectDraw the
 // palette keeps each channel in the pixel format's own range instead), and
 // the entry's flags.
@@ -112,10 +114,9 @@ struct DDPixels {
     Version version() const { return {id_, generation_}; }
 
 private:
-    static std::uint64_t NewId();
     DDRowKind findRowKind(int y, std::uint32_t key) const;
 
-    std::uint64_t id_ = NewId();
+    std::uint64_t id_ = NewProcessSerial();
     std::vector<std::uint8_t> bytes_;
     // Each row's kind and the generation of the pixels it was found for.
     mutable std::vector<DDRowKind> kinds_;

@@ -1,18 +1,12 @@
 #include "world/input_state.h"
 
-#include <atomic>
 #include <climits>
+
+#include "core/process_serial.h"
 
 std::vector<InputState> g_InputState(1);
 
 namespace {
-
-// The next version of a state's edge lists, unique in the process.
-std::uint64_t NewEdgesVersion()
-{
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
-}
 
 void Saturate(std::int32_t& frames)
 {
@@ -138,7 +132,7 @@ void ResetKeyEdges(InputState& state)
 {
     ResetEdgeLists(state.m_DirEdges, kDirEdgeLists);
     ResetEdgeLists(state.m_ButtonEdges, kButtonEdgeLists);
-    state.m_EdgesVersion = NewEdgesVersion();
+    state.m_EdgesVersion = NewProcessSerial();
 }
 
 void PushKeyEdge(KeyEdgeList& list, std::uint16_t value, std::uint16_t test, int maskFlag)
@@ -169,7 +163,7 @@ void UpdateKeyEdges(InputState& state)
         PushKeyEdge(state.m_ButtonEdges[k], state.m_ButtonBits,
                     static_cast<std::uint16_t>(1u << (k - 1)), 1);
     }
-    state.m_EdgesVersion = NewEdgesVersion();
+    state.m_EdgesVersion = NewProcessSerial();
 }
 
 void AutoRepeatDir(InputState& state)

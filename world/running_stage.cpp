@@ -4,10 +4,10 @@
 #include "world/running_stage.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "core/checked_access.h"
+#include "core/process_serial.h"
 #include "world/conditions.h"
 #include "world/world_services.h"
 
@@ -20,15 +20,9 @@ cRunningStage& EmptyRunStage()
     return empty;
 }
 
-std::uint64_t NewSetUpSerial()
-{
-    static std::atomic<std::uint64_t> serials{0};
-    return ++serials;
-}
-
 cRunningStage::cRunningStage()
     : m_CharaGroups(kGroupCount), m_ShotGroups(kGroupCount), m_StageVars(kStageVarCount, 0),
-      m_FlowFlags(kAreaSwitchCount, 0), m_SetUpSerial(NewSetUpSerial())
+      m_FlowFlags(kAreaSwitchCount, 0), m_SetUpSerial(NewProcessSerial())
 {
 }
 

@@ -393,9 +393,6 @@ private:
 // first always among them; level 0 every sub-step.
 std::vector<std::int32_t> BuildHitStepMask(int subSteps, int hitLevel);
 
-// A serial for a set-up of a stage, never given before in this run.
-std::uint64_t NewSetUpSerial();
-
 // The running stage the world works on.
 extern cRunningStage* g_RunStage;
 // The stage of no size that RunStage gives while none is set.

@@ -11,6 +11,7 @@
 
 #include "core/checked_access.h"
 #include "core/err_log.h"
+#include "core/process_serial.h"
 #include "core/sjis_text.h"
 #include "core/timer.h"
 #include "data/ed_save_data.h"
@@ -161,7 +162,7 @@ void cRunningStage::SetStage(int refill, int newMusic)
 {
     ErrLogText("In SetStage");
     ++m_SetStageCount;
-    m_SetUpSerial = NewSetUpSerial();
+    m_SetUpSerial = NewProcessSerial();
     // Every object of the previous attempt goes; nothing is linked any more.
     for (auto& group : m_ShotGroups)
         group.clear();
