@@ -88,7 +88,7 @@ void MarkShotActive(cRunningStage& stage, cShotObj& shot, const cScreenView& vie
 {
     shot.m_Present = 1;
     const int onScreen = view.Shows(shot);
-    if (shot.m_OnScreen != onScreen) ++stage.m_ShotEdits;
+    if (shot.m_OnScreen != onScreen) stage.m_ShotChanges.Note(shot);
     shot.m_OnScreen = onScreen;
 }
 

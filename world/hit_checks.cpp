@@ -326,6 +326,14 @@ void MeetSpots(cRunningStage& stage, HitLooks& l)
     l.compared += l.spots.Compared();
 }
 
+int GroupsHoldingShots(const HitLooks& l)
+{
+    int groups = 0;
+    for (int g = 0; g < kGroupCount; ++g)
+        groups += l.groupStart[g + 1] > l.groupStart[g] ? 1 : 0;
+    return groups;
+}
+
 // Each shot of a group meets the shots of every higher group, as nested
 // loops over the group lists would have it; only pairs of which one shot
 // collides with shots count. Only this pass removes shots here, and no
@@ -338,6 +346,12 @@ void ShotsAgainstShots(cRunningStage& stage, HitLooks& l)
     if (l.colliders == 0) return;
     const bool noneGone = stage.m_ShotsRemoved == l.shotsStamp.removed;
     if (l.shotShotQuiet && noneGone) return;
+    // Shots of one group never meet: a crowd of one group, however it
+    // moves, costs nothing here.
+    if (GroupsHoldingShots(l) < 2) {
+        l.shotShotQuiet = noneGone;
+        return;
+    }
     if (FindShotShotPairs(stage, l))
         MeetPairs(stage, l);
     else

@@ -42,6 +42,75 @@ void LookAheadOver(const std::vector<cGroupList<T>>& groups, Look&& look)
     }
 }
 
+// The columns of a look at the shots, written through copies of the
+// vectors' pointers, which the stores cannot change.
+struct ShotColumns {
+    explicit ShotColumns(HitLooks& l)
+        : shots(l.shots.data()), hit(l.shotHit.data()), box(l.shotBox.data()),
+          collides(l.shotCollides.data()), strength(l.shotStrength.data()),
+          group(l.shotGroup.data()), harmless(l.shotHarmless.data())
+    {
+    }
+    LookEntry<cShotObj>* shots;
+    DRect* hit;
+    DRect* box;
+    std::uint8_t* collides;
+    std::int8_t* strength;
+    int* group;
+    std::uint8_t* harmless;
+};
+
+// Enters shot s of group g as entry i, widening the reaches to its boxes;
+// false when the entry differs from what it held in what the
+// shots-against-shots pass reads.
+inline bool EnterShot(const ShotColumns& c, std::size_t i, cShotObj* s, int g, bool onScreenOnly,
+                      GridReach& reach, GridReach& both)
+{
+    const cEdShot& def = s->m_Def;
+    DRect shotBox = s->Box();
+    if (!HoldsPoints(shotBox)) shotBox = kEmptyBox;
+    const std::uint8_t shotCollides = def.m_HitShots != 0 ? 1 : 0;
+    const bool same = c.shots[i].object == s && c.shots[i].number == s->m_ObjNo &&
+                      c.group[i] == g && c.box[i] == shotBox && c.collides[i] == shotCollides &&
+                      c.strength[i] == def.m_Strength;
+    s->m_LookIndex = static_cast<std::int32_t>(i);
+    c.shots[i] = {s, s->m_ObjNo, g};
+    c.group[i] = g;
+    DRect& hit = c.hit[i];
+    hit = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
+    if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit)) hit = kEmptyBox;
+    c.box[i] = shotBox;
+    reach.x = std::max(reach.x, hit.x2 - hit.x1);
+    reach.y = std::max(reach.y, hit.y2 - hit.y1);
+    both.x = std::max(both.x, std::max(hit.x2, shotBox.x2) - std::min(hit.x1, shotBox.x1));
+    both.y = std::max(both.y, std::max(hit.y2, shotBox.y2) - std::min(hit.y1, shotBox.y1));
+    c.collides[i] = shotCollides;
+    c.strength[i] = def.m_Strength;
+    c.harmless[i] = def.m_Power == 0 && def.m_Impact == 0 && def.m_ItemPalette == 0 ? 1 : 0;
+    return same;
+}
+
+// The look again at the shots the stage listed as changed, the others
+// being as they were; false when a listed shot is not where the look has
+// it, and a whole look is due. The reaches only widen: any reach finds the
+// same pairs.
+bool LookAtChanged(std::span<cShotObj* const> changed, bool onScreenOnly, HitLooks& l)
+{
+    const ShotColumns c(l);
+    const std::size_t n = l.shots.size();
+    for (cShotObj* const s : changed) {
+        const auto i = static_cast<std::size_t>(s->m_LookIndex);
+        if (i >= n || c.shots[i].object != s) return false;
+    }
+    bool same = true;
+    for (cShotObj* const s : changed) {
+        const auto i = static_cast<std::size_t>(s->m_LookIndex);
+        same = EnterShot(c, i, s, c.group[i], onScreenOnly, l.shotReach, l.bothReach) && same;
+    }
+    l.shotShotQuiet = l.shotShotQuiet && same;
+    return true;
+}
+
 } // namespace
 
 HitLooks& TheHitLooks()
@@ -65,12 +134,15 @@ bool Hittable(const cCharaObj& c, bool onScreenOnly)
 void LookAtShots(cRunningStage& stage, HitLooks& l)
 {
     const bool onScreenOnly = HitsOnScreenOnly();
-    const HitLooks::ShotsStamp now{stage.m_SetUpSerial, stage.m_ShotsRemoved, stage.m_ShotEdits,
+    const HitLooks::ShotsStamp now{stage.m_SetUpSerial, stage.m_ShotsRemoved, stage.m_ShotsEntered,
                                    onScreenOnly};
     l.shotsCurrent = true;
     l.shotShotCurrent = false;
-    // A pile of shots at rest is not walked again on every sub-step.
-    if (now == l.shotsStamp) return;
+    cShotChanges& changes = stage.m_ShotChanges;
+    const bool onlyChanged = now == l.shotsStamp && changes.Complete() &&
+                             LookAtChanged(changes.Listed(), onScreenOnly, l);
+    changes.Restart();
+    if (onlyChanged) return;
     l.shotsStamp = now;
     std::size_t n = 0;
     for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
@@ -85,40 +157,16 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     l.shotHarmless.resize(n);
     l.colliders = 0;
     l.harmless = 0;
-    // Written through copies of the pointers, which the stores cannot change.
-    LookEntry<cShotObj>* const shots = l.shots.data();
-    DRect* const hit = l.shotHit.data();
-    DRect* const box = l.shotBox.data();
-    std::uint8_t* const collides = l.shotCollides.data();
-    std::int8_t* const strength = l.shotStrength.data();
-    int* const group = l.shotGroup.data();
-    std::uint8_t* const harmless = l.shotHarmless.data();
+    const ShotColumns c(l);
     GridReach reach, both;
     std::size_t i = 0;
     int lastGroup = -1;
     LookAheadOver<kShotLookReads>(stage.m_ShotGroups, [&](cShotObj* s, int g) {
         while (lastGroup < g)
             l.groupStart[++lastGroup] = static_cast<int>(i);
-        const cEdShot& def = s->m_Def;
-        DRect shotBox = s->Box();
-        if (!HoldsPoints(shotBox)) shotBox = kEmptyBox;
-        const std::uint8_t shotCollides = def.m_HitShots != 0 ? 1 : 0;
-        same = same && shots[i].object == s && shots[i].number == s->m_ObjNo && group[i] == g &&
-               box[i] == shotBox && collides[i] == shotCollides && strength[i] == def.m_Strength;
-        shots[i] = {s, s->m_ObjNo, g};
-        group[i] = g;
-        hit[i] = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
-        if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit[i])) hit[i] = kEmptyBox;
-        box[i] = shotBox;
-        reach.x = std::max(reach.x, hit[i].x2 - hit[i].x1);
-        reach.y = std::max(reach.y, hit[i].y2 - hit[i].y1);
-        both.x = std::max(both.x, std::max(hit[i].x2, box[i].x2) - std::min(hit[i].x1, box[i].x1));
-        both.y = std::max(both.y, std::max(hit[i].y2, box[i].y2) - std::min(hit[i].y1, box[i].y1));
-        collides[i] = shotCollides;
-        strength[i] = def.m_Strength;
-        harmless[i] = def.m_Power == 0 && def.m_Impact == 0 && def.m_ItemPalette == 0 ? 1 : 0;
-        l.colliders += collides[i];
-        l.harmless += harmless[i];
+        same = EnterShot(c, i, s, g, onScreenOnly, reach, both) && same;
+        l.colliders += c.collides[i];
+        l.harmless += c.harmless[i];
         ++i;
     });
     while (lastGroup < kGroupCount)

@@ -149,7 +149,7 @@ cShotObj& cRunningStage::AddShot(cShotObj shot)
     cShotObj& stored = m_ShotList.emplace_back(std::move(shot));
     stored.m_ListNode = std::prev(m_ShotList.end());
     stored.m_BornSubStep = m_SubStepTotal;
-    ++m_ShotEdits;
+    ++m_ShotsEntered;
     Register(m_ShotByNo, stored.m_ObjNo, &stored);
     VecAt(m_ShotGroups, stored.m_Group).Add(stored);
     m_ShotOrder.Add(stored);

@@ -28,6 +28,7 @@
 #include "world/npc_obj.h"
 #include "world/player_obj.h"
 #include "world/scroll_axis.h"
+#include "world/shot_changes.h"
 #include "world/shot_obj.h"
 #include "world/volley_charas.h"
 
@@ -323,14 +324,16 @@ public:
     // Shots removed so far: the hit checks tell by it whether any left
     // since they last looked. Only the checks' speed depends on it.
     std::uint64_t m_ShotsRemoved = 0;
-    // The other changes to what the hit checks read of the shots: a shot
-    // entered, moved, or came onto or off the screen. Nothing else changes
-    // a shot's box, hit rectangle, screen mark or definition once it is
-    // in play. With the removals and the set-up's serial (unique among
-    // every set-up of every stage the program ran) it tells the checks
-    // whether their last look at the shots still holds. Only the checks'
-    // speed depends on them.
-    std::uint64_t m_ShotEdits = 0;
+    // The other changes to what the hit checks read of the shots: shots
+    // entered (counted), and shots moved or come onto or off the screen
+    // (listed). Nothing else changes a shot's box, hit rectangle, screen
+    // mark or definition once it is in play. With the removals and the
+    // set-up's serial (unique among every set-up of every stage the
+    // program ran) they tell the checks whether their last look at the
+    // shots still holds but for the listed shots. Only the checks' speed
+    // depends on them.
+    std::uint64_t m_ShotsEntered = 0;
+    cShotChanges m_ShotChanges;
     std::uint64_t m_SetUpSerial = 0;
 
     // --- the play the stage belongs to (copied from the scene manager)

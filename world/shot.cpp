@@ -253,7 +253,7 @@ int AdvanceShot(cShotObj& s, const cShotPass& pass)
 cShotPass::cShotPass(bool areaTest)
 {
     cRunningStage& stage = RunStage();
-    m_Edits = &stage.m_ShotEdits;
+    m_Changes = &stage.m_ShotChanges;
     m_Carry = !g_System.bNoScrollCarry;
     m_CarryX = stage.m_ScrollX.FollowSpeed();
     m_CarryY = stage.m_ScrollY.FollowSpeed();
@@ -325,7 +325,7 @@ int cShotObj::MoveShotX(const cShotPass& pass)
     m_SpeedX = ClampedSpeed(m_SpeedX, pass.m_MaxStep);
     m_X += m_SpeedX;
     FitX(*this, pass.m_OuterX);
-    ++*pass.m_Edits;
+    pass.m_Changes->Note(*this);
     return 0;
 }
 
@@ -336,7 +336,7 @@ int cShotObj::MoveShotY(const cShotPass& pass)
     m_SpeedY = ClampedSpeed(m_SpeedY, pass.m_MaxStep);
     m_Y += m_SpeedY;
     FitY(*this, pass.m_OuterY);
-    ++*pass.m_Edits;
+    pass.m_Changes->Note(*this);
     return 0;
 }
 
@@ -367,14 +367,14 @@ void StepShotList(cRunningStage& stage, bool areaTest)
 int cShotObj::UpdateShotX()
 {
     cRunningStage& stage = RunStage();
-    ++stage.m_ShotEdits;
+    stage.m_ShotChanges.Note(*this);
     return FitX(*this, stage.m_ScrollX.m_Outer);
 }
 
 void cShotObj::UpdateShotY()
 {
     cRunningStage& stage = RunStage();
-    ++stage.m_ShotEdits;
+    stage.m_ShotChanges.Note(*this);
     FitY(*this, stage.m_ScrollY.m_Outer);
 }
 

@@ -14,6 +14,7 @@
 
 class cCharaObj;
 class cRunningStage;
+class cShotChanges;
 struct DDSURFACEDATA;
 
 // One volley of a shot command, passed to the pattern and every spawn.
@@ -54,7 +55,7 @@ struct cShotPass {
     double m_OuterY = 0;
     bool m_AreaTest = false;
     cAreaBounds m_Areas[2];
-    std::uint64_t* m_Edits = nullptr; // the stage's count of changes to shots
+    cShotChanges* m_Changes = nullptr; // the stage's list of changed shots
 };
 
 class cShotObj : public cGameObj {
@@ -77,8 +78,8 @@ public:
     // One sub-step of its movement kind, range and time; 1 to remove it.
     // The moves: the speed limited, the position moved and fitted into the
     // world. Each reads the stage through a pass (by default one read now).
-    // A move, like the edge updates below, counts in the stage's
-    // m_ShotEdits: once in play, a shot's box changes by them alone.
+    // A move, like the edge updates below, is noted in the stage's
+    // m_ShotChanges: once in play, a shot's box changes by them alone.
     int StepShot(const cShotPass& pass = cShotPass(false));
     int MoveShotX(const cShotPass& pass = cShotPass(false));
     int MoveShotY(const cShotPass& pass = cShotPass(false));
@@ -101,6 +102,11 @@ public:
 
     // Members in an order chosen for speed: what the step and the hit checks
     // read of every shot each sub-step first (fewer cache lines per pass).
+    // The list of changes since the hit checks' last look it is in
+    // (cShotChanges), and its entry in that look: written with the hit
+    // rectangle, so kept beside it.
+    std::uint64_t m_ChangeMark = 0;
+    std::int32_t m_LookIndex = -1;
     double m_HitLeft = 0; // the hit rectangle against characters
     double m_HitTop = 0;
     double m_HitRight = 0;

@@ -16,6 +16,7 @@
 #include "world/activity.h"
 #include "world/contact_fixture.h"
 #include "world/hit_checks.h"
+#include "world/hit_looks.h"
 #include "world/shot_obj.h"
 
 namespace {
@@ -387,6 +388,84 @@ TEST_F(HitChecks, ShotsAtRestStillMeetWhatMovesOrComesIn)
     EXPECT_FALSE(ShotAlive(newcomer));
     for (int n : pile)
         EXPECT_TRUE(ShotAlive(n));
+}
+
+// A crowd of one group, moving or not, is never searched for shots of its
+// own; a shot of another group that comes into it, or that it moves onto,
+// is met at once.
+TEST_F(HitChecks, ACrowdOfOneGroupMeetsTheFirstShotOfAnother)
+{
+    cEdShot def = ShotDef();
+    def.m_HitShots = 1;
+    def.m_Strength = 3;
+    std::vector<cShotObj*> crowd;
+    for (int i = 0; i < 30; ++i)
+        crowd.push_back(&AddShot(1, 1000 + 3 * (i % 6), 1000 + 3 * (i / 6), def));
+    for (int check = 0; check < 3; ++check) {
+        for (cShotObj* s : crowd) {
+            s->m_SpeedX = check % 2 ? 1.0 : -1.0;
+            s->MoveShotX();
+        }
+        CheckHits();
+    }
+    def.m_Strength = 1;
+    const int newcomer = AddShot(3, 1004, 1004, def).m_ObjNo;
+    CheckHits();
+    EXPECT_FALSE(ShotAlive(newcomer));
+    const int aside = AddShot(2, 1200, 1000, def).m_ObjNo;
+    CheckHits();
+    EXPECT_TRUE(ShotAlive(aside));
+    crowd.front()->m_X += 200;
+    crowd.front()->UpdateShotX();
+    CheckHits();
+    EXPECT_FALSE(ShotAlive(aside));
+    EXPECT_EQ(stage.m_ShotList.size(), crowd.size());
+}
+
+// A look that reads again only the shots the stage lists as changed holds
+// what a whole look would: the same entries, and reaches at least as wide.
+TEST_F(HitChecks, ALookAtTheChangedShotsMatchesAWholeLook)
+{
+    std::mt19937 random(7);
+    auto coordinate = [&](int spread) {
+        return 1000.0 + std::uniform_int_distribution<int>(0, spread)(random) +
+               std::uniform_int_distribution<int>(0, 3)(random) * 0.25;
+    };
+    std::vector<cShotObj*> shots;
+    for (int i = 0; i < 200; ++i) {
+        cEdShot def = ShotDef();
+        def.m_HitShots = i % 3 == 0 ? 1 : 0;
+        def.m_Strength = static_cast<std::int8_t>(i % 4);
+        shots.push_back(&AddShot(i % 5, coordinate(300), coordinate(300), def));
+    }
+    HitLooks& looks = TheHitLooks();
+    LookAtShots(stage, looks);
+    for (int round = 0; round < 20; ++round) {
+        for (int k = 0; k < 30; ++k) {
+            cShotObj& s =
+                *shots[std::uniform_int_distribution<std::size_t>(0, shots.size() - 1)(random)];
+            s.m_SpeedX = std::uniform_int_distribution<int>(-40, 40)(random) * 0.25;
+            s.m_SpeedY = std::uniform_int_distribution<int>(-40, 40)(random) * 0.25;
+            s.MoveShotX();
+            s.MoveShotY();
+        }
+        LookAtShots(stage, looks);
+        HitLooks whole;
+        LookAtShots(stage, whole);
+        ASSERT_EQ(looks.shots.size(), whole.shots.size());
+        for (std::size_t i = 0; i < whole.shots.size(); ++i) {
+            EXPECT_EQ(looks.shots[i].object, whole.shots[i].object) << round << " " << i;
+            EXPECT_EQ(looks.shotGroup[i], whole.shotGroup[i]);
+            EXPECT_EQ(looks.shotHit[i], whole.shotHit[i]) << round << " " << i;
+            EXPECT_EQ(looks.shotBox[i], whole.shotBox[i]) << round << " " << i;
+            EXPECT_EQ(looks.shotCollides[i], whole.shotCollides[i]);
+            EXPECT_EQ(looks.shotStrength[i], whole.shotStrength[i]);
+        }
+        EXPECT_GE(looks.shotReach.x, whole.shotReach.x);
+        EXPECT_GE(looks.shotReach.y, whole.shotReach.y);
+        EXPECT_GE(looks.bothReach.x, whole.bothReach.x);
+        EXPECT_GE(looks.bothReach.y, whole.bothReach.y);
+    }
 }
 
 // Where hits count only on the screen, a shot at rest that the view comes
