@@ -46,8 +46,6 @@ public:
     std::uint8_t m_Option3 = 0;
     std::uint8_t m_Size = 1; // hbl (16 pixels) per side; at least 1
     std::uint8_t m_Option4 = 0;
-    // The shot movement kind; for the sword command its SwordType record.
-    std::uint8_t m_MoveKind = 0;
     std::int16_t m_MoveParams[3] = {};
     std::uint8_t m_Homing = 0;
     std::int16_t m_Speed = 0; // tenths of a pixel per frame
@@ -56,22 +54,11 @@ public:
     std::int16_t m_SecondSpeed = 0;
     std::int16_t m_SecondSpeedStep = 0;
     std::int16_t m_MoveTime = 0;
-    std::uint8_t m_MoveTimeOn = 0;
     std::int16_t m_MoveTimeStep = 0;
-    std::uint8_t m_StopAtEnd = 0;
-    std::uint8_t m_LifeTimeOn = 0;
     std::int16_t m_LifeTime = 0;
     std::int16_t m_LifeTimeStep = 0;
-    std::uint8_t m_PassBlocks = 0;
-    std::uint8_t m_Pierce = 0;
-    std::uint8_t m_HitShots = 0;
-    std::int8_t m_Strength = 0;
-    std::int32_t m_Power = 0;
     std::int16_t m_Option8 = 0;
-    std::uint8_t m_Impact = 0;
     std::int16_t m_Effect = 0; // Effect record shown at a hit; 0 none
-    // Item given when the shot (or sword) hits: 0 none, 1 common palette, 2 stage palette.
-    std::uint8_t m_ItemPalette = 0;
     std::int16_t m_ItemIndex = 0;
     std::uint8_t m_BlockMode = 0; // block summon: 0 place, 1 remove, 2 toggle
     std::uint8_t m_Option9 = 0;
@@ -82,6 +69,24 @@ public:
     std::uint8_t m_GroupMode = 0;
     std::uint8_t m_Option11 = 0;
     std::uint8_t m_FlipFacing = 0;
+
+    // What a shot in play reads of its definition on every sub-step and at
+    // every hit check, last and together: a shot keeps its motion right
+    // after its definition, so that a pass over many shots reads few cache
+    // lines of each.
+    // The shot movement kind; for the sword command its SwordType record.
+    std::uint8_t m_MoveKind = 0;
+    std::uint8_t m_MoveTimeOn = 0;
+    std::uint8_t m_StopAtEnd = 0;
+    std::uint8_t m_LifeTimeOn = 0;
+    std::uint8_t m_PassBlocks = 0;
+    std::uint8_t m_Pierce = 0;
+    std::uint8_t m_HitShots = 0;
+    std::int8_t m_Strength = 0;
+    std::int32_t m_Power = 0;
+    std::uint8_t m_Impact = 0;
+    // Item given when the shot (or sword) hits: 0 none, 1 common palette, 2 stage palette.
+    std::uint8_t m_ItemPalette = 0;
 
     void RegisterMembers(int version) override;
     // The base body, the upgrades of older files, then Check.

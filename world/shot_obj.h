@@ -100,8 +100,20 @@ public:
     // Gives the acceleration the direction of (dx, dy), per sub-step.
     void SplitSpeed(double& x, double& y, double dx, double dy) const;
 
-    // Members in an order chosen for speed: what the step and the hit checks
-    // read of every shot each sub-step first (fewer cache lines per pass).
+    // Members in an order chosen for speed: the definition, whose last
+    // members are those read of every shot each sub-step, then the rest of
+    // what the step and the hit checks read (fewer cache lines per pass).
+    cEdShot m_Def;                // its own copy of the shot definition
+    std::int32_t m_IsShot = 1;    // 1 projectile, 0 sword swing ("vanish-on-hit flag")
+    std::int32_t m_TimeLeft = 0;  // sub-steps before the time limit
+    std::int32_t m_RangeLeft = 0; // sub-steps before the range limit
+    std::int32_t m_Accelerate = 0;
+    double m_OwnSpeedX = 0; // its own velocity per sub-step
+    double m_OwnSpeedY = 0;
+    std::int32_t m_OwnerNo = -1;    // number of the character that fired it
+    std::int32_t m_Tick = 0;        // sub-steps of its movement kind (sword: of its part)
+    std::int32_t m_PartIndex = 0;   // sword: the current part
+    std::int32_t m_BornSubStep = 0; // the stage's sub-step total when it entered
     // The list of changes since the hit checks' last look it is in
     // (cShotChanges), and its entry in that look: written with the hit
     // rectangle, so kept beside it.
@@ -115,16 +127,6 @@ public:
     std::int32_t m_HitOffY = 0;
     std::int32_t m_HitWidth = 0;
     std::int32_t m_HitHeight = 0;
-    std::int32_t m_IsShot = 1;    // 1 projectile, 0 sword swing ("vanish-on-hit flag")
-    std::int32_t m_TimeLeft = 0;  // sub-steps before the time limit
-    std::int32_t m_RangeLeft = 0; // sub-steps before the range limit
-    std::int32_t m_Accelerate = 0;
-    double m_OwnSpeedX = 0; // its own velocity per sub-step
-    double m_OwnSpeedY = 0;
-    std::int32_t m_OwnerNo = -1;    // number of the character that fired it
-    std::int32_t m_Tick = 0;        // sub-steps of its movement kind (sword: of its part)
-    std::int32_t m_PartIndex = 0;   // sword: the current part
-    std::int32_t m_BornSubStep = 0; // the stage's sub-step total when it entered
     double m_Accel = 0;
     double m_MoveSpeed = 0;        // speed of the steering movement kinds
     std::int32_t m_ChangeTick = 0; // course change / end of homing
@@ -138,7 +140,6 @@ public:
     std::int32_t m_HitWidth0 = 0;
     std::int32_t m_HitHeight0 = 0;
     cObjNumberSet m_HitList;      // numbers of the characters already hit
-    cEdShot m_Def;                // its own copy of the shot definition
     std::int32_t m_TargetNo = -1; // the shooter's target when fired; -1 none
     std::int32_t m_Z = 3;         // drawing layer: the characters' default
     // Its place in the stage's list of its group, and that list, while
