@@ -326,6 +326,7 @@ void MeetSpots(cRunningStage& stage, HitLooks& l)
     l.compared += l.spots.Compared();
 }
 
+// How many groups hold shots in the look.
 int GroupsHoldingShots(const HitLooks& l)
 {
     int groups = 0;
