@@ -134,16 +134,17 @@ bool Hittable(const cCharaObj& c, bool onScreenOnly)
 void LookAtShots(cRunningStage& stage, HitLooks& l)
 {
     const bool onScreenOnly = HitsOnScreenOnly();
-    const HitLooks::ShotsStamp now{stage.m_SetUpSerial, stage.m_ShotsRemoved, stage.m_ShotsEntered,
-                                   onScreenOnly};
+    cShotChanges& changes = stage.m_ShotChanges;
+    HitLooks::ShotsStamp now{stage.m_SetUpSerial, stage.m_ShotsRemoved, stage.m_ShotsEntered,
+                             changes.Mark(), onScreenOnly};
     l.shotsCurrent = true;
     l.shotShotCurrent = false;
-    cShotChanges& changes = stage.m_ShotChanges;
     const bool onlyChanged = now == l.shotsStamp && changes.Complete() &&
                              LookAtChanged(changes.Listed(), onScreenOnly, l);
     changes.Restart();
-    if (onlyChanged) return;
+    now.changes = changes.Mark();
     l.shotsStamp = now;
+    if (onlyChanged) return;
     std::size_t n = 0;
     for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
         n += group.size();

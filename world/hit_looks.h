@@ -61,13 +61,15 @@ struct HitLooks {
     GridReach bothReach;                  // of the two boxes of a shot taken together
     bool shotsCurrent = false;
     // The stage's counts when it looked at the shots (its set-up serial,
-    // removed shots, entered shots) and whether hits counted only on the
-    // screen: while they stand, the same shots are in the same order, and
-    // a new look reads only those the stage lists as changed.
+    // removed shots, entered shots, the list of changed shots it started)
+    // and whether hits counted only on the screen: while they stand, the
+    // same shots are in the same order, and a new look reads only those
+    // the stage lists as changed.
     struct ShotsStamp {
         std::uint64_t setUp = 0;
         std::uint64_t removed = 0;
         std::uint64_t entered = 0;
+        std::uint64_t changes = 0;
         bool onScreenOnly = false;
         bool operator==(const ShotsStamp&) const = default;
     };

@@ -31,6 +31,9 @@ public:
     // The shots listed since Restart. A shot removed since stays listed:
     // read them only while none was removed.
     std::span<cShotObj* const> Listed() const { return m_Shots; }
+    // The list's serial: a look that restarted it knows by this that no
+    // other took its changes since.
+    std::uint64_t Mark() const { return m_Mark; }
     // A new list, as the checks look again. No shot is marked for it yet.
     void Restart()
     {

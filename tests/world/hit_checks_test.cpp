@@ -424,6 +424,7 @@ TEST_F(HitChecks, ACrowdOfOneGroupMeetsTheFirstShotOfAnother)
 
 // A look that reads again only the shots the stage lists as changed holds
 // what a whole look would: the same entries, and reaches at least as wide.
+// A look that another took the changes from looks at every shot again.
 TEST_F(HitChecks, ALookAtTheChangedShotsMatchesAWholeLook)
 {
     std::mt19937 random(7);
@@ -450,22 +451,33 @@ TEST_F(HitChecks, ALookAtTheChangedShotsMatchesAWholeLook)
             s.MoveShotY();
         }
         LookAtShots(stage, looks);
-        HitLooks whole;
-        LookAtShots(stage, whole);
-        ASSERT_EQ(looks.shots.size(), whole.shots.size());
+        const HitLooks changed = looks;
+        looks.shotsStamp = {};
+        LookAtShots(stage, looks);
+        const HitLooks& whole = looks;
+        ASSERT_EQ(changed.shots.size(), whole.shots.size());
         for (std::size_t i = 0; i < whole.shots.size(); ++i) {
-            EXPECT_EQ(looks.shots[i].object, whole.shots[i].object) << round << " " << i;
-            EXPECT_EQ(looks.shotGroup[i], whole.shotGroup[i]);
-            EXPECT_EQ(looks.shotHit[i], whole.shotHit[i]) << round << " " << i;
-            EXPECT_EQ(looks.shotBox[i], whole.shotBox[i]) << round << " " << i;
-            EXPECT_EQ(looks.shotCollides[i], whole.shotCollides[i]);
-            EXPECT_EQ(looks.shotStrength[i], whole.shotStrength[i]);
+            EXPECT_EQ(changed.shots[i].object, whole.shots[i].object) << round << " " << i;
+            EXPECT_EQ(changed.shotGroup[i], whole.shotGroup[i]);
+            EXPECT_EQ(changed.shotHit[i], whole.shotHit[i]) << round << " " << i;
+            EXPECT_EQ(changed.shotBox[i], whole.shotBox[i]) << round << " " << i;
+            EXPECT_EQ(changed.shotCollides[i], whole.shotCollides[i]);
+            EXPECT_EQ(changed.shotStrength[i], whole.shotStrength[i]);
         }
-        EXPECT_GE(looks.shotReach.x, whole.shotReach.x);
-        EXPECT_GE(looks.shotReach.y, whole.shotReach.y);
-        EXPECT_GE(looks.bothReach.x, whole.bothReach.x);
-        EXPECT_GE(looks.bothReach.y, whole.bothReach.y);
+        EXPECT_GE(changed.shotReach.x, whole.shotReach.x);
+        EXPECT_GE(changed.shotReach.y, whole.shotReach.y);
+        EXPECT_GE(changed.bothReach.x, whole.bothReach.x);
+        EXPECT_GE(changed.bothReach.y, whole.bothReach.y);
     }
+    cShotObj& moved = *shots.front();
+    moved.m_X += 100;
+    moved.UpdateShotX();
+    HitLooks other;
+    LookAtShots(stage, other);
+    LookAtShots(stage, looks);
+    const int i = moved.m_LookIndex;
+    EXPECT_EQ(looks.shotBox[static_cast<std::size_t>(i)],
+              other.shotBox[static_cast<std::size_t>(i)]);
 }
 
 // Where hits count only on the screen, a shot at rest that the view comes
