@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "world/shot_obj.h"
+#include "world/world_bounds.h"
 
 class cShotChanges {
 public:
-    // Past this many shots a walk over every shot costs less than reading
-    // the listed ones one by one, and the list stops.
-    static constexpr std::size_t kMaxListed = 1 << 14;
+    // The most shots listed: past it the list stops, and the next look
+    // walks every shot.
+    static constexpr std::size_t kMaxListed = kMaxShots / 4;
 
     // A shot in play changed: it is listed unless it already is.
     void Note(cShotObj& shot)
