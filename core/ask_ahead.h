@@ -116,9 +116,9 @@ template <const auto& set> [[gnu::always_inline]] inline void AskFor(const void*
 // The element `distance` nodes after `it` (distance 1 or more), with its
 // node's links asked for, which the walk reads to reach the node after it;
 // null when the list ends before it.
-template <class T>
-const T* AskAheadInList(const std::list<T>& list, typename std::list<T>::const_iterator it,
-                        int distance)
+template <class List>
+const typename List::value_type* AskAheadInList(const List& list, typename List::const_iterator it,
+                                                int distance)
 {
     for (int i = 0; i < distance; ++i)
         if (it == list.end() || ++it == list.end()) return nullptr;

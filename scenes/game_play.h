@@ -144,9 +144,9 @@ private:
     void StepShots();
     void ApplyRemovalAreas();
     // A computer character whose flows ended its life; false when the frame ends.
-    bool FlowsEndedChara(cListWalk<cNpcObj>& walk);
+    bool FlowsEndedChara(cListWalk<CharaList>& walk);
     // A computer character killed by its moves; false when the frame ends.
-    bool KilledChara(cListWalk<cNpcObj>& walk);
+    bool KilledChara(cListWalk<CharaList>& walk);
 };
 
 // Restarts free play when the play scene leaves it (the stage file given at

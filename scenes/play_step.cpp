@@ -235,7 +235,7 @@ bool cGamePlay::RunSubSteps()
     return true;
 }
 
-bool cGamePlay::FlowsEndedChara(cListWalk<cNpcObj>& walk)
+bool cGamePlay::FlowsEndedChara(cListWalk<CharaList>& walk)
 {
     const int r = HandleFatalHit(*walk);
     if (g_System.bKeepDefeated) {
@@ -251,7 +251,7 @@ bool cGamePlay::FlowsEndedChara(cListWalk<cNpcObj>& walk)
     return r == 0;
 }
 
-bool cGamePlay::KilledChara(cListWalk<cNpcObj>& walk)
+bool cGamePlay::KilledChara(cListWalk<CharaList>& walk)
 {
     WorldServices().PlaySe(9);
     const int r = HandleFatalHit(*walk);

@@ -41,7 +41,7 @@ namespace {
 // also notes whether a solid character acts (m_SolidMayAct).
 [[gnu::noinline]] void FindActiveCharas(cRunningStage& stage, const cScreenView view,
                                         CharaStart start, FlowFlags flows,
-                                        std::vector<std::list<cNpcObj>::iterator>& expired)
+                                        std::vector<CharaList::iterator>& expired)
 {
     // Never destroyed: a thread may use it while the process exits.
     static auto& waiting = *new std::vector<cNpcObj*>;
@@ -106,7 +106,7 @@ void UpdateOtherActivity(ShotActivity shots, CharaStart start, FlowFlags flows)
     // Nothing here moves the view.
     const cScreenView view(stage.m_ScrollX.m_Pos, stage.m_ScrollY.m_Pos);
     // Never destroyed: a thread may use it while the process exits.
-    static auto& expired = *new std::vector<std::list<cNpcObj>::iterator>;
+    static auto& expired = *new std::vector<CharaList::iterator>;
     expired.clear();
     FindActiveCharas(stage, view, start, flows, expired);
     for (cItemObj& item : stage.m_ItemList) {

@@ -219,7 +219,7 @@ void AddOffsets(ShotFireRequest& req)
     req.m_BaseY += req.m_OffsetY;
 }
 
-void SpawnAt(std::list<cShotObj>& shots, ShotFireRequest& req, cCharaObj& shooter, cCommandRun& run,
+void SpawnAt(ShotList& shots, ShotFireRequest& req, cCharaObj& shooter, cCommandRun& run,
              const cEdShot& def, int x, int y)
 {
     req.m_X = x;
@@ -228,8 +228,8 @@ void SpawnAt(std::list<cShotObj>& shots, ShotFireRequest& req, cCharaObj& shoote
 }
 
 // Spawns the n elements of a row from the base point along the step.
-void SpawnRow(std::list<cShotObj>& shots, ShotFireRequest& req, cCharaObj& shooter,
-              cCommandRun& run, const cEdShot& def, int n)
+void SpawnRow(ShotList& shots, ShotFireRequest& req, cCharaObj& shooter, cCommandRun& run,
+              const cEdShot& def, int n)
 {
     for (int i = 0; i < n; ++i)
         SpawnAt(shots, req, shooter, run, def, req.m_BaseX + i * req.m_StepX,
@@ -238,8 +238,8 @@ void SpawnRow(std::list<cShotObj>& shots, ShotFireRequest& req, cCharaObj& shoot
 
 // "直進A": a row across the flight direction, centred beside the shooter,
 // or turned with the flight when the formation rotates.
-void PatternRowA(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& run,
-                 const cEdShot& def, ShotFireRequest& req)
+void PatternRowA(ShotList& shots, cCharaObj& shooter, cCommandRun& run, const cEdShot& def,
+                 ShotFireRequest& req)
 {
     const auto [n, f, code, w, h] = LayoutOf(def, shooter, req);
     if (n == 0) return;
@@ -296,8 +296,8 @@ void PatternRowA(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& ru
 }
 
 // "直進B": a column standing on the shooter's foot line, growing upward.
-void PatternRowB(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& run,
-                 const cEdShot& def, ShotFireRequest& req)
+void PatternRowB(ShotList& shots, cCharaObj& shooter, cCommandRun& run, const cEdShot& def,
+                 ShotFireRequest& req)
 {
     const auto [n, f, code, w, h] = LayoutOf(def, shooter, req);
     if (n == 0) return;
@@ -314,8 +314,8 @@ void PatternRowB(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& ru
 }
 
 // "拡散": a fan of n directions g degrees apart from one point.
-void PatternFan(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& run,
-                const cEdShot& def, ShotFireRequest& req)
+void PatternFan(ShotList& shots, cCharaObj& shooter, cCommandRun& run, const cEdShot& def,
+                ShotFireRequest& req)
 {
     const auto [n, f, code, w, h] = LayoutOf(def, shooter, req);
     if (n == 0) return;
@@ -341,8 +341,8 @@ void PatternFan(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& run
 
 // "落雷": from the edge of the view toward the shooter's target, in rows
 // across the flight line.
-void PatternThunder(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& run,
-                    const cEdShot& def, ShotFireRequest& req)
+void PatternThunder(ShotList& shots, cCharaObj& shooter, cCommandRun& run, const cEdShot& def,
+                    ShotFireRequest& req)
 {
     const cCharaObj* target = TargetOf(shooter);
     if (!target) return;
@@ -429,8 +429,8 @@ void PatternThunder(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun&
 }
 
 // "爆発": n directions evenly round the shooter's centre.
-void PatternBurst(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& run,
-                  const cEdShot& def, ShotFireRequest& req)
+void PatternBurst(ShotList& shots, cCharaObj& shooter, cCommandRun& run, const cEdShot& def,
+                  ShotFireRequest& req)
 {
     const int n = def.m_Count;
     if (n == 0) return;
@@ -446,8 +446,8 @@ void PatternBurst(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& r
 }
 
 // "包囲": a ring round the shooter's target, flying inward.
-void PatternSurround(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& run,
-                     const cEdShot& def, ShotFireRequest& req)
+void PatternSurround(ShotList& shots, cCharaObj& shooter, cCommandRun& run, const cEdShot& def,
+                     ShotFireRequest& req)
 {
     const cCharaObj* target = TargetOf(shooter);
     const int n = def.m_Count;
@@ -520,7 +520,7 @@ cShotObj FiredShot(cCharaObj& shooter, const cEdShot& def, ShotFireRequest& requ
 
 } // namespace
 
-void FireShot(std::list<cShotObj>& shots, cCharaObj& shooter, cCommandRun& run, const cEdShot& def)
+void FireShot(ShotList& shots, cCharaObj& shooter, cCommandRun& run, const cEdShot& def)
 {
     const int size = HblToPixels(def.m_Size == 0 ? 1 : def.m_Size);
     ShotFireRequest req;
@@ -575,8 +575,8 @@ void FireBlockSummon(cCharaObj& shooter, cCommandRun& run, const cEdShot& def)
     FireSummon(shooter, run, def, 32);
 }
 
-void SpawnShotElement(std::list<cShotObj>&, ShotFireRequest& request, cCharaObj& shooter,
-                      cCommandRun& run, const cEdShot& def)
+void SpawnShotElement(ShotList&, ShotFireRequest& request, cCharaObj& shooter, cCommandRun& run,
+                      const cEdShot& def)
 {
     cRunningStage& stage = RunStage();
     switch (run.m_Kind) {

@@ -8,6 +8,7 @@
 
 #include "world/chara_obj.h"
 #include "world/item_obj.h"
+#include "world/object_lists.h"
 
 class cNpcObj : public cCharaObj {
 public:

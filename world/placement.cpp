@@ -32,7 +32,7 @@ void MoveBox(cGameObj& object, double dx, double dy)
 
 } // namespace
 
-void PlaceChara(std::list<cNpcObj>& list, int blockX, int blockY, int& serial, cEdChara& def,
+void PlaceChara(CharaList& list, int blockX, int blockY, int& serial, cEdChara& def,
                 const cItemObj* carried)
 {
     cRunningStage& stage = RunStage();

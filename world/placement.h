@@ -3,7 +3,7 @@
 // set-up at their block positions, and the stage set-up's steps around
 // them: creating them, and the flows that run before the stage starts.
 
-#include <list>
+#include "world/object_lists.h"
 
 class cEdChara;
 class cEdItem;
@@ -11,7 +11,7 @@ class cItemObj;
 class cNpcObj;
 
 // Creates a placed computer character (with its copies) in the list.
-void PlaceChara(std::list<cNpcObj>& list, int blockX, int blockY, int& serial, cEdChara& def,
+void PlaceChara(CharaList& list, int blockX, int blockY, int& serial, cEdChara& def,
                 const cItemObj* carried);
 // Creates a placed item in the list.
 void PlaceItem(std::list<cItemObj>& list, int blockX, int blockY, int& serial, cEdItem& def);

@@ -168,7 +168,7 @@ void cRunningStage::SetTarget(cCharaObj& chara, int targetNo)
     }
 }
 
-std::list<cNpcObj>::iterator cRunningStage::EraseChara(std::list<cNpcObj>::iterator it)
+CharaList::iterator cRunningStage::EraseChara(CharaList::iterator it)
 {
     cNpcObj& chara = *it;
     for (std::int32_t number : chara.m_TargetedBy)
@@ -190,12 +190,12 @@ std::list<cNpcObj>::iterator cRunningStage::EraseChara(std::list<cNpcObj>::itera
     }
     if (chara.m_ObjNo >= m_FirstMadeChara) --m_MadeCharas;
     if (m_CurChara == &chara) m_CurChara = nullptr;
-    for (cListWalk<cNpcObj>* walk : m_CharaWalks)
+    for (cListWalk<CharaList>* walk : m_CharaWalks)
         walk->Removing(it);
     return m_CharaList.erase(it);
 }
 
-std::list<cShotObj>::iterator cRunningStage::RemoveShot(std::list<cShotObj>::iterator it)
+ShotList::iterator cRunningStage::RemoveShot(ShotList::iterator it)
 {
     cShotObj& shot = *it;
     if (shot.m_GroupList >= 0) {
@@ -213,7 +213,7 @@ std::list<cShotObj>::iterator cRunningStage::RemoveShot(std::list<cShotObj>::ite
 std::list<cItemObj>::iterator cRunningStage::RemoveItem(std::list<cItemObj>::iterator it)
 {
     if (it->m_ObjNo >= m_FirstMadeItem) --m_MadeItems;
-    for (cListWalk<cItemObj>* walk : m_ItemWalks)
+    for (cListWalk<std::list<cItemObj>>* walk : m_ItemWalks)
         walk->Removing(it);
     return m_ItemList.erase(it);
 }
@@ -241,7 +241,7 @@ void cRunningStage::ReachedChara(const cNpcObj& chara)
 }
 
 // From the back: the character asked for is mostly one just added.
-std::list<cNpcObj>::iterator cRunningStage::CharaNode(const cCharaObj& chara)
+CharaList::iterator cRunningStage::CharaNode(const cCharaObj& chara)
 {
     for (auto it = m_CharaList.end(); it != m_CharaList.begin();)
         if (&*--it == &chara) return it;

@@ -94,11 +94,12 @@ struct TintState {
 // any object during it, the current one included: the removal routine moves
 // the walk on to the next object before it erases a node. Objects appended
 // during the walk are visited in the same walk.
-template <class T> class cListWalk {
+template <class List> class cListWalk {
 public:
-    using Iterator = typename std::list<T>::iterator;
+    using T = typename List::value_type;
+    using Iterator = typename List::iterator;
 
-    cListWalk(std::list<T>& list, std::vector<cListWalk*>& registry)
+    cListWalk(List& list, std::vector<cListWalk*>& registry)
         : m_List(list), m_Registry(registry), m_It(list.begin())
     {
         m_Registry.push_back(this);
@@ -134,7 +135,7 @@ public:
     }
 
 private:
-    std::list<T>& m_List;
+    List& m_List;
     std::vector<cListWalk*>& m_Registry;
     Iterator m_It;
     bool m_Moved = false;
@@ -197,13 +198,16 @@ public:
     // characters targeting it and the shots aimed at it lose their target,
     // it leaves its target's list, its group list and the character list.
     // Returns the next node.
-    std::list<cNpcObj>::iterator EraseChara(std::list<cNpcObj>::iterator it);
-    std::list<cShotObj>::iterator RemoveShot(std::list<cShotObj>::iterator it);
+    CharaList::iterator EraseChara(CharaList::iterator it);
+    ShotList::iterator RemoveShot(ShotList::iterator it);
     std::list<cItemObj>::iterator RemoveItem(std::list<cItemObj>::iterator it);
     // Walks over the characters and the items that survive removals (see
     // cListWalk).
-    cListWalk<cNpcObj> WalkCharas() { return cListWalk<cNpcObj>(m_CharaList, m_CharaWalks); }
-    cListWalk<cItemObj> WalkItems() { return cListWalk<cItemObj>(m_ItemList, m_ItemWalks); }
+    cListWalk<CharaList> WalkCharas() { return cListWalk<CharaList>(m_CharaList, m_CharaWalks); }
+    cListWalk<std::list<cItemObj>> WalkItems()
+    {
+        return cListWalk<std::list<cItemObj>>(m_ItemList, m_ItemWalks);
+    }
     // The computer characters and the items that play made (summoned) and
     // the stage holds now: the caps of world_bounds.h count these, never
     // what the stage placed. Told apart by number: play's objects are
@@ -213,7 +217,7 @@ public:
     // The walk that steps the characters reached this one (see cVolleyCharas).
     void ReachedChara(const cNpcObj& chara);
     // The node of a computer character, or the end.
-    std::list<cNpcObj>::iterator CharaNode(const cCharaObj& chara);
+    CharaList::iterator CharaNode(const cCharaObj& chara);
     // Makes a character target another (or none, -1), keeping both lists right.
     void SetTarget(cCharaObj& chara, int targetNo);
     // The death of a character whose HP reached 0 ("KillObject"): 2 for the
@@ -253,8 +257,13 @@ public:
     }
 
     // --- the containers
-    std::vector<cPlayerObj> Player;    // element P1 is the player
-    std::list<cNpcObj> m_CharaList;    // the other characters (g_CharaList)
+    // The nodes of the characters and the shots that left, for those that
+    // come next: declared before the lists, which give their nodes back.
+    cNodePool m_CharaNodes;
+    cNodePool m_ShotNodes;
+    std::vector<cPlayerObj> Player; // element P1 is the player
+    // The other characters (g_CharaList).
+    CharaList m_CharaList{NodePoolAllocator<cNpcObj>(m_CharaNodes)};
     std::list<cItemObj> m_ItemList;    // the free items (g_ItemList)
     std::vector<BlockCell> m_BlockMap; // pitch x (H + 20) cells (g_BlockMap)
     BlockCell m_OutsideCell;           // what CellAt gives outside the map
@@ -263,7 +272,7 @@ public:
     std::int32_t m_ClearRequest = 0; // 0 none, 1 clear, 2 player death ("m_ClearFlag")
     cScrollAxis m_ScrollX;
     cScrollAxis m_ScrollY;
-    std::list<cShotObj> m_ShotList;
+    ShotList m_ShotList{NodePoolAllocator<cShotObj>(m_ShotNodes)};
     std::vector<cGroupList<cCharaObj>> m_CharaGroups; // 8 lists, by group
     std::vector<cGroupList<cShotObj>> m_ShotGroups;
     // The shots in the order of m_ShotList, for walks that ask for the
@@ -387,8 +396,8 @@ private:
     std::size_t m_MadeCharas = 0;
     std::size_t m_MadeItems = 0;
     // The walks going on now.
-    std::vector<cListWalk<cNpcObj>*> m_CharaWalks;
-    std::vector<cListWalk<cItemObj>*> m_ItemWalks;
+    std::vector<cListWalk<CharaList>*> m_CharaWalks;
+    std::vector<cListWalk<std::list<cItemObj>>*> m_ItemWalks;
 };
 
 // The sub-steps on which the hit checks run: with L = the hit-check level

@@ -11,6 +11,7 @@
 #include "data/ed_shot.h"
 #include "world/game_obj.h"
 #include "world/obj_number_set.h"
+#include "world/object_lists.h"
 
 class cCharaObj;
 class cRunningStage;
@@ -149,7 +150,7 @@ public:
     // Its place in the stage's walk order of every shot.
     std::int32_t m_OrderSlot = -1;
     // Its node in the stage's shot list, while stored there (its removal).
-    std::list<cShotObj>::iterator m_ListNode;
+    ShotList::iterator m_ListNode;
 };
 
 // What a shot's sub-step (StepShotList) reads of every shot: its box and

@@ -125,7 +125,7 @@ void ClearCeilingState(cCharaObj& c)
     if (touched) c.FireFlows(5);
     if (c.m_BlockMode == 2)
         return k.left.Exists() || k.right.Exists() || k.up.Exists() || k.down.Exists() ? 2 : 0;
-    std::list<cNpcObj>& list = RunStage().m_CharaList;
+    CharaList& list = RunStage().m_CharaList;
     // A solid moving away from the character drags it along the other axis
     // instead of pushing it back.
     if (k.left.Exists()) {
@@ -436,14 +436,14 @@ bool OnFeetStrip(const cCharaObj& c, const cGameObj& s)
 
 } // namespace
 
-int CollideSolidCharas(cCharaObj& chara, std::list<cNpcObj>&)
+int CollideSolidCharas(cCharaObj& chara, CharaList&)
 {
     if (chara.m_Flying && chara.m_BlockMode == 0) return 0;
     if (chara.m_Flying) return CollideFlying(chara);
     return CollideWalking(chara);
 }
 
-void PushOutOfSolidCharas(cCharaObj& c, std::list<cNpcObj>&, int axis)
+void PushOutOfSolidCharas(cCharaObj& c, CharaList&, int axis)
 {
     Candidates k;
     AnySolid(c, [&](cNpcObj& s) {
@@ -482,7 +482,7 @@ void PushOutOfSolidCharas(cCharaObj& c, std::list<cNpcObj>&, int axis)
     }
 }
 
-int OverlapsSolidCharaExcept(cCharaObj& chara, std::list<cNpcObj>&, int exceptNo)
+int OverlapsSolidCharaExcept(cCharaObj& chara, CharaList&, int exceptNo)
 {
     if (chara.m_BlockMode == 0) return 0;
     return AnySolid(
@@ -525,7 +525,7 @@ int CornersInSolidCharas(cCharaObj& chara, const DRect& box)
     return 1;
 }
 
-int CarryRider(cCharaObj& chara, std::list<cNpcObj>&)
+int CarryRider(cCharaObj& chara, CharaList&)
 {
     if (chara.m_Flying) return 0;
     cCharaObj* carrier = RunStage().FindCharaByNumber(chara.m_CarrierNo);

@@ -178,6 +178,9 @@ void cRunningStage::SetStage(int refill, int newMusic)
     m_Volley.EndWalk();
     m_VolleySolids.EndWalk();
     m_ItemList.clear();
+    // What the last attempt kept for its crowds goes back to the heap.
+    m_ShotNodes.Release();
+    m_CharaNodes.Release();
     for (auto* walk : m_CharaWalks)
         walk->Abandon();
     for (auto* walk : m_ItemWalks)

@@ -88,8 +88,8 @@ bool InCell(const cGameObj& obj, int column, int row)
 
 // The lists a summon joins are always the running stage's: an object
 // enters through the stage, which registers its number and its group.
-void SummonChara(std::list<cNpcObj>&, double x, double y, int group, int facing,
-                 const cEdShot& shot, cEdChara& def, int& serial)
+void SummonChara(CharaList&, double x, double y, int group, int facing, const cEdShot& shot,
+                 cEdChara& def, int& serial)
 {
     cRunningStage& stage = RunStage();
     const int copies = static_cast<std::int8_t>(def.nCopies);

@@ -2,7 +2,7 @@
 // Blocks, characters and items summoned during play at the points of a
 // summon command's fire pattern.
 
-#include <list>
+#include "world/object_lists.h"
 
 class cEdBlock;
 class cEdChara;
@@ -11,8 +11,8 @@ class cEdShot;
 class cItemObj;
 class cNpcObj;
 
-void SummonChara(std::list<cNpcObj>& list, double x, double y, int group, int facing,
-                 const cEdShot& shot, cEdChara& def, int& serial);
+void SummonChara(CharaList& list, double x, double y, int group, int facing, const cEdShot& shot,
+                 cEdChara& def, int& serial);
 void SummonItem(std::list<cItemObj>& list, double x, double y, const cEdShot& shot, cEdItem& def,
                 int& serial);
 void SummonBlock(double x, double y, const cEdShot& shot, const cEdBlock& def);

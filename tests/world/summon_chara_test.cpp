@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "world/contact_fixture.h"
@@ -130,6 +131,42 @@ TEST_F(CharaSummons, ABlockedCopyGoesAgainAndTakesNoNumber)
     def.nCopies = 0;
     Summon(def, Part(), 0, 690, 640);
     EXPECT_EQ(stage.m_CharaList.size(), 3u);
+}
+
+// A crowd that left lends its nodes to the next one, which is as whole as
+// one made from the heap: numbered anew, found by number, in its group.
+// A new attempt at the stage gives the kept nodes back.
+TEST_F(CharaSummons, ACrowdThatLeftLendsItsNodesToTheNext)
+{
+    cEdChara def = Def();
+    def.nCopies = 9;
+    def.nCopyStepX = 32;
+    Summon(def, Part());
+    ASSERT_EQ(stage.m_CharaList.size(), 10u);
+    std::set<const cNpcObj*> first;
+    for (const cNpcObj* c : Charas())
+        first.insert(c);
+    while (!stage.m_CharaList.empty())
+        stage.EraseChara(stage.m_CharaList.begin());
+    EXPECT_EQ(stage.m_CharaNodes.KeptCount(), 10u);
+    EXPECT_EQ(stage.m_CharaGroups[4].size(), 0u);
+
+    Summon(def, Part());
+    const auto again = Charas();
+    ASSERT_EQ(again.size(), 10u);
+    EXPECT_EQ(stage.m_CharaNodes.KeptCount(), 0u);
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        EXPECT_TRUE(first.contains(again[i])) << "copy " << i << " took a node of the crowd before";
+        EXPECT_EQ(again[i]->m_ObjNo, static_cast<int>(11 + i));
+        EXPECT_EQ(again[i]->m_CopyNo, static_cast<int>(i));
+        EXPECT_EQ(stage.FindCharaByNumber(again[i]->m_ObjNo), again[i]);
+    }
+    EXPECT_EQ(stage.m_CharaGroups[4].size(), 10u);
+
+    stage.EraseChara(stage.m_CharaList.begin());
+    stage.SetStage(0, 0);
+    EXPECT_EQ(stage.m_CharaNodes.KeptCount(), 0u);
+    EXPECT_EQ(stage.m_ShotNodes.KeptCount(), 0u);
 }
 
 // Only a solid character blocks a summoned one's place, so a volley into a

@@ -1,0 +1,108 @@
+#pragma once
+// A pool that keeps the nodes a list gives back for the list's next node,
+// and the allocator that draws a list's nodes from one. Meant for lists
+// whose elements come and go in crowds (the shots and the characters of a
+// running stage): a crowd made again reuses the nodes of the one before
+// instead of asking the heap for each, so that making a crowd costs as
+// many heap requests as the most the list ever held at once, not one per
+// element ever made.
+//
+// The pool must outlive every list that draws from it; it gives what it
+// keeps back to the heap on Release() and when it ends. An allocator
+// without a pool (default-made) uses the heap alone. In a build with
+// AddressSanitizer a kept node stays poisoned but for the link that chains
+// it, so that a use after its removal is still caught. One thread only.
+
+#include <cstddef>
+#include <new>
+
+#include <sanitizer/asan_interface.h>
+
+class cNodePool {
+public:
+    cNodePool() = default;
+    cNodePool(const cNodePool&) = delete;
+    cNodePool& operator=(const cNodePool&) = delete;
+    ~cNodePool() { Release(); }
+
+    // Memory of size bytes: a kept node when it has that size.
+    void* Take(std::size_t size)
+    {
+        if (m_First && size == m_Size) {
+            Link* link = m_First;
+            ASAN_UNPOISON_MEMORY_REGION(link, size);
+            m_First = link->m_Next;
+            --m_Count;
+            return link;
+        }
+        return ::operator new(size);
+    }
+    // Keeps a node for the next Take of its size. A pool keeps nodes of one
+    // size, the first given back; others go to the heap.
+    void Give(void* node, std::size_t size) noexcept
+    {
+        if (m_Size == 0) m_Size = size;
+        if (size != m_Size || size < sizeof(Link)) {
+            ::operator delete(node);
+            return;
+        }
+        m_First = ::new (node) Link{m_First};
+        ++m_Count;
+        ASAN_POISON_MEMORY_REGION(static_cast<char*>(node) + sizeof(Link), size - sizeof(Link));
+    }
+    // Gives every kept node back to the heap.
+    void Release() noexcept
+    {
+        while (m_First) {
+            Link* link = m_First;
+            ASAN_UNPOISON_MEMORY_REGION(link, m_Size);
+            m_First = link->m_Next;
+            ::operator delete(link);
+        }
+        m_Count = 0;
+    }
+    std::size_t KeptCount() const { return m_Count; }
+
+private:
+    struct Link {
+        Link* m_Next;
+    };
+    Link* m_First = nullptr;
+    std::size_t m_Size = 0; // the size of the nodes kept; 0 before the first
+    std::size_t m_Count = 0;
+};
+
+template <class T> class NodePoolAllocator {
+public:
+    using value_type = T;
+
+    NodePoolAllocator() noexcept = default;
+    explicit NodePoolAllocator(cNodePool& pool) noexcept : m_Pool(&pool) {}
+    template <class U>
+    NodePoolAllocator(const NodePoolAllocator<U>& other) noexcept : m_Pool(other.m_Pool)
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        if (n == 1 && m_Pool) return static_cast<T*>(m_Pool->Take(sizeof(T)));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n == 1 && m_Pool)
+            m_Pool->Give(p, sizeof(T));
+        else
+            ::operator delete(p);
+    }
+
+    template <class U> bool operator==(const NodePoolAllocator<U>& other) const
+    {
+        return m_Pool == other.m_Pool;
+    }
+
+private:
+    template <class> friend class NodePoolAllocator;
+    cNodePool* m_Pool = nullptr;
+};
