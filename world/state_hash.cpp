@@ -1,5 +1,7 @@
 #include "world/state_hash.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -12,13 +14,18 @@ namespace {
 // FNV-1a over the bytes of each value (doubles by their bit pattern).
 class cHasher {
 public:
+    // The bytes are taken from a word, lowest first (their order in memory
+    // on this little-endian machine), not from an array: a sanitized build
+    // gives every array on the stack guard zones, which made most of the
+    // cost of a hash of a crowded stage.
     template <class T> void Add(const T& value)
     {
-        static_assert(std::is_arithmetic_v<T>);
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char b : bytes) {
-            m_Hash ^= b;
+        static_assert(std::is_arithmetic_v<T> && sizeof(T) <= sizeof(std::uint64_t));
+        static_assert(std::endian::native == std::endian::little);
+        std::uint64_t word = 0;
+        std::memcpy(&word, &value, sizeof(T));
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            m_Hash ^= (word >> (8 * i)) & 0xffu;
             m_Hash *= 1099511628211ull;
         }
     }
