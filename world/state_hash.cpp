@@ -16,8 +16,8 @@ class cHasher {
 public:
     // The bytes are taken from a word, lowest first (their order in memory
     // on this little-endian machine), not from an array: a sanitized build
-    // gives every array on the stack guard zones, which made most of the
-    // cost of a hash of a crowded stage.
+    // gives every array on the stack guard zones, a third of the time of a
+    // hash of a crowded stage there.
     template <class T> void Add(const T& value)
     {
         static_assert(std::is_arithmetic_v<T> && sizeof(T) <= sizeof(std::uint64_t));
