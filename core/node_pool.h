@@ -5,29 +5,36 @@
 // running stage): a crowd made again reuses the nodes of the one before
 // instead of asking the heap for each, so that making a crowd costs as
 // many heap requests as the most the list ever held at once, not one per
-// element ever made.
+// element ever made. A pool made with slabs of several nodes asks the heap
+// for that many at a time, so that even a crowd's first growth costs a
+// heap request per slab, not per node; a slab goes back to the heap only
+// when all of its pool's nodes are back.
 //
 // The pool must outlive every list that draws from it; it gives what it
 // keeps back to the heap on Release() and when it ends. An allocator
 // without a pool (default-made) uses the heap alone. In a build with
 // AddressSanitizer a kept node stays poisoned but for the link that chains
-// it, so that a use after its removal is still caught. One thread only.
+// it, and so do the guards between the nodes of a slab, so that a use
+// after removal or past a node's end is still caught. One thread only.
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 #include <sanitizer/asan_interface.h>
 
 class cNodePool {
 public:
-    cNodePool() = default;
+    explicit cNodePool(std::size_t nodesPerSlab = 1) : m_SlabNodes(nodesPerSlab) {}
     cNodePool(const cNodePool&) = delete;
     cNodePool& operator=(const cNodePool&) = delete;
     ~cNodePool() { Release(); }
 
-    // Memory of size bytes: a kept node when it has that size.
+    // Memory of size bytes: a kept node when it has that size (a pool with
+    // slabs carves a new slab when it keeps none).
     void* Take(std::size_t size)
     {
+        if (!m_First && m_SlabNodes > 1 && (m_Size == 0 || size == m_Size)) AddSlab(size);
         if (m_First && size == m_Size) {
             Link* link = m_First;
             ASAN_UNPOISON_MEMORY_REGION(link, size);
@@ -46,19 +53,29 @@ public:
             ::operator delete(node);
             return;
         }
-        m_First = ::new (node) Link{m_First};
-        ++m_Count;
-        ASAN_POISON_MEMORY_REGION(static_cast<char*>(node) + sizeof(Link), size - sizeof(Link));
+        Keep(node);
     }
-    // Gives every kept node back to the heap.
+    // Gives every kept node back to the heap; a pool with slabs, its slabs,
+    // once every node is back.
     void Release() noexcept
     {
-        while (m_First) {
-            Link* link = m_First;
-            ASAN_UNPOISON_MEMORY_REGION(link, m_Size);
-            m_First = link->m_Next;
-            ::operator delete(link);
+        if (m_Slabs.empty()) {
+            while (m_First) {
+                Link* link = m_First;
+                ASAN_UNPOISON_MEMORY_REGION(link, m_Size);
+                m_First = link->m_Next;
+                ::operator delete(link);
+            }
+            m_Count = 0;
+            return;
         }
+        if (m_Count != m_Slabs.size() * m_SlabNodes) return;
+        for (void* slab : m_Slabs) {
+            ASAN_UNPOISON_MEMORY_REGION(slab, SlabBytes());
+            ::operator delete(slab);
+        }
+        m_Slabs.clear();
+        m_First = nullptr;
         m_Count = 0;
     }
     std::size_t KeptCount() const { return m_Count; }
@@ -67,6 +84,34 @@ private:
     struct Link {
         Link* m_Next;
     };
+    // Nodes of a slab lie this far apart: the node rounded up to keep the
+    // next one aligned, and a guard.
+    static constexpr std::size_t kAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    std::size_t Stride() const { return (m_Size + kAlign - 1) / kAlign * kAlign + kAlign; }
+    std::size_t SlabBytes() const { return Stride() * m_SlabNodes; }
+
+    void Keep(void* node) noexcept
+    {
+        m_First = ::new (node) Link{m_First};
+        ++m_Count;
+        ASAN_POISON_MEMORY_REGION(static_cast<char*>(node) + sizeof(Link), m_Size - sizeof(Link));
+    }
+    void AddSlab(std::size_t size)
+    {
+        if (size < sizeof(Link)) return;
+        m_Size = size;
+        m_Slabs.reserve(m_Slabs.size() + 1);
+        char* slab = static_cast<char*>(::operator new(SlabBytes()));
+        m_Slabs.push_back(slab);
+        for (std::size_t i = m_SlabNodes; i-- > 0;) {
+            char* node = slab + i * Stride();
+            ASAN_POISON_MEMORY_REGION(node + m_Size, Stride() - m_Size);
+            Keep(node);
+        }
+    }
+
+    std::size_t m_SlabNodes;
+    std::vector<void*> m_Slabs;
     Link* m_First = nullptr;
     std::size_t m_Size = 0; // the size of the nodes kept; 0 before the first
     std::size_t m_Count = 0;

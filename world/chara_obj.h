@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/ask_ahead.h"
+#include "core/recycled_blocks.h"
 #include "data/ed_chara.h"
 #include "world/effect_obj.h"
 #include "world/flow_run.h"
@@ -40,6 +41,10 @@ inline constexpr int kFlowExclCount = 27;
 inline constexpr int kCharaVarCount = 9;
 // A flag per flow exclusion number.
 using ExclFlags = std::array<std::uint8_t, kFlowExclCount>;
+// A character's flow runs and overlays: made by the thousand when crowds
+// are summoned, so their memory is recycled.
+using FlowRuns = std::vector<cFlowRun, RecyclingAllocator<cFlowRun>>;
+using OverlayList = std::list<OverlayAnim, RecyclingAllocator<OverlayAnim>>;
 // Frames of a gauge animation, and the gauge's length in pixels.
 inline constexpr int kGaugeFrames = 120;
 inline constexpr int kGaugeLength = 50;
@@ -91,9 +96,9 @@ struct CharaFields {
     BlockCell* m_UnderFeet = nullptr;
     BlockCell* m_LastBlock = nullptr;
     BlockCell* m_PrevLastBlock = nullptr;
-    std::vector<cFlowRun> m_FlowRuns; // element i runs flow i of the definition
-    std::int32_t m_FlowEnded = 0;     // "group-ended flag"
-    std::int32_t m_FlowDeleted = 0;   // "flow-deleted flag"
+    FlowRuns m_FlowRuns;            // element i runs flow i of the definition
+    std::int32_t m_FlowEnded = 0;   // "group-ended flag"
+    std::int32_t m_FlowDeleted = 0; // "flow-deleted flag"
     // Walks over its flows going on now (firing, stepping): while one is,
     // the flow lists keep their shape.
     std::int32_t m_FlowWalks = 0;
@@ -121,7 +126,7 @@ struct CharaFields {
     std::int32_t m_Sp = 0;
     Gauge m_SpGauge;
     std::array<std::int32_t, kCharaVarCount> m_Vars{}; // the character variables
-    std::list<OverlayAnim> m_Overlays;                 // running animations
+    OverlayList m_Overlays;                            // running animations
     cCharaEffectPlayer m_CharaEffect;
     std::int32_t m_ActingWord = 0;  // the player's acting word
     std::int32_t m_SightRange = 0;  // pixels

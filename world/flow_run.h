@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/recycled_blocks.h"
+
 class cCharaObj;
 class cEdCommand;
 class cEdFlow;
@@ -25,6 +27,10 @@ struct FlowAnimEntry {
     std::int16_t m_Hold = 0;       // the command's time x 6
     std::int32_t m_HoldSwitch = 0; // 0 for a jump or a sword command, else 1
 };
+
+// A flow run's animation schedule: made by the thousand when crowds are
+// summoned, so its memory is recycled.
+using FlowAnimSchedule = std::vector<FlowAnimEntry, RecyclingAllocator<FlowAnimEntry>>;
 
 // A point that a movement command remembered.
 struct DPoint {
@@ -84,6 +90,9 @@ public:
     std::int32_t m_CodeBoxShown = 0; // the code command showed an error box in this run
 };
 
+// The command runs of a flow run, recycled as its schedule is.
+using CommandRuns = std::vector<cCommandRun, RecyclingAllocator<cCommandRun>>;
+
 class cFlowRun {
 public:
     // Starts the flow: running, first command, run counter 0; a "常時" flow
@@ -106,8 +115,8 @@ public:
     std::int32_t m_Serial = 0; // from the character's flow serial counter
     const cEdFlow* m_Flow = nullptr;
     std::int32_t m_KeysHeld = 0; // edge memory of the key test ("matched at last test")
-    std::vector<cCommandRun> m_Commands;
-    std::vector<FlowAnimEntry> m_Anims; // the animation schedule
+    CommandRuns m_Commands;
+    FlowAnimSchedule m_Anims;
     std::int32_t m_Running = 0;
     std::int32_t m_Paused = 0;
     std::int32_t m_StoppedForGood = 0;

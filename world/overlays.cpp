@@ -65,9 +65,8 @@ bool SchedulesAnimes(const cFlowRun& run)
 // The overlays of the animations that start at their flow's run counter,
 // from the first flow that schedules any. Out of line: the caller's test
 // stays small.
-[[gnu::noinline]] void StartAnimesFrom(std::list<OverlayAnim>& overlays,
-                                       std::vector<cFlowRun>::const_iterator run,
-                                       std::vector<cFlowRun>::const_iterator end)
+[[gnu::noinline]] void StartAnimesFrom(OverlayList& overlays, FlowRuns::const_iterator run,
+                                       FlowRuns::const_iterator end)
 {
     for (; run != end; ++run) {
         if (!SchedulesAnimes(*run)) continue;

@@ -259,8 +259,10 @@ public:
     // --- the containers
     // The nodes of the characters and the shots that left, for those that
     // come next: declared before the lists, which give their nodes back.
-    cNodePool m_CharaNodes;
-    cNodePool m_ShotNodes;
+    // Crowds grow by the thousand in a frame, so nodes come in slabs.
+    static constexpr std::size_t kCrowdSlabNodes = 64;
+    cNodePool m_CharaNodes{kCrowdSlabNodes};
+    cNodePool m_ShotNodes{kCrowdSlabNodes};
     std::vector<cPlayerObj> Player; // element P1 is the player
     // The other characters (g_CharaList).
     CharaList m_CharaList{NodePoolAllocator<cNpcObj>(m_CharaNodes)};

@@ -1,22 +1,18 @@
 // Lists drawing their nodes from a pool: a node given back is the next one
 // taken, kept nodes are poisoned for AddressSanitizer, a pool keeps nodes
-// of one size only, and Release gives everything back.
+// of one size only, and Release gives everything back. A pool with slabs
+// carves its nodes from them, guards each node's end, and frees a slab only
+// once every node is back.
 #include "core/node_pool.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <array>
 #include <list>
 #include <string>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NODE_POOL_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define NODE_POOL_TEST_ASAN 1
-#endif
+#include "support/sanitized_build.h"
 
 namespace {
 
@@ -37,7 +33,7 @@ TEST(NodePool, AListReusesTheNodesOfElementsThatLeft)
         const Element* second = &*std::next(list.begin());
         list.erase(std::next(list.begin()));
         EXPECT_EQ(pool.KeptCount(), 1u);
-#ifdef NODE_POOL_TEST_ASAN
+#ifdef RT_TEST_ASAN
         EXPECT_TRUE(__asan_address_is_poisoned(&second->m_Values[5]))
             << "a kept node is poisoned: a use after removal is caught";
 #endif
@@ -73,6 +69,45 @@ TEST(NodePool, KeepsNodesOfTheFirstSizeOnly)
     EXPECT_EQ(pool.KeptCount(), 0u);
     EXPECT_EQ(small.front(), 2);
     EXPECT_EQ(large.front().m_Name, "y");
+}
+
+TEST(NodePool, ASlabPoolCarvesItsNodesFromSlabs)
+{
+    cNodePool pool(4);
+    {
+        PooledList list{NodePoolAllocator<Element>(pool)};
+        list.push_back({"a", {}});
+        EXPECT_EQ(pool.KeptCount(), 3u) << "one slab of four, one node taken";
+        for (int i = 0; i < 4; ++i)
+            list.push_back({std::string(30, static_cast<char>('b' + i)), {}});
+        EXPECT_EQ(pool.KeptCount(), 3u) << "the fifth node opened a second slab";
+#ifdef RT_TEST_ASAN
+        const Element& first = list.front();
+        EXPECT_TRUE(__asan_address_is_poisoned(&first + 1))
+            << "the guard after a node catches a write past its end";
+#endif
+        const Element* third = &*std::next(list.begin(), 2);
+        list.erase(std::next(list.begin(), 2));
+#ifdef RT_TEST_ASAN
+        EXPECT_TRUE(__asan_address_is_poisoned(&third->m_Values[5]));
+#endif
+        EXPECT_EQ(&list.emplace_back(Element{"again", {}}), third);
+        std::string names;
+        for (const Element& e : list)
+            names += e.m_Name.substr(0, 1);
+        EXPECT_EQ(names, "abdea");
+
+        pool.Release();
+        EXPECT_EQ(pool.KeptCount(), 3u) << "nodes are out: the slabs stay";
+        list.front().m_Values[31] = 7;
+        EXPECT_EQ(list.front().m_Values[31], 7);
+    }
+    EXPECT_EQ(pool.KeptCount(), 8u);
+    pool.Release();
+    EXPECT_EQ(pool.KeptCount(), 0u);
+    std::list<Element, NodePoolAllocator<Element>> again{NodePoolAllocator<Element>(pool)};
+    again.push_back({"after", {}});
+    EXPECT_EQ(pool.KeptCount(), 3u) << "a released pool carves a new slab";
 }
 
 TEST(NodePool, AListWithoutAPoolUsesTheHeap)

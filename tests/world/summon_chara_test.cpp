@@ -148,13 +148,14 @@ TEST_F(CharaSummons, ACrowdThatLeftLendsItsNodesToTheNext)
         first.insert(c);
     while (!stage.m_CharaList.empty())
         stage.EraseChara(stage.m_CharaList.begin());
-    EXPECT_EQ(stage.m_CharaNodes.KeptCount(), 10u);
+    const std::size_t kept = stage.m_CharaNodes.KeptCount();
+    EXPECT_GE(kept, 10u) << "the crowd's nodes and the rest of their slab";
     EXPECT_EQ(stage.m_CharaGroups[4].size(), 0u);
 
     Summon(def, Part());
     const auto again = Charas();
     ASSERT_EQ(again.size(), 10u);
-    EXPECT_EQ(stage.m_CharaNodes.KeptCount(), 0u);
+    EXPECT_EQ(stage.m_CharaNodes.KeptCount(), kept - 10);
     for (std::size_t i = 0; i < again.size(); ++i) {
         EXPECT_TRUE(first.contains(again[i])) << "copy " << i << " took a node of the crowd before";
         EXPECT_EQ(again[i]->m_ObjNo, static_cast<int>(11 + i));
