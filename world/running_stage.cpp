@@ -64,49 +64,26 @@ int cRunningStage::SceneStopping() const
     return 0;
 }
 
-namespace {
-
-template <class T> T* ByNumber(std::vector<T*>& index, int number)
-{
-    if (number < 0 || static_cast<std::size_t>(number) >= index.size()) return nullptr;
-    return index[static_cast<std::size_t>(number)];
-}
-
-template <class T> void Register(std::vector<T*>& index, int number, T* object)
-{
-    if (number < 0) return;
-    if (static_cast<std::size_t>(number) >= index.size())
-        index.resize(static_cast<std::size_t>(number) + 1, nullptr);
-    index[static_cast<std::size_t>(number)] = object;
-}
-
-template <class T> void Unregister(std::vector<T*>& index, int number, const T* object)
-{
-    if (ByNumber(index, number) == object) index[static_cast<std::size_t>(number)] = nullptr;
-}
-
-} // namespace
-
 cCharaObj* cRunningStage::FindCharaByNumber(int number)
 {
-    return ByNumber(m_CharaByNo, number);
+    return m_CharaByNo.Find(number);
 }
 
 cShotObj* cRunningStage::FindShotByNumber(int number)
 {
-    return ByNumber(m_ShotByNo, number);
+    return m_ShotByNo.Find(number);
 }
 
 void cRunningStage::LinkChara(cCharaObj& chara)
 {
-    Register(m_CharaByNo, chara.m_ObjNo, &chara);
+    m_CharaByNo.Enter(chara.m_ObjNo, &chara);
     VecAt(m_CharaGroups, chara.m_Group).Add(chara);
     chara.m_GroupList = chara.m_Group >= 0 && chara.m_Group < kGroupCount ? chara.m_Group : 0;
 }
 
 void cRunningStage::UnlinkChara(cCharaObj& chara)
 {
-    Unregister(m_CharaByNo, chara.m_ObjNo, &chara);
+    m_CharaByNo.Leave(chara.m_ObjNo, &chara);
     if (chara.m_GroupList >= 0) {
         m_CharaGroups[static_cast<std::size_t>(chara.m_GroupList)].Remove(chara);
         chara.m_GroupList = -1;
@@ -150,7 +127,7 @@ cShotObj& cRunningStage::AddShot(cShotObj shot)
     stored.m_ListNode = std::prev(m_ShotList.end());
     stored.m_BornSubStep = m_SubStepTotal;
     ++m_ShotsEntered;
-    Register(m_ShotByNo, stored.m_ObjNo, &stored);
+    m_ShotByNo.Enter(stored.m_ObjNo, &stored);
     VecAt(m_ShotGroups, stored.m_Group).Add(stored);
     m_ShotOrder.Add(stored);
     stored.m_GroupList = stored.m_Group >= 0 && stored.m_Group < kGroupCount ? stored.m_Group : 0;
@@ -206,7 +183,7 @@ ShotList::iterator cRunningStage::RemoveShot(ShotList::iterator it)
     ++m_ShotsRemoved;
     if (cCharaObj* target = FindCharaByNumber(shot.m_TargetNo))
         target->m_AimedShots.Remove(shot.m_ObjNo);
-    Unregister(m_ShotByNo, shot.m_ObjNo, &shot);
+    m_ShotByNo.Leave(shot.m_ObjNo, &shot);
     return m_ShotList.erase(it);
 }
 

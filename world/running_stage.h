@@ -26,6 +26,7 @@
 #include "world/item_obj.h"
 #include "world/message.h"
 #include "world/npc_obj.h"
+#include "world/number_index.h"
 #include "world/player_obj.h"
 #include "world/scroll_axis.h"
 #include "world/shot_changes.h"
@@ -387,10 +388,9 @@ private:
     // Enters a character in its number index and its group list; the reverse.
     void LinkChara(cCharaObj& chara);
     void UnlinkChara(cCharaObj& chara);
-    // Objects by number: the index of each kind (numbers are handed out in
-    // order and never reused within a stage).
-    std::vector<cCharaObj*> m_CharaByNo;
-    std::vector<cShotObj*> m_ShotByNo;
+    // Objects by number, an index of each kind.
+    cNumberIndex<cCharaObj> m_CharaByNo;
+    cNumberIndex<cShotObj> m_ShotByNo;
     // The first numbers of objects that play made (none while the set-up
     // places objects), and how many of them the lists hold.
     std::int32_t m_FirstMadeChara = 0;
