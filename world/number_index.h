@@ -2,10 +2,12 @@
 // The objects of a running stage by number. Numbers are handed out in
 // order and never reused, so over a long stage they climb into the
 // millions while few objects live at once: the index is a hash table
-// (open addressing, linear probing) whose size follows the objects that
-// live, not the numbers ever handed out. It is kept at most half full and
-// shrinks when it is less than an eighth full; a number that leaves moves
-// the numbers after it back, so that there are no tombstones.
+// (open addressing, linear probing) whose size follows the most objects
+// that lived at once, which the stage's caps bound, not the numbers ever
+// handed out. It is kept at most half full and does not shrink, so that
+// crowds that come and go every few frames do not rebuild it each time;
+// a number that leaves moves the numbers after it back, so that there are
+// no tombstones.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +50,6 @@ public:
         }
         m_Slots[hole] = Slot{};
         --m_Count;
-        if (m_Slots.size() > kLeast && m_Count * 8 < m_Slots.size()) Rebuild(m_Slots.size() / 2);
     }
     void clear()
     {

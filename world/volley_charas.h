@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/recycled_blocks.h"
 #include "world/chain_grid.h"
 #include "world/geometry.h"
 #include "world/npc_obj.h"
@@ -125,13 +126,19 @@ private:
     std::vector<int> m_SpotOf;
     std::vector<int> m_NextOnSpot;
     std::int64_t m_NextOrder = 0;
-    std::unordered_map<const cNpcObj*, int> m_Filing;
+    // The filings come and go with the crowd, so their nodes are recycled.
+    std::unordered_map<const cNpcObj*, int, std::hash<const cNpcObj*>,
+                       std::equal_to<const cNpcObj*>,
+                       RecyclingAllocator<std::pair<const cNpcObj* const, int>>>
+        m_Filing;
     // Per spot: its box, its first filing and how many characters stand
     // on it (none: the spot is gone and the grid drops it).
     std::vector<DRect> m_SpotBoxes;
     std::vector<int> m_SpotHead;
     std::vector<int> m_SpotStanding;
-    std::unordered_map<BoxKey, int, BoxKeyHash> m_Spots;
+    std::unordered_map<BoxKey, int, BoxKeyHash, std::equal_to<BoxKey>,
+                       RecyclingAllocator<std::pair<const BoxKey, int>>>
+        m_Spots;
     std::vector<const cNpcObj*> m_Reached;
     const cNpcObj* m_Stepping = nullptr; // the one reached last: it may still move
     cChainGrid m_Grid;
