@@ -61,17 +61,21 @@ public:
 
 private:
     static constexpr std::size_t kLeast = 16;
+    static constexpr std::uint32_t kRun = 8;
+    static_assert(kLeast / kRun >= 2, "a shift of 64 would be undefined");
     struct Slot {
         std::int32_t m_Number = -1;
         T* m_Object = nullptr; // null: a free slot
     };
 
-    // Where a number's probe starts: Fibonacci hashing spreads numbers
-    // handed out in order.
+    // Where a number's probe starts. Numbers next to each other stay next to
+    // each other in runs of kRun, so that objects entered in order share
+    // cache lines; the runs are spread by Fibonacci hashing.
     std::size_t Home(std::int32_t number) const
     {
-        const std::uint64_t spread = static_cast<std::uint32_t>(number) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(spread >> 32) & (m_Slots.size() - 1);
+        const auto n = static_cast<std::uint32_t>(number);
+        const std::uint64_t run = (n / kRun) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(run >> m_RunShift) * kRun + n % kRun;
     }
     // The slot of a number, or the free slot where it would go.
     std::size_t SlotOf(std::int32_t number) const
@@ -86,10 +90,15 @@ private:
     {
         std::vector<Slot> old(size);
         old.swap(m_Slots);
+        // The product's top bits pick one of size / kRun places.
+        m_RunShift = 64;
+        for (std::size_t places = size / kRun; places > 1; places /= 2)
+            --m_RunShift;
         for (const Slot& slot : old)
             if (slot.m_Object) m_Slots[SlotOf(slot.m_Number)] = slot;
     }
 
     std::vector<Slot> m_Slots; // a power of two of them, or none
     std::size_t m_Count = 0;
+    unsigned m_RunShift = 63;
 };

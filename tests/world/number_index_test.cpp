@@ -62,11 +62,17 @@ TEST(NumberIndex, ItsSizeFollowsTheLivingObjectsNotTheNumbers)
 }
 
 // Entries and removals in a random order, in a narrow range of numbers
-// (long probe chains that wrap around the table) and a wide one, agree with
-// a reference map.
+// (long probe chains that wrap around the table), a wide one and one of
+// numbers a power of two apart, agree with a reference map.
 TEST(NumberIndex, AgreesWithAReferenceMapThroughManyChanges)
 {
-    for (const std::int32_t range : {64, 5000, 2'000'000'000}) {
+    struct Spread {
+        std::int32_t range;
+        std::int32_t step;
+    };
+    for (const Spread spread :
+         {Spread{64, 1}, Spread{5000, 1}, Spread{2'000'000'000, 1}, Spread{400'000, 4096}}) {
+        const std::int32_t range = spread.range;
         cNumberIndex<Obj> index;
         std::unordered_map<std::int32_t, Obj*> reference;
         std::vector<Obj> objects(8);
@@ -76,7 +82,7 @@ TEST(NumberIndex, AgreesWithAReferenceMapThroughManyChanges)
         for (int step = 0; step < 200'000; ++step) {
             Obj* object = &objects[random() % objects.size()];
             if (random() % 3 != 0 || entered.empty()) {
-                const std::int32_t number = numbers(random);
+                const std::int32_t number = numbers(random) * spread.step;
                 index.Enter(number, object);
                 reference[number] = object;
                 entered.push_back(number);
@@ -96,7 +102,7 @@ TEST(NumberIndex, AgreesWithAReferenceMapThroughManyChanges)
         for (const auto& [number, object] : reference)
             ASSERT_EQ(index.Find(number), object) << "range " << range << " number " << number;
         for (int probe = 0; probe < 1000; ++probe) {
-            const std::int32_t number = numbers(random);
+            const std::int32_t number = numbers(random) * spread.step;
             const auto it = reference.find(number);
             ASSERT_EQ(index.Find(number), it == reference.end() ? nullptr : it->second);
         }
