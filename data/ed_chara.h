@@ -24,7 +24,7 @@ public:
     std::int16_t nX = 0; // block column of a placed character
     std::int16_t nY = 0;
     std::int32_t nCarriedItem = 0; // placed item it carries; -1 none
-    std::vector<std::uint8_t> InheritFlags = std::vector<std::uint8_t>(kCharaInheritGroups, 0);
+    InheritFlagList InheritFlags = InheritFlagList(kCharaInheritGroups, 0);
     std::vector<cEdCond> Conds; // appearance conditions
     // Shared by the copies of the definition (the palette entry, the placed
     // and the running characters) until one of them changes its flows.

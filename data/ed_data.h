@@ -36,6 +36,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/recycled_blocks.h"
 #include "data/byte_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/byte_reader.h"
@@ -254,9 +255,14 @@ template <class T> void SaveVector(std::vector<T>& v, ByteWriter& f)
         element.Save(f);
 }
 
+// The inheritance switches of a character or an item: every running copy
+// of one (thousands, when crowds are summoned) holds its own, so their
+// memory is recycled.
+using InheritFlagList = std::vector<std::uint8_t, RecyclingAllocator<std::uint8_t>>;
+
 // Reads a counted list of plain values (uint32 n, then n values of their
 // natural size) into v, resized to n. Fails the reader on an impossible count.
-template <class T> void LoadValues(std::vector<T>& v, plat::ByteReader& f)
+template <class T, class A> void LoadValues(std::vector<T, A>& v, plat::ByteReader& f)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     std::uint32_t n = 0;
@@ -266,7 +272,7 @@ template <class T> void LoadValues(std::vector<T>& v, plat::ByteReader& f)
 }
 
 // Writes a counted list of plain values.
-template <class T> void SaveValues(const std::vector<T>& v, ByteWriter& f)
+template <class T, class A> void SaveValues(const std::vector<T, A>& v, ByteWriter& f)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     f.writeU32(static_cast<std::uint32_t>(v.size()));

@@ -19,7 +19,7 @@ class cEdItem : public cEdData {
 public:
     std::int16_t nX = 0; // block column of a placed item
     std::int16_t nY = 0;
-    std::vector<std::uint8_t> InheritFlags = std::vector<std::uint8_t>(kItemInheritGroups, 0);
+    InheritFlagList InheritFlags = InheritFlagList(kItemInheritGroups, 0);
     std::vector<cEdCond> Conds; // appearance conditions
     std::vector<cEdCommand> Commands;
 

@@ -46,7 +46,7 @@ inline std::int32_t ResetTarget(std::int32_t replacement, std::size_t count)
 
 // Moves elements i to size - 2 up one place (the last is lost; element i
 // keeps its value for the caller to set). Nothing when i is beyond the list.
-template <class T> void ShiftUp(std::vector<T>& v, int i)
+template <class T, class A> void ShiftUp(std::vector<T, A>& v, int i)
 {
     if (i < 0) return;
     for (int j = static_cast<int>(v.size()) - 1; j > i; --j) {
@@ -58,8 +58,8 @@ template <class T> void ShiftUp(std::vector<T>& v, int i)
 // the list of an older file takes that length (new entries value-initialised),
 // the entries from i on move up one place (the last drops out) and entry i
 // becomes value.
-template <class T>
-void InsertEntry(std::vector<T>& v, std::size_t length, std::size_t i,
+template <class T, class A>
+void InsertEntry(std::vector<T, A>& v, std::size_t length, std::size_t i,
                  std::type_identity_t<T> value)
 {
     v.resize(length);

@@ -100,8 +100,8 @@ void List(V& v, std::vector<T>& list, int small, int most, const T& fresh, F eac
 }
 
 // A list of plain values that mostly has its usual length.
-template <class V, class T>
-void Values(V& v, std::vector<T>& list, int usual, int most, long long lo, long long hi)
+template <class V, class T, class A>
+void Values(V& v, std::vector<T, A>& list, int usual, int most, long long lo, long long hi)
 {
     list.resize(static_cast<std::size_t>(v.Length(list.size(), usual, most)));
     for (T& value : list)

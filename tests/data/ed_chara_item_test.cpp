@@ -191,7 +191,7 @@ TEST_F(Definitions, OldCharacterFlagListsGetTheInsertedGroups)
         chara.InheritFlags[static_cast<std::size_t>(i)] = i + 10;
     cEdChara loaded;
     ASSERT_EQ(LoadFileBytes(loaded, test::SaveAtVersion(chara, 150)), 1);
-    std::vector<std::uint8_t> expected;
+    InheritFlagList expected;
     for (int i = 0; i <= 20; ++i)
         expected.push_back(static_cast<std::uint8_t>(i + 10));
     expected.push_back(1);
