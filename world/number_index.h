@@ -9,6 +9,7 @@
 // a number that leaves moves the numbers after it back, so that there are
 // no tombstones.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -91,9 +92,7 @@ private:
         std::vector<Slot> old(size);
         old.swap(m_Slots);
         // The product's top bits pick one of size / kRun places.
-        m_RunShift = 64;
-        for (std::size_t places = size / kRun; places > 1; places /= 2)
-            --m_RunShift;
+        m_RunShift = 64 - static_cast<unsigned>(std::countr_zero(size / kRun));
         for (const Slot& slot : old)
             if (slot.m_Object) m_Slots[SlotOf(slot.m_Number)] = slot;
     }

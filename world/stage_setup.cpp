@@ -12,6 +12,7 @@
 #include "core/checked_access.h"
 #include "core/err_log.h"
 #include "core/process_serial.h"
+#include "core/recycled_blocks.h"
 #include "core/sjis_text.h"
 #include "core/timer.h"
 #include "data/ed_save_data.h"
@@ -181,6 +182,7 @@ void cRunningStage::SetStage(int refill, int newMusic)
     // What the last attempt kept for its crowds goes back to the heap.
     m_ShotNodes.Release();
     m_CharaNodes.Release();
+    ReleaseRecycledBlocks();
     for (auto* walk : m_CharaWalks)
         walk->Abandon();
     for (auto* walk : m_ItemWalks)

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "core/recycled_blocks.h"
 #include "world/contact_fixture.h"
 #include "world/fire_patterns.h"
 #include "world/flow_run.h"
@@ -165,7 +166,9 @@ TEST_F(CharaSummons, ACrowdThatLeftLendsItsNodesToTheNext)
     EXPECT_EQ(stage.m_CharaGroups[4].size(), 10u);
 
     stage.EraseChara(stage.m_CharaList.begin());
+    const std::size_t recycled = RecycledBlockCount();
     stage.SetStage(0, 0);
+    EXPECT_LT(RecycledBlockCount(), recycled) << "the crowd's kept blocks went back to the heap";
     EXPECT_EQ(stage.m_CharaNodes.KeptCount(), 0u);
     EXPECT_EQ(stage.m_ShotNodes.KeptCount(), 0u);
 }
