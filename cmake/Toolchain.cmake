@@ -34,11 +34,13 @@ if(RT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  # The program's layers are optimised a little, as the sanitizers advise:
+  # The program's layers are optimised, as the sanitizers advise:
   # unoptimised, a stage at the object caps takes most of a minute a frame,
   # and the play fuzzer stops at its frame bound where the game is only
-  # slow. The tests' own sources stay unoptimised, which builds quicker.
-  set(RT_LAYER_OPTIONS -O1)
+  # slow. -O2 plays such a stage a tenth faster than -O1 and builds about
+  # as quickly. The tests' own sources stay unoptimised, which builds
+  # quicker.
+  set(RT_LAYER_OPTIONS -O2)
 endif()
 
 if(RT_FUZZ)

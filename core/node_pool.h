@@ -7,8 +7,9 @@
 // many heap requests as the most the list ever held at once, not one per
 // element ever made. A pool made with slabs of several nodes asks the heap
 // for that many at a time, so that even a crowd's first growth costs a
-// heap request per slab, not per node; a slab goes back to the heap only
-// when all of its pool's nodes are back.
+// heap request per slab, not per node; it carves a slab's nodes as they
+// are asked for, and a slab goes back to the heap only when all of its
+// pool's nodes are back.
 //
 // The pool must outlive every list that draws from it; it gives what it
 // keeps back to the heap on Release() and when it ends. An allocator
@@ -31,10 +32,9 @@ public:
     ~cNodePool() { Release(); }
 
     // Memory of size bytes: a kept node when it has that size (a pool with
-    // slabs carves a new slab when it keeps none).
+    // slabs carves the next node of its slab when it keeps none).
     void* Take(std::size_t size)
     {
-        if (!m_First && m_SlabNodes > 1 && (m_Size == 0 || size == m_Size)) AddSlab(size);
         if (m_First && size == m_Size) {
             Link* link = m_First;
             ASAN_UNPOISON_MEMORY_REGION(link, size);
@@ -42,6 +42,8 @@ public:
             --m_Count;
             return link;
         }
+        if (m_SlabNodes > 1 && size >= sizeof(Link) && (m_Size == 0 || size == m_Size))
+            return Carve(size);
         return ::operator new(size);
     }
     // Keeps a node for the next Take of its size. A pool keeps nodes of one
@@ -69,16 +71,22 @@ public:
             m_Count = 0;
             return;
         }
-        if (m_Count != m_Slabs.size() * m_SlabNodes) return;
+        if (m_Count != m_Carved) return;
         for (void* slab : m_Slabs) {
             ASAN_UNPOISON_MEMORY_REGION(slab, SlabBytes());
             ::operator delete(slab);
         }
         m_Slabs.clear();
         m_First = nullptr;
-        m_Count = 0;
+        m_Fresh = m_FreshEnd = nullptr;
+        m_Count = m_Carved = 0;
     }
-    std::size_t KeptCount() const { return m_Count; }
+    // The nodes ready to be taken: those kept, and those of the last slab
+    // not carved yet.
+    std::size_t KeptCount() const
+    {
+        return m_Count + static_cast<std::size_t>(m_FreshEnd - m_Fresh) / Stride();
+    }
 
 private:
     struct Link {
@@ -96,25 +104,33 @@ private:
         ++m_Count;
         ASAN_POISON_MEMORY_REGION(static_cast<char*>(node) + sizeof(Link), m_Size - sizeof(Link));
     }
-    void AddSlab(std::size_t size)
+    // The next node of the last slab, or of a new one when it has none
+    // left; the rest of the slab stays poisoned, the guards included.
+    void* Carve(std::size_t size)
     {
-        if (size < sizeof(Link)) return;
-        m_Size = size;
-        m_Slabs.reserve(m_Slabs.size() + 1);
-        char* slab = static_cast<char*>(::operator new(SlabBytes()));
-        m_Slabs.push_back(slab);
-        for (std::size_t i = m_SlabNodes; i-- > 0;) {
-            char* node = slab + i * Stride();
-            ASAN_POISON_MEMORY_REGION(node + m_Size, Stride() - m_Size);
-            Keep(node);
+        if (m_Fresh == m_FreshEnd) {
+            m_Size = size;
+            m_Slabs.reserve(m_Slabs.size() + 1);
+            m_Fresh = static_cast<char*>(::operator new(SlabBytes()));
+            m_Slabs.push_back(m_Fresh);
+            m_FreshEnd = m_Fresh + SlabBytes();
+            ASAN_POISON_MEMORY_REGION(m_Fresh, SlabBytes());
         }
+        char* node = m_Fresh;
+        m_Fresh += Stride();
+        ++m_Carved;
+        ASAN_UNPOISON_MEMORY_REGION(node, m_Size);
+        return node;
     }
 
     std::size_t m_SlabNodes;
     std::vector<void*> m_Slabs;
+    char* m_Fresh = nullptr; // the last slab's nodes not carved yet
+    char* m_FreshEnd = nullptr;
+    std::size_t m_Carved = 0; // nodes carved from the slabs
     Link* m_First = nullptr;
     std::size_t m_Size = 0; // the size of the nodes kept; 0 before the first
-    std::size_t m_Count = 0;
+    std::size_t m_Count = 0; // nodes kept
 };
 
 template <class T> class NodePoolAllocator {

@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/recycled_blocks.h"
 #include "world/block_cell.h"
 #include "world/effect_obj.h"
 #include "world/group_list.h"
@@ -258,6 +259,13 @@ public:
     }
 
     // --- the containers
+    // Ends after every list below, whose elements' own lists give their
+    // blocks back to the thread: what a crowd left goes back to the heap
+    // with the stage.
+    struct RecycledBlocksOwner {
+        ~RecycledBlocksOwner() { ReleaseRecycledBlocks(); }
+    };
+    RecycledBlocksOwner m_RecycledBlocks;
     // The nodes of the characters and the shots that left, for those that
     // come next: declared before the lists, which give their nodes back.
     // Crowds grow by the thousand in a frame, so nodes come in slabs.

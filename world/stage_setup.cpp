@@ -12,7 +12,6 @@
 #include "core/checked_access.h"
 #include "core/err_log.h"
 #include "core/process_serial.h"
-#include "core/recycled_blocks.h"
 #include "core/sjis_text.h"
 #include "core/timer.h"
 #include "data/ed_save_data.h"
@@ -179,10 +178,10 @@ void cRunningStage::SetStage(int refill, int newMusic)
     m_Volley.EndWalk();
     m_VolleySolids.EndWalk();
     m_ItemList.clear();
-    // What the last attempt kept for its crowds goes back to the heap.
-    m_ShotNodes.Release();
-    m_CharaNodes.Release();
-    ReleaseRecycledBlocks();
+    // The nodes and blocks the last attempt's crowds left stay for this
+    // one, which mostly builds the same crowds: asking the heap anew would
+    // cost their first frame fresh pages. They are bounded by the caps and
+    // go back to the heap when the stage ends.
     for (auto* walk : m_CharaWalks)
         walk->Abandon();
     for (auto* walk : m_ItemWalks)

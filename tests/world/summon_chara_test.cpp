@@ -136,7 +136,7 @@ TEST_F(CharaSummons, ABlockedCopyGoesAgainAndTakesNoNumber)
 
 // A crowd that left lends its nodes to the next one, which is as whole as
 // one made from the heap: numbered anew, found by number, in its group.
-// A new attempt at the stage gives the kept nodes back.
+// A new attempt at the stage keeps them for its own crowds.
 TEST_F(CharaSummons, ACrowdThatLeftLendsItsNodesToTheNext)
 {
     cEdChara def = Def();
@@ -165,12 +165,31 @@ TEST_F(CharaSummons, ACrowdThatLeftLendsItsNodesToTheNext)
     }
     EXPECT_EQ(stage.m_CharaGroups[4].size(), 10u);
 
-    stage.EraseChara(stage.m_CharaList.begin());
-    const std::size_t recycled = RecycledBlockCount();
     stage.SetStage(0, 0);
-    EXPECT_LT(RecycledBlockCount(), recycled) << "the crowd's kept blocks went back to the heap";
-    EXPECT_EQ(stage.m_CharaNodes.KeptCount(), 0u);
-    EXPECT_EQ(stage.m_ShotNodes.KeptCount(), 0u);
+    const std::size_t keptAfterSetUp = stage.m_CharaNodes.KeptCount();
+    EXPECT_GE(keptAfterSetUp, kept) << "the new attempt keeps the nodes";
+    Summon(def, Part());
+    EXPECT_EQ(stage.m_CharaNodes.KeptCount(), keptAfterSetUp - 10)
+        << "the new attempt's crowd took kept nodes, not the heap's";
+}
+
+// A stage that ends gives what its crowds left back to the heap: the kept
+// blocks of its characters' own lists, once every list is gone.
+TEST_F(CharaSummons, AnEndedStageGivesItsCrowdsBlocksBack)
+{
+    ReleaseRecycledBlocks();
+    {
+        cRunningStage other;
+        cCurrentStage current{other};
+        other.SetStage(0, 0);
+        cEdChara def = Def();
+        def.nCopies = 9;
+        SummonChara(other.m_CharaList, 640, 640, def.nGroup, 0, Part(), def, other.m_CharaSerial);
+        ASSERT_EQ(other.m_CharaList.size(), 10u);
+        other.EraseChara(other.m_CharaList.begin());
+        EXPECT_GT(RecycledBlockCount(), 0u) << "the erased character's lists kept their blocks";
+    }
+    EXPECT_EQ(RecycledBlockCount(), 0u) << "the ended stage's crowd gave its blocks back";
 }
 
 // Only a solid character blocks a summoned one's place, so a volley into a
