@@ -71,7 +71,7 @@ public:
             m_Count = 0;
             return;
         }
-        if (m_Count != m_Carved) return;
+        if (KeptCount() != m_Slabs.size() * m_SlabNodes) return;
         for (void* slab : m_Slabs) {
             ASAN_UNPOISON_MEMORY_REGION(slab, SlabBytes());
             ::operator delete(slab);
@@ -79,7 +79,7 @@ public:
         m_Slabs.clear();
         m_First = nullptr;
         m_Fresh = m_FreshEnd = nullptr;
-        m_Count = m_Carved = 0;
+        m_Count = 0;
     }
     // The nodes ready to be taken: those kept, and those of the last slab
     // not carved yet.
@@ -118,7 +118,6 @@ private:
         }
         char* node = m_Fresh;
         m_Fresh += Stride();
-        ++m_Carved;
         ASAN_UNPOISON_MEMORY_REGION(node, m_Size);
         return node;
     }
@@ -127,7 +126,6 @@ private:
     std::vector<void*> m_Slabs;
     char* m_Fresh = nullptr; // the last slab's nodes not carved yet
     char* m_FreshEnd = nullptr;
-    std::size_t m_Carved = 0; // nodes carved from the slabs
     Link* m_First = nullptr;
     std::size_t m_Size = 0; // the size of the nodes kept; 0 before the first
     std::size_t m_Count = 0; // nodes kept

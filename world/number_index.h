@@ -9,6 +9,7 @@
 // a number that leaves moves the numbers after it back, so that there are
 // no tombstones.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -52,9 +53,10 @@ public:
         m_Slots[hole] = Slot{};
         --m_Count;
     }
+    // Takes every number out; the size stays, for the crowds to come.
     void clear()
     {
-        m_Slots.clear();
+        std::fill(m_Slots.begin(), m_Slots.end(), Slot{});
         m_Count = 0;
     }
     std::size_t size() const { return m_Count; }
