@@ -509,15 +509,6 @@ void FireSummon(cCharaObj& shooter, cCommandRun& run, const cEdShot& def, int si
     g_ShotPatternProc[def.m_Pattern](stage.m_ShotList, shooter, run, def, req);
 }
 
-// A shot set up for the request, returned to be built where the stage
-// takes it: no copy of it is made and then dropped.
-cShotObj FiredShot(cCharaObj& shooter, const cEdShot& def, ShotFireRequest& request)
-{
-    cShotObj shot;
-    shot.SetupShot(shooter, 11, def, request);
-    return shot;
-}
-
 } // namespace
 
 void FireShot(ShotList& shots, cCharaObj& shooter, cCommandRun& run, const cEdShot& def)
@@ -582,7 +573,8 @@ void SpawnShotElement(ShotList&, ShotFireRequest& request, cCharaObj& shooter, c
     switch (run.m_Kind) {
     case 11: {
         if (stage.m_ShotList.size() >= kMaxShots) break;
-        cShotObj& shot = stage.AddShot(FiredShot(shooter, def, request));
+        cShotObj& shot =
+            stage.MakeShot([&](cShotObj& fired) { fired.SetupShot(shooter, 11, def, request); });
         ++stage.m_BlockSerial;
         const bool aimed = def.m_MoveKind == 3 || def.m_MoveKind == 6;
         cCharaObj* target = aimed ? stage.FindCharaByNumber(shot.m_TargetNo) : nullptr;

@@ -53,6 +53,8 @@ public:
     // pixels or hbl).
     void SetMoveTiming(const cEdCommand& command, int copyNo);
 
+    // Members ordered so that none leaves a gap: a crowd of summoned
+    // characters holds one run per command of each of their flows.
     const cEdCommand* m_Command = nullptr; // set by Bind
     std::int32_t m_Done = 0;               // finished in the current run of the flow
     std::int32_t m_Duration = 0;           // sub-steps: (time + time step x copy) x 6 x b
@@ -66,28 +68,27 @@ public:
     std::uint8_t m_Parallel = 0;
     std::uint8_t m_KeyWait = 0;
     // State the start handlers and executors keep between sub-steps.
-    std::uint8_t m_Dir = 0;     // movement direction code ("direction byte")
-    std::int32_t m_OffsetX = 0; // target offsets
+    std::uint8_t m_Dir = 0;      // movement direction code ("direction byte")
+    std::uint8_t m_HasPoint = 0; // m_Point is set
+    std::int32_t m_OffsetX = 0;  // target offsets
     std::int32_t m_OffsetY = 0;
-    double m_Speed = 0; // speed per sub-step; the jump's start speed
     std::int32_t m_Angle = 0;
     std::int32_t m_Radius = 0;
     std::int32_t m_Start = 0; // start, end and interval words
     std::int32_t m_End = 0;
     std::int32_t m_Interval = 0;
-    double m_SpeedX = 0; // the command's own speeds
-    double m_SpeedY = 0;
     std::int32_t m_FacingRequest = 0; // 1 turn left, 2 turn right, 0 none
     std::int32_t m_Repeat = 0;        // repeat counter
     std::int32_t m_Started = 0;
+    std::int32_t m_PrevFacing = 0;
+    std::int32_t m_CodeBoxShown = 0; // the code command showed an error box in this run
+    double m_Speed = 0;              // speed per sub-step; the jump's start speed
+    double m_SpeedX = 0;             // the command's own speeds
+    double m_SpeedY = 0;
     double m_Phase1 = 0; // two working angles
     double m_Phase2 = 0;
     double m_MaxSpeed = 0;
-    std::int32_t m_PrevFacing = 0;
-    // The target point remembered one interval ago, while m_HasPoint.
-    DPoint m_Point;
-    std::uint8_t m_HasPoint = 0;
-    std::int32_t m_CodeBoxShown = 0; // the code command showed an error box in this run
+    DPoint m_Point; // the target point remembered one interval ago
 };
 
 // The command runs of a flow run, recycled as its schedule is.

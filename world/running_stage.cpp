@@ -123,7 +123,11 @@ cItemObj& cRunningStage::AddItem(const cItemObj& item)
 
 cShotObj& cRunningStage::AddShot(cShotObj shot)
 {
-    cShotObj& stored = m_ShotList.emplace_back(std::move(shot));
+    return EnterShot(m_ShotList.emplace_back(std::move(shot)));
+}
+
+cShotObj& cRunningStage::EnterShot(cShotObj& stored)
+{
     stored.m_ListNode = std::prev(m_ShotList.end());
     stored.m_BornSubStep = m_SubStepTotal;
     ++m_ShotsEntered;

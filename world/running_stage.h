@@ -196,6 +196,20 @@ public:
     cNpcObj& AddChara(cNpcObj&& chara);
     cItemObj& AddItem(const cItemObj& item);
     cShotObj& AddShot(cShotObj shot);
+    // Appends a new shot that setup(shot) fills where it is stored, then
+    // registers it as AddShot does. A volley makes shots by the thousand:
+    // each is built once, in its node. A setup that throws leaves no shot.
+    template <class Setup> cShotObj& MakeShot(Setup&& setup)
+    {
+        cShotObj& shot = m_ShotList.emplace_back();
+        try {
+            setup(shot);
+        } catch (...) {
+            m_ShotList.pop_back();
+            throw;
+        }
+        return EnterShot(shot);
+    }
     // Removes a character from the stage with every link to it: the
     // characters targeting it and the shots aimed at it lose their target,
     // it leaves its target's list, its group list and the character list.
@@ -381,6 +395,8 @@ public:
 
 private:
     void TakeOutLeavingSolids();
+    // Registers a shot just stored at the end of the shot list.
+    cShotObj& EnterShot(cShotObj& stored);
 
     std::vector<cNpcObj*> m_Solids; // see Solids()
     // Solid characters erased while not last in m_Solids, taken out of it
