@@ -205,6 +205,8 @@ public:
         try {
             setup(shot);
         } catch (...) {
+            // Counted as removed: the shot may be listed as changed.
+            ++m_ShotsRemoved;
             m_ShotList.pop_back();
             throw;
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "support/world_fixture.h"
@@ -65,6 +66,30 @@ TEST_F(RunningStageObjects, ErasingACharacterCutsEveryLinkToIt)
     EXPECT_TRUE(stage->m_CharaGroups[3].empty());
     EXPECT_EQ(stage->FindObjectByNumber(1), nullptr);
     EXPECT_EQ(stage->m_CharaList.size(), 1u);
+}
+
+TEST_F(RunningStageObjects, AShotMadeInPlaceIsRegisteredAndAFailedOneLeavesNoTrace)
+{
+    cShotObj& made = stage->MakeShot([](cShotObj& shot) {
+        shot.m_ObjNo = 5;
+        shot.m_Group = 2;
+    });
+    EXPECT_EQ(stage->FindShotByNumber(5), &made);
+    EXPECT_EQ(stage->m_ShotGroups[2].size(), 1u);
+
+    // A setup that fails after the shot was noted as changed: the shot is
+    // gone, and the count of removals tells the hit checks' next look not
+    // to read the list of changed shots, which still names it.
+    const std::uint64_t removed = stage->m_ShotsRemoved;
+    const auto failing = [](cShotObj& shot) {
+        shot.m_ObjNo = 6;
+        shot.UpdateShotX();
+        throw std::bad_alloc();
+    };
+    EXPECT_THROW(stage->MakeShot(failing), std::bad_alloc);
+    EXPECT_EQ(stage->m_ShotList.size(), 1u);
+    EXPECT_EQ(stage->FindShotByNumber(6), nullptr);
+    EXPECT_EQ(stage->m_ShotsRemoved, removed + 1);
 }
 
 TEST_F(RunningStageObjects, RemovingAShotLeavesItsGroupAndItsTarget)
