@@ -4,8 +4,6 @@
 
 #include "world/command_object.h"
 
-#include <utility>
-
 #include "data/ed_command.h"
 #include "data/ed_database.h"
 #include "data/ed_stage.h"
@@ -78,9 +76,7 @@ int ExecSword(cCharaObj& chara, cCommandRun& run)
     cRunningStage& stage = RunStage();
     if (stage.m_ShotList.size() >= kMaxShots) return 0;
     ShotFireRequest request;
-    cShotObj swing;
-    swing.SetupShot(chara, 12, *shot, request);
-    stage.AddShot(std::move(swing));
+    stage.MakeShot([&](cShotObj& swing) { swing.SetupShot(chara, 12, *shot, request); });
     ++stage.m_BlockSerial;
     return 0;
 }
