@@ -88,7 +88,7 @@ cCharaObj& cCharaObj::operator=(const cCharaObj& other)
 
 cCharaObj::~cCharaObj() = default;
 
-cItemObj* cCharaObj::GetCarriedItem()
+const cItemObj* cCharaObj::GetCarriedItem()
 {
     return nullptr;
 }

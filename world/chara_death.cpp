@@ -17,7 +17,7 @@ int cCharaObj::KillChara()
     g_Progress.nStageScore = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         std::int64_t{g_Progress.nStageScore} + m_Def.nScoreGain, 0, 999999));
     int cleared = 0;
-    if (cItemObj* item = GetCarriedItem(); item && !stage.Player.empty())
+    if (const cItemObj* item = GetCarriedItem(); item && !stage.Player.empty())
         cleared = GiveItem(*item, stage.Player.front()) == 1;
     if (stage.m_ClearRequest == 1 || cleared) return 1;
     for (std::int32_t number : m_TargetedBy)

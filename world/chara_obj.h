@@ -162,7 +162,7 @@ public:
     // solid-character collision).
     virtual void CopyFrom(const cCharaObj& other);
     // The item it carries; none here.
-    virtual cItemObj* GetCarriedItem();
+    virtual const cItemObj* GetCarriedItem();
     // After a change of x (y): edges, box, cells and hit boxes follow; the
     // player's also move the view. The edge code.
     virtual int OnMovedX();

@@ -172,7 +172,7 @@ int PickUpItems(cPlayerObj& player)
     return 0;
 }
 
-int GiveItem(cItemObj& item, cPlayerObj& player)
+int GiveItem(const cItemObj& item, cPlayerObj& player)
 {
     const cEdItem& def = item.m_Def;
     if (item.m_GraphicNo == 0 || def.nTakeMode == 2 || !item.m_Present) return 0;

@@ -10,4 +10,4 @@ int ApplyBlockEffect(cPlayerObj& player);
 int TakeBlockItem(cPlayerObj& player);
 int PickUpItems(cPlayerObj& player);
 // Gives an item to the player: pop-up, sound and its command list.
-int GiveItem(cItemObj& item, cPlayerObj& player);
+int GiveItem(const cItemObj& item, cPlayerObj& player);

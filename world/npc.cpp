@@ -27,23 +27,14 @@ void SkipFlags(int range, std::int32_t& skipX, std::int32_t& skipY)
     skipY = range == 1 || range == 3 ? 1 : 0;
 }
 
-// The item of a character that carries none. Copied from, it fills the
-// character's own item in place, where a fresh item would allocate anew.
-const cItemObj& NoItem()
-{
-    // Never destroyed: a thread may use it while the process exits.
-    static const cItemObj& none = *new cItemObj;
-    return none;
-}
-
 } // namespace
 
 cNpcObj::cNpcObj() = default;
 cNpcObj::~cNpcObj() = default;
 
-cItemObj* cNpcObj::GetCarriedItem()
+const cItemObj* cNpcObj::GetCarriedItem()
 {
-    return &m_CarriedItem;
+    return m_CarriedItem.get();
 }
 
 void cNpcObj::SetupNpc(int number, cEdChara& def, const cItemObj* carried, double x, double y,
@@ -76,7 +67,7 @@ void cNpcObj::SetupNpc(int number, cEdChara& def, const cItemObj* carried, doubl
     m_InRange = 0;
     m_HintCounter = 0;
     // Without an item the character gives nothing and shows no hint.
-    m_CarriedItem = carried ? *carried : NoItem();
+    m_CarriedItem = carried ? std::make_shared<const cItemObj>(*carried) : nullptr;
     SkipFlags(m_Def.nCharaOption8, m_SkipX, m_SkipY);
     m_HasActed = 0;
     m_Anime.Set(m_Flying ? 0 : 1, 1);

@@ -14,7 +14,8 @@ constexpr int kHintShown = 64;
 
 void cNpcObj::DrawCarriedHint(DDSURFACEDATA* dest)
 {
-    const cItemObj& item = m_CarriedItem;
+    if (!m_CarriedItem) return;
+    const cItemObj& item = *m_CarriedItem;
     if (item.m_Carried != 1 || !m_OnScreen || m_Def.bTransparent || item.m_Def.bHidden) return;
     if (++m_HintCounter >= kHintCycle) m_HintCounter = 0;
     if (m_HintCounter < kHintShown) return;

@@ -4,6 +4,7 @@
 // the stage start and from character summons.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "world/chara_obj.h"
@@ -21,7 +22,7 @@ public:
     int ScaleHitBox(int scale) override;
     void UpdateHitBoxX() override;
     void UpdateHitBoxY() override;
-    cItemObj* GetCarriedItem() override;
+    const cItemObj* GetCarriedItem() override;
     int OnMovedX() override;
     int OnMovedY() override;
     int MoveX() override;
@@ -46,5 +47,8 @@ public:
     std::int32_t m_SkipX = 0; // the activity range skips the horizontal test
     std::int32_t m_SkipY = 0;
     std::int32_t m_HasActed = 0;
-    cItemObj m_CarriedItem; // graphic number 0: none
+    // Held apart, and shared by copies of the character: most characters
+    // (every summoned one) carry none, and a carried item does not change
+    // once the character is set up. Null: it carries none.
+    std::shared_ptr<const cItemObj> m_CarriedItem;
 };

@@ -212,6 +212,26 @@ public:
         }
         return EnterShot(shot);
     }
+    // Appends a new computer character that setup(chara) fills where it is
+    // stored, then registers it as AddChara does. A summon makes characters
+    // by the thousand: each is built once, in its node. A setup that returns
+    // false or throws leaves no character; nullptr then.
+    template <class Setup> cNpcObj* MakeChara(Setup&& setup)
+    {
+        cNpcObj& chara = m_CharaList.emplace_back();
+        bool keep = false;
+        try {
+            keep = setup(chara);
+        } catch (...) {
+            m_CharaList.pop_back();
+            throw;
+        }
+        if (!keep) {
+            m_CharaList.pop_back();
+            return nullptr;
+        }
+        return &Enter(chara);
+    }
     // Removes a character from the stage with every link to it: the
     // characters targeting it and the shots aimed at it lose their target,
     // it leaves its target's list, its group list and the character list.

@@ -70,8 +70,8 @@ bool PlayScreenStill(int inPlay)
         if (chara.m_Def.bTransparent) continue;
         if (!DrawnStill(chara)) return false;
         // The carried item's hint blinks on a counter of its own.
-        const cItemObj& item = chara.m_CarriedItem;
-        if (item.m_Carried == 1 && !item.m_Def.bHidden) return false;
+        const cItemObj* item = chara.m_CarriedItem.get();
+        if (item && item->m_Carried == 1 && !item->m_Def.bHidden) return false;
     }
     return true;
 }

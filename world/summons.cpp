@@ -4,8 +4,6 @@
 
 #include "world/summons.h"
 
-#include <utility>
-
 #include "core/checked_access.h"
 #include "core/saturate.h"
 #include "data/ed_palette.h"
@@ -95,19 +93,22 @@ void SummonChara(CharaList&, double x, double y, int group, int facing, const cE
     const int copies = static_cast<std::int8_t>(def.nCopies);
     for (int i = 0; i <= copies && stage.MadeCharas() < kMaxCharas; ++i) {
         // The definition is copied once, into the character, and set up
-        // there; the character is then moved into the stage.
-        cNpcObj temp;
-        cEdChara& copy = temp.m_Def;
-        copy = def;
-        copy.nFacing = static_cast<std::uint8_t>(facing);
-        copy.nGroup = static_cast<std::uint8_t>(group);
-        if (shot.m_Option11) copy.nScoreGain = 0;
-        temp.SetupNpc(serial, copy, nullptr, x + 336, y + 336, i);
-        const double dx = copy.CopyOffsetX(i, copy.nFacing);
-        const double dy = copy.CopyOffsetY(i, copy.nFacing);
-        PlaceBox(temp, x, y, dx, dy);
-        if (!temp.IsInsideStage(1)) continue;
-        cNpcObj& chara = stage.AddChara(std::move(temp));
+        // there, in the stage's list; one that lands outside the stage is
+        // taken out again.
+        cNpcObj* made = stage.MakeChara([&](cNpcObj& chara) {
+            cEdChara& copy = chara.m_Def;
+            copy = def;
+            copy.nFacing = static_cast<std::uint8_t>(facing);
+            copy.nGroup = static_cast<std::uint8_t>(group);
+            if (shot.m_Option11) copy.nScoreGain = 0;
+            chara.SetupNpc(serial, copy, nullptr, x + 336, y + 336, i);
+            const double dx = copy.CopyOffsetX(i, copy.nFacing);
+            const double dy = copy.CopyOffsetY(i, copy.nFacing);
+            PlaceBox(chara, x, y, dx, dy);
+            return chara.IsInsideStage(1) != 0;
+        });
+        if (!made) continue;
+        cNpcObj& chara = *made;
         chara.UpdateScreenBox();
         if (IsPlaceBlocked(chara)) {
             stage.EraseChara(stage.CharaNode(chara));

@@ -78,15 +78,15 @@ TEST_F(ComputerChara, CarriedItemIsAlwaysItsOwn)
     cEdChara chara = g_Stage.PlacedCharas.front();
     chara.nOperator = 1;
     first.SetupNpc(7, chara, &item, 0, 0, 0);
-    EXPECT_EQ(first.m_CarriedItem.m_GraphicNo, 5);
-    EXPECT_EQ(first.m_CarriedItem.m_Carried, 1);
+    ASSERT_TRUE(first.GetCarriedItem());
+    EXPECT_EQ(first.GetCarriedItem()->m_GraphicNo, 5);
+    EXPECT_EQ(first.GetCarriedItem()->m_Carried, 1);
+    EXPECT_NE(first.GetCarriedItem(), &item);
     // Set up again without one, it carries nothing.
     first.SetupNpc(8, chara, nullptr, 0, 0, 0);
-    EXPECT_EQ(first.m_CarriedItem.m_GraphicNo, 0);
-    EXPECT_EQ(first.m_CarriedItem.m_Def.nGraphicNo, 0);
-    EXPECT_EQ(first.m_CarriedItem.m_Carried, 0);
+    EXPECT_EQ(first.GetCarriedItem(), nullptr);
     second.SetupNpc(9, chara, nullptr, 0, 0, 0);
-    EXPECT_EQ(second.GetCarriedItem()->m_GraphicNo, 0);
+    EXPECT_EQ(second.GetCarriedItem(), nullptr);
 }
 
 class Activity : public test::FlowFixture {

@@ -5,6 +5,7 @@
 
 #include "media/graphics_fixture.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -430,11 +431,12 @@ TEST_P(ObjectDrawing, TheCarriedItemHintShows32FramesOf96AboveTheCharacter)
     chara.m_ScrLeft = 20;
     chara.m_ScrTop = 40;
     chara.m_PicWidth = 32;
-    cItemObj& item = chara.m_CarriedItem;
+    cItemObj item;
     item.m_Carried = 1;
     item.m_Def.nGraphicKind = 2;
     item.m_Def.nGraphicNo = 16;
     item.m_PicWidth = item.m_PicHeight = 32;
+    chara.m_CarriedItem = std::make_shared<const cItemObj>(item);
     std::vector<int> shown;
     for (int call = 1; call <= 192; ++call) {
         Clear();
@@ -447,13 +449,17 @@ TEST_P(ObjectDrawing, TheCarriedItemHintShows32FramesOf96AboveTheCharacter)
     EXPECT_EQ(shown.front(), 64);
     EXPECT_EQ(shown[31], 95);
     EXPECT_EQ(shown[32], 160);
-    // No hint for a hidden item, a transparent character, or no item.
-    for (int k = 0; k < 3; ++k) {
+    // No hint for a hidden item, a transparent character, an item not
+    // carried, or no item.
+    for (int k = 0; k < 4; ++k) {
         cNpcObj other = chara;
         other.m_HintCounter = 70;
-        if (k == 0) other.m_CarriedItem.m_Def.bHidden = 1;
+        cItemObj changed = item;
+        if (k == 0) changed.m_Def.bHidden = 1;
         if (k == 1) other.m_Def.bTransparent = 1;
-        if (k == 2) other.m_CarriedItem.m_Carried = 0;
+        if (k == 2) changed.m_Carried = 0;
+        other.m_CarriedItem = std::make_shared<const cItemObj>(changed);
+        if (k == 3) other.m_CarriedItem = nullptr;
         Clear();
         other.DrawCarriedHint(&dest_);
         EXPECT_EQ(At(28, 24), 9) << k;

@@ -92,6 +92,44 @@ TEST_F(RunningStageObjects, AShotMadeInPlaceIsRegisteredAndAFailedOneLeavesNoTra
     EXPECT_EQ(stage->m_ShotsRemoved, removed + 1);
 }
 
+TEST_F(RunningStageObjects, ACharacterMadeInPlaceIsRegisteredAndARefusedOneLeavesNoTrace)
+{
+    cNpcObj& first = Add(1, 2);
+    // A walk over the characters is under way, as while a summoner's flows run.
+    auto walk = stage->WalkCharas();
+    cNpcObj* made = stage->MakeChara([](cNpcObj& chara) {
+        chara.m_ObjNo = 5;
+        chara.m_Group = 2;
+        chara.m_Operator = 1;
+        return true;
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(stage->FindCharaByNumber(5), made);
+    EXPECT_EQ(stage->m_CharaGroups[2].size(), 2u);
+
+    // One refused by its setup, or whose setup fails, is taken out again.
+    EXPECT_EQ(stage->MakeChara([](cNpcObj& chara) {
+        chara.m_ObjNo = 6;
+        return false;
+    }),
+              nullptr);
+    const auto failing = [](cNpcObj& chara) -> bool {
+        chara.m_ObjNo = 7;
+        throw std::bad_alloc();
+    };
+    EXPECT_THROW(stage->MakeChara(failing), std::bad_alloc);
+    EXPECT_EQ(stage->m_CharaList.size(), 2u);
+    EXPECT_EQ(stage->FindCharaByNumber(6), nullptr);
+    EXPECT_EQ(stage->FindCharaByNumber(7), nullptr);
+    EXPECT_EQ(stage->m_CharaGroups[2].size(), 2u);
+    // The walk goes on over the characters that stayed.
+    EXPECT_EQ(&*walk, &first);
+    walk.Next();
+    EXPECT_EQ(&*walk, made);
+    walk.Next();
+    EXPECT_TRUE(walk.Done());
+}
+
 TEST_F(RunningStageObjects, RemovingAShotLeavesItsGroupAndItsTarget)
 {
     cNpcObj& target = Add(1, 3);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "world/play_field_fixture.h"
@@ -138,7 +139,12 @@ const std::vector<NotStill> kNotStill = {
          c.m_SpGauge.m_Frames = 1;
      }},
     {"ACharacterEffect", [](cRunningStage&, cNpcObj& c) { c.m_CharaEffect.m_Index = 2; }},
-    {"ACarriedItemsHint", [](cRunningStage&, cNpcObj& c) { c.m_CarriedItem.m_Carried = 1; }},
+    {"ACarriedItemsHint",
+     [](cRunningStage&, cNpcObj& c) {
+         cItemObj item;
+         item.m_Carried = 1;
+         c.m_CarriedItem = std::make_shared<const cItemObj>(item);
+     }},
     {"APulsingTint",
      [](cRunningStage&, cNpcObj& c) {
          g_System.bTintUnderD3D = 1;
