@@ -178,8 +178,8 @@ int ResolveDirection(cCharaObj& chara, int code)
     }
 }
 
-void SpeedByDirection(cCharaObj& chara, double& vx, double& vy, int& facingRequest, double speed,
-                      int code)
+void SpeedByDirection(cCharaObj& chara, double& vx, double& vy, std::uint8_t& facingRequest,
+                      double speed, int code)
 {
     vx = vy = 0;
     const DirInfo* info = FindDir(ResolveDirection(chara, code));
@@ -189,8 +189,8 @@ void SpeedByDirection(cCharaObj& chara, double& vx, double& vy, int& facingReque
     if (!chara.m_Def.bFixedFacing) facingRequest = info->request;
 }
 
-void SpeedByAngle(cCharaObj& chara, double& vx, double& vy, int& facingRequest, double speed,
-                  int code, int angle)
+void SpeedByAngle(cCharaObj& chara, double& vx, double& vy, std::uint8_t& facingRequest,
+                  double speed, int code, int angle)
 {
     const DirInfo* info = FindDir(ResolveDirection(chara, code));
     const int base = info ? info->baseAngle : 0;
@@ -200,8 +200,8 @@ void SpeedByAngle(cCharaObj& chara, double& vx, double& vy, int& facingRequest, 
     vy = chara.m_Flying ? -std::sin(a) * speed : 0.0;
 }
 
-void SpeedTowardPoint(cCharaObj& chara, double& vx, double& vy, int& facingRequest, double speed,
-                      int x, int y, const cEdMove& move, int& remaining)
+void SpeedTowardPoint(cCharaObj& chara, double& vx, double& vy, std::uint8_t& facingRequest,
+                      double speed, int x, int y, const cEdMove& move, int& remaining)
 {
     const cRunningStage& stage = RunStage();
     const double cx = ScreenCentreX(chara) + stage.m_ScrollX.m_Pos;

@@ -3,6 +3,8 @@
 // circle, charge, homing, off-screen avoiding, disabling the movement,
 // turning and jumping; their start handlers and the speed helpers they share.
 
+#include <cstdint>
+
 class cCharaObj;
 class cCommandRun;
 class cEdMove;
@@ -14,12 +16,12 @@ inline constexpr int kMaxCircleRadiusHbl = 20;
 // diagonals) from a movement direction: front, back, the vertical ones by
 // facing, the fire direction.
 int ResolveDirection(cCharaObj& chara, int code);
-void SpeedByDirection(cCharaObj& chara, double& vx, double& vy, int& facingRequest, double speed,
-                      int code);
-void SpeedByAngle(cCharaObj& chara, double& vx, double& vy, int& facingRequest, double speed,
-                  int code, int angle);
-void SpeedTowardPoint(cCharaObj& chara, double& vx, double& vy, int& facingRequest, double speed,
-                      int x, int y, const cEdMove& move, int& remaining);
+void SpeedByDirection(cCharaObj& chara, double& vx, double& vy, std::uint8_t& facingRequest,
+                      double speed, int code);
+void SpeedByAngle(cCharaObj& chara, double& vx, double& vy, std::uint8_t& facingRequest,
+                  double speed, int code, int angle);
+void SpeedTowardPoint(cCharaObj& chara, double& vx, double& vy, std::uint8_t& facingRequest,
+                      double speed, int x, int y, const cEdMove& move, int& remaining);
 int ApplyMoveSpeeds(cCharaObj& chara, double vx, double vy, int facingRequest, cCommandRun& run,
                     const cEdMove& move, int force);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/checked_access.h"
 #include "data/ed_database.h"
@@ -632,7 +633,7 @@ int AimAngle(double x, double y, cCharaObj& shooter, const cEdShot& def, ShotFir
     const double b = g_Stage.dSubSteps >= 1.0 ? g_Stage.dSubSteps : 1.0;
     const double speed = (def.m_Speed + def.m_SpeedStep * request.m_CopyNo) * 0.1 / b;
     double vx = 0, vy = 0;
-    int direction = 0;
+    std::uint8_t direction = 0;
     SteerSolve(vx, vy, direction, target, x - t.SX, y - t.SY, t.L + (t.W >> 1), t.T + (t.H >> 1),
                speed, def.m_Homing, 0, 0);
     if (!std::isfinite(vx) || !std::isfinite(vy)) return TruncToInt(direct);

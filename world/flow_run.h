@@ -53,10 +53,10 @@ public:
     // pixels or hbl).
     void SetMoveTiming(const cEdCommand& command, int copyNo);
 
-    // Members ordered so that none leaves a gap: a crowd of summoned
-    // characters holds one run per command of each of their flows.
+    // Flags kept in bytes and members ordered so that a run takes 128
+    // bytes: a crowd of summoned characters holds one run per command of
+    // each of their flows.
     const cEdCommand* m_Command = nullptr; // set by Bind
-    std::int32_t m_Done = 0;               // finished in the current run of the flow
     std::int32_t m_Duration = 0;           // sub-steps: (time + time step x copy) x 6 x b
     std::int32_t m_Remaining = 0;          // sub-steps left; 0 not started or finished
     // The command's time in tenths of a second, which a jump replaces by its
@@ -70,6 +70,10 @@ public:
     // State the start handlers and executors keep between sub-steps.
     std::uint8_t m_Dir = 0;      // movement direction code ("direction byte")
     std::uint8_t m_HasPoint = 0; // m_Point is set
+    std::uint8_t m_Done = 0;     // finished in the current run of the flow
+    std::uint8_t m_Started = 0;
+    std::uint8_t m_CodeBoxShown = 0;  // the code command showed an error box in this run
+    std::uint8_t m_FacingRequest = 0; // 1 turn left, 2 turn right, 0 none
     std::int32_t m_OffsetX = 0;  // target offsets
     std::int32_t m_OffsetY = 0;
     std::int32_t m_Angle = 0;
@@ -77,11 +81,8 @@ public:
     std::int32_t m_Start = 0; // start, end and interval words
     std::int32_t m_End = 0;
     std::int32_t m_Interval = 0;
-    std::int32_t m_FacingRequest = 0; // 1 turn left, 2 turn right, 0 none
-    std::int32_t m_Repeat = 0;        // repeat counter
-    std::int32_t m_Started = 0;
+    std::int32_t m_Repeat = 0; // repeat counter
     std::int32_t m_PrevFacing = 0;
-    std::int32_t m_CodeBoxShown = 0; // the code command showed an error box in this run
     double m_Speed = 0;              // speed per sub-step; the jump's start speed
     double m_SpeedX = 0;             // the command's own speeds
     double m_SpeedY = 0;

@@ -51,7 +51,7 @@ void SolveToward(cShotObj& shot, cCharaObj& target, double& vx, double& vy)
     double x = 0, y = 0, tx = 0, ty = 0;
     ScreenCentre(shot, x, y);
     ScreenCentre(target, tx, ty);
-    int direction = 0;
+    std::uint8_t direction = 0;
     vx = vy = 0;
     SteerSolve(vx, vy, direction, &target, x, y, tx, ty, shot.m_MoveSpeed, shot.m_ScrollFollow, 0,
                0);

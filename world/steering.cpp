@@ -107,8 +107,8 @@ int ScrollInCommands()
     return g_System.bNoScrollCarry ? 1 : 0;
 }
 
-int SteerSolve(double& vx, double& vy, int& direction, cCharaObj* target, double x, double y,
-               double targetX, double targetY, double speed, int ownFollow, int noFlee,
+int SteerSolve(double& vx, double& vy, std::uint8_t& direction, cCharaObj* target, double x,
+               double y, double targetX, double targetY, double speed, int ownFollow, int noFlee,
                int arrivalTest)
 {
     const double q = ScrollSpeedX();
@@ -169,8 +169,8 @@ int SteerSolve(double& vx, double& vy, int& direction, cCharaObj* target, double
     return 0;
 }
 
-int SteerSolveX(double& vx, double& vy, int& direction, cCharaObj* target, double x, double targetX,
-                double speed, int ownFollow, int arrivalTest)
+int SteerSolveX(double& vx, double& vy, std::uint8_t& direction, cCharaObj* target, double x,
+                double targetX, double speed, int ownFollow, int arrivalTest)
 {
     if (x >= targetX) {
         direction = 1;
@@ -184,8 +184,8 @@ int SteerSolveX(double& vx, double& vy, int& direction, cCharaObj* target, doubl
     return arrivalTest && std::fabs(speed) > std::fabs(x - targetX) ? 1 : 0;
 }
 
-int SteerSolveY(double& vx, double& vy, int& direction, cCharaObj* target, double y, double targetY,
-                double speed, int ownFollow, int arrivalTest)
+int SteerSolveY(double& vx, double& vy, std::uint8_t& direction, cCharaObj* target, double y,
+                double targetY, double speed, int ownFollow, int arrivalTest)
 {
     direction = 0;
     vy = y >= targetY ? -speed : speed;

@@ -7,6 +7,7 @@
 //
 // Direction codes written by the solvers: 1 moving left, 2 right, 0 neither.
 
+#include <cstdint>
 #include <span>
 
 class cCharaObj;
@@ -18,13 +19,13 @@ class cNpcObj;
 int ScrollInCommands();
 
 // 1 when the target lies within one step (with the arrival test).
-int SteerSolve(double& vx, double& vy, int& direction, cCharaObj* target, double x, double y,
-               double targetX, double targetY, double speed, int ownFollow, int noFlee,
+int SteerSolve(double& vx, double& vy, std::uint8_t& direction, cCharaObj* target, double x,
+               double y, double targetX, double targetY, double speed, int ownFollow, int noFlee,
                int arrivalTest);
-int SteerSolveX(double& vx, double& vy, int& direction, cCharaObj* target, double x, double targetX,
-                double speed, int ownFollow, int arrivalTest);
-int SteerSolveY(double& vx, double& vy, int& direction, cCharaObj* target, double y, double targetY,
-                double speed, int ownFollow, int arrivalTest);
+int SteerSolveX(double& vx, double& vy, std::uint8_t& direction, cCharaObj* target, double x,
+                double targetX, double speed, int ownFollow, int arrivalTest);
+int SteerSolveY(double& vx, double& vy, std::uint8_t& direction, cCharaObj* target, double y,
+                double targetY, double speed, int ownFollow, int arrivalTest);
 
 // Circle and wave terms: a speed, or a change of speed, per sub-step; the
 // phase advances by its step and wraps at 360 x sub-steps.

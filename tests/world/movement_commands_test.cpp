@@ -94,7 +94,7 @@ TEST_F(Movement, SpeedsByDirectionAndAngle)
         int code, angle;
         int flying;
         double vx, vy;
-        int request;
+        std::uint8_t request;
     };
     const Case cases[] = {
         {2, 0, 0, -s, 0, 1},
@@ -116,7 +116,7 @@ TEST_F(Movement, SpeedsByDirectionAndAngle)
         chara.m_Flying = c.flying;
         double vx = 9;
         double vy = 9;
-        int request = 7;
+        std::uint8_t request = 7;
         if (c.angle)
             SpeedByAngle(chara, vx, vy, request, s, c.code, c.angle);
         else
@@ -127,7 +127,7 @@ TEST_F(Movement, SpeedsByDirectionAndAngle)
     }
     // A character that turns only by command asks for no facing.
     chara.m_Def.bFixedFacing = 1;
-    int request = 7;
+    std::uint8_t request = 7;
     double vx = 0;
     double vy = 0;
     SpeedByDirection(chara, vx, vy, request, s, 2);
@@ -164,7 +164,7 @@ TEST_F(Movement, SpeedTowardAPoint)
     move.m_CoordMode = 1; // the offsets are the distance
     double vx = 0;
     double vy = 0;
-    int request = 0;
+    std::uint8_t request = 0;
     int remaining = 0;
     SpeedTowardPoint(chara, vx, vy, request, 2.0, -30, 40, move, remaining);
     EXPECT_DOUBLE_EQ(vx, -1.2);

@@ -36,7 +36,8 @@ TEST_F(Steering, SolverWithoutScroll)
         const char* name;
         double x, y, tx, ty, speed;
         double vx, vy;
-        int direction, arrived;
+        std::uint8_t direction;
+        int arrived;
     };
     const double u = 4 * 0.7071067811865476;
     const Case cases[] = {
@@ -50,7 +51,7 @@ TEST_F(Steering, SolverWithoutScroll)
     for (const Case& c : cases) {
         double vx = 99;
         double vy = 99;
-        int direction = 99;
+        std::uint8_t direction = 99;
         const int arrived =
             SteerSolve(vx, vy, direction, nullptr, c.x, c.y, c.tx, c.ty, c.speed, 0, 0, 1);
         EXPECT_NEAR(vx, c.vx, 1e-12) << c.name;
@@ -89,7 +90,7 @@ TEST_F(Steering, ScrollCorrections)
         Scroll(c.q, c.o);
         double vx = 0;
         double vy = 0;
-        int direction = 0;
+        std::uint8_t direction = 0;
         SteerSolve(vx, vy, direction, c.target, 0, 0, 100, 0, 3, c.ownFollow, 0, 0);
         if (std::string(c.name) == "intercept") {
             // Speed 3 of which the vertical part keeps up with the scroll.
@@ -108,7 +109,7 @@ TEST_F(Steering, ScrollCorrections)
     Scroll(1, 0);
     double ux = 0;
     double uy = 0;
-    int turn = 0;
+    std::uint8_t turn = 0;
     SteerSolve(ux, uy, turn, &follows, 0, 0, 0, 100, 3, 0, 0, 0);
     EXPECT_NEAR(ux, 1, 1e-9);
     EXPECT_NEAR(uy, std::sqrt(8.0), 1e-9);
@@ -118,7 +119,7 @@ TEST_F(Steering, ScrollCorrections)
     Play().m_ScrollX.m_AtLimit = 1;
     double vx = 0;
     double vy = 0;
-    int direction = 0;
+    std::uint8_t direction = 0;
     SteerSolve(vx, vy, direction, nullptr, 0, 0, 100, 0, 3, 0, 0, 0);
     EXPECT_DOUBLE_EQ(vx, 3);
 }
@@ -129,7 +130,7 @@ TEST_F(Steering, OneAxisForms)
     follows.m_ScrollFollow = 1;
     double vx = 9;
     double vy = 9;
-    int direction = 9;
+    std::uint8_t direction = 9;
     // Arrival only with the speed strictly beyond the distance.
     EXPECT_EQ(SteerSolveX(vx, vy, direction, nullptr, 10, 10, 2, 0, 1), 1);
     EXPECT_EQ(vx, -2);
