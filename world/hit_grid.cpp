@@ -220,8 +220,14 @@ bool cHitGrid::File(std::span<const GridLayer> layers, const int* ends, std::siz
     const int* const entering = m_Entering.data();
     const Mapping map = Map();
     const Corner widen = {m_ReachX, m_ReachY};
-    std::size_t room = m_Items.size();
-    Item* items = m_Items.data();
+    // Grown only, and only by what is filed: the room past the items is
+    // never written, so that a grid that grows touches no more memory than
+    // its items. It grows to what the boxes filed so far foretell for all
+    // of them, so that a grid that grows manyfold in one build moves its
+    // items once or twice, not at every doubling.
+    m_Items.clear();
+    const auto toFile = static_cast<std::size_t>(ends[layers.size() - 1]);
+    std::size_t seen = 0;
     int used = 0;
     for (std::size_t k = layers.size(); k-- > 0;) {
         const DRect* const boxes = layers[k].boxes->data();
@@ -234,18 +240,17 @@ bool cHitGrid::File(std::span<const GridLayer> layers, const int* ends, std::siz
             const auto cells = static_cast<std::size_t>(last[0] - first[0] + 1) *
                                static_cast<std::size_t>(last[1] - first[1] + 1);
             if (static_cast<std::size_t>(used) + cells > most) return false;
-            // Grown only: the items are written in place.
-            if (room < static_cast<std::size_t>(used) + cells) {
-                room = 2 * (static_cast<std::size_t>(used) + cells);
-                m_Items.resize(room);
-                items = m_Items.data();
-            }
+            const std::size_t needed = static_cast<std::size_t>(used) + cells;
+            ++seen;
+            if (m_Items.capacity() < needed)
+                m_Items.reserve(
+                    std::min(most, std::max(2 * needed, needed * toFile / seen * 5 / 4)));
             Item item = {box, i, static_cast<int>(k), groups[i], first[0], first[1]};
             if (cells == 1) {
                 Cell& cell = cellOf[static_cast<std::size_t>(first[1]) * cols +
                                     static_cast<std::size_t>(first[0])];
                 item.next = cell.head;
-                items[used] = item;
+                m_Items.push_back(item);
                 cell.head = used++;
                 ++cell.count;
                 continue;
@@ -255,7 +260,7 @@ bool cHitGrid::File(std::span<const GridLayer> layers, const int* ends, std::siz
                     Cell& cell =
                         cellOf[static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c)];
                     item.next = cell.head;
-                    items[used] = item;
+                    m_Items.push_back(item);
                     cell.head = used++;
                     ++cell.count;
                 }

@@ -180,7 +180,8 @@ TEST(HitGrid, BoxesAsLargeAsTheWorldFindWhatNestedLoopsFind)
 
 // One layer asked alone, as the shots look for the shots that collide; the
 // pairs are appended after what the list held; a grid built again with
-// fewer boxes keeps nothing of the build before.
+// fewer boxes keeps nothing of the build before, and one built again with
+// many times as many holds them all.
 TEST(HitGrid, OneLayerAppendsAndARebuildForgetsTheLast)
 {
     BoxMaker make{std::mt19937(11), 800, 600, 60};
@@ -191,7 +192,7 @@ TEST(HitGrid, OneLayerAppendsAndARebuildForgetsTheLast)
         layer.asks.push_back(make.Next());
     }
     cHitGrid grid;
-    for (const int boxes : {120, 15, 0}) {
+    for (const int boxes : {120, 15, 0, 3000}) {
         SCOPED_TRACE(boxes);
         layer.boxes.clear();
         layer.groups.clear();
