@@ -24,6 +24,8 @@
 
 #include <sanitizer/asan_interface.h>
 
+#include "platform/memory_pages.h"
+
 class cNodePool {
 public:
     explicit cNodePool(std::size_t nodesPerSlab = 1) : m_SlabNodes(nodesPerSlab) {}
@@ -105,13 +107,16 @@ private:
         ASAN_POISON_MEMORY_REGION(static_cast<char*>(node) + sizeof(Link), m_Size - sizeof(Link));
     }
     // The next node of the last slab, or of a new one when it has none
-    // left; the rest of the slab stays poisoned, the guards included.
+    // left; the rest of the slab stays poisoned, the guards included. A new
+    // slab's pages are made present at once: its nodes are carved for a
+    // crowd that grows, and will all be written.
     void* Carve(std::size_t size)
     {
         if (m_Fresh == m_FreshEnd) {
             m_Size = size;
             m_Slabs.reserve(m_Slabs.size() + 1);
             m_Fresh = static_cast<char*>(::operator new(SlabBytes()));
+            plat::PrefaultPages(m_Fresh, SlabBytes());
             m_Slabs.push_back(m_Fresh);
             m_FreshEnd = m_Fresh + SlabBytes();
             ASAN_POISON_MEMORY_REGION(m_Fresh, SlabBytes());
