@@ -271,9 +271,10 @@ template <class F> bool cVolleyCharas::OnSpot(int spot, F&& f)
 template <class Charas> void cVolleyCharas::CheckNear(Charas& charas, const DRect& rect)
 {
 #ifndef NDEBUG
-    // One question in 64, fewer among thousands of characters: a check
-    // costs a walk over all of them.
-    const auto every = 64 * std::max<std::int64_t>(1, std::ssize(charas) / 1024);
+    // One question in 64, or in as many as there are characters when there
+    // are more: a check walks all of them, and spread over that many
+    // questions it costs each about a look at one, however large the crowd.
+    const auto every = std::max<std::int64_t>(64, std::ssize(charas));
     if (m_Asked++ % every != 0) return;
     auto meets = [&](const cNpcObj& chara) {
         return Standing(chara) && chara.Box().Intersects(rect);
