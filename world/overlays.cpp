@@ -2,8 +2,10 @@
 // scheduled animations and the flow operations on them.
 
 #include <climits>
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,28 +17,62 @@ namespace {
 
 constexpr int kEndCode = -4;
 
+// The duration of an Anime's held step when its command holds it.
+std::int32_t Lengthened(std::int32_t duration, int hold)
+{
+    const long long lengthened = static_cast<long long>(duration) + hold - 1;
+    return lengthened > INT_MAX ? INT_MAX : static_cast<std::int32_t>(lengthened);
+}
+
+// Whether a table is the Anime's sequence with its first held step (a step
+// with the flag) lasting as long as the command holds it.
+bool HoldsLengthened(const std::vector<FrameSeq>& table, const FrameSeq& seq, int hold)
+{
+    if (table.size() != 1 || table[0].size() != seq.size()) return false;
+    bool lengthened = false;
+    for (std::size_t i = 0; i < seq.size(); ++i) {
+        FrameStep step = seq[i];
+        if (!lengthened && step.m_Flag) {
+            step.m_Duration = Lengthened(step.m_Duration, hold);
+            lengthened = true;
+        }
+        if (!(table[0][i] == step)) return false;
+    }
+    return true;
+}
+
 // The sequence of a scheduled animation: the Anime's own, or its copy with
-// the held part lasting as long as the command holds it.
+// the held part lasting as long as the command holds it. Every overlay
+// showing an Anime as it stands, held as long, shares one table: a crowd's
+// overlays are stepped every frame, and their tables stay in the cache.
 FrameSeqTable ScheduledTable(const FlowAnimEntry& entry)
 {
     if (entry.m_Hold <= 1 || !entry.m_HoldSwitch) {
-        // Every overlay showing an Anime as it stands shares its table of one.
         static auto& tables = *new std::vector<FrameSeqTable>;
         return KeptTable(
             tables, g_AnimeSeqs, entry.m_Anime,
             [](const std::vector<FrameSeq>& table, const FrameSeq& seq) { return table[0] == seq; },
             [](const FrameSeq& seq) { return std::vector<FrameSeq>(1, seq); });
     }
-    FrameSeq seq = VecAt(g_AnimeSeqs, entry.m_Anime);
+    // One per Anime and hold that a database's commands give. Past this many
+    // they are dropped and made again; the overlays showing them keep them.
+    constexpr std::size_t kMostHeldTables = 4096;
+    static auto& held = *new std::unordered_map<std::uint32_t, FrameSeqTable>;
+    const FrameSeq& anime = VecAt(g_AnimeSeqs, entry.m_Anime);
+    const std::uint32_t key = static_cast<std::uint32_t>(static_cast<std::uint16_t>(entry.m_Anime))
+                                  << 16 |
+                              static_cast<std::uint16_t>(entry.m_Hold);
+    if (held.size() >= kMostHeldTables && !held.contains(key)) held.clear();
+    FrameSeqTable& table = held[key];
+    if (table && HoldsLengthened(*table, anime, entry.m_Hold)) return table;
+    FrameSeq seq = anime;
     for (FrameStep& step : seq) {
         if (!step.m_Flag) continue;
-        const long long lengthened = static_cast<long long>(step.m_Duration) + entry.m_Hold - 1;
-        step.m_Duration = lengthened > INT_MAX ? INT_MAX : static_cast<int>(lengthened);
+        step.m_Duration = Lengthened(step.m_Duration, entry.m_Hold);
         break;
     }
-    std::vector<FrameSeq> table;
-    table.push_back(std::move(seq));
-    return std::make_shared<const std::vector<FrameSeq>>(std::move(table));
+    table = std::make_shared<const std::vector<FrameSeq>>(1, seq);
+    return table;
 }
 
 // An overlay for a scheduled animation: it shows its lead-in, counting down

@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/heap_in_use.h"
@@ -69,9 +70,16 @@ protected:
         return test::Flow(kTriggerOperated, std::move(commands), 0, id);
     }
 
+    // A jump of 3 hbl that shows Anime 1.
+    static cEdCommand JumpShowingAnime()
+    {
+        cEdCommand jump = Command(kJump, 0, {0, 0, 3});
+        jump.m_Anime = 1;
+        return jump;
+    }
     // Three flows (ids 1 to 3) of eight commands; the last flow starts with
-    // a jump of 3 hbl that shows Anime 1.
-    static cEdChara Kind()
+    // the command given.
+    static cEdChara Kind(cEdCommand lastFlowStart = JumpShowingAnime())
     {
         cEdChara def;
         def.Clear();
@@ -82,9 +90,7 @@ protected:
         std::vector<cEdFlow> flows;
         for (int f = 1; f <= kFlowsOfKind; ++f)
             flows.push_back(Flow(std::vector<cEdCommand>(kCommandsOfFlow, Command(kWait, 5)), f));
-        cEdCommand& jump = flows.back().m_Commands.front();
-        jump = Command(kJump, 0, {0, 0, 3});
-        jump.m_Anime = 1;
+        flows.back().m_Commands.front() = std::move(lastFlowStart);
         def.Flows = std::move(flows);
         return def;
     }
@@ -215,6 +221,42 @@ TEST_F(SummonedKind, ScheduledAnimationsShareTheAnimesSteps)
     const OverlayAnim& c = overlayOf(Summon(def));
     EXPECT_EQ(c.m_Seq.Current(), 9);
     EXPECT_EQ(a.m_Seq.Current(), 5);
+}
+
+// An animation held as long as its command lasts shares its lengthened
+// steps with every overlay held as long; another hold, or an Anime changed
+// since, has steps of its own.
+TEST_F(SummonedKind, HeldAnimationsShareTheirLengthenedSteps)
+{
+    auto holding = [](int tenths) {
+        cEdCommand wait = Command(kWait, tenths);
+        wait.m_Anime = 1;
+        return Kind(wait);
+    };
+    auto overlayOf = [](cNpcObj& chara) -> const OverlayAnim& {
+        chara.m_FlowRuns[2].Start();
+        chara.StartScheduledAnimes();
+        EXPECT_EQ(chara.m_Overlays.size(), 1u);
+        return chara.m_Overlays.back();
+    };
+    auto heldFor = [](const OverlayAnim& overlay) {
+        return overlay.m_Seq.Sequences().at(0).at(0).m_Duration;
+    };
+    const OverlayAnim& a = overlayOf(Summon(holding(5)));
+    const OverlayAnim& b = overlayOf(Summon(holding(5)));
+    EXPECT_EQ(&a.m_Seq.Sequences(), &b.m_Seq.Sequences()) << "one table for Anime 1 held 30";
+    EXPECT_EQ(heldFor(a), 6 + 30 - 1);
+
+    const OverlayAnim& longer = overlayOf(Summon(holding(7)));
+    EXPECT_NE(&longer.m_Seq.Sequences(), &a.m_Seq.Sequences());
+    EXPECT_EQ(heldFor(longer), 6 + 42 - 1);
+
+    g_AnimeSeqs[1][0].m_Frame = 9;
+    const OverlayAnim& changed = overlayOf(Summon(holding(5)));
+    EXPECT_EQ(changed.m_Seq.Current(), 9);
+    EXPECT_EQ(heldFor(changed), 6 + 30 - 1);
+    EXPECT_EQ(a.m_Seq.Current(), 5);
+    EXPECT_EQ(heldFor(b), 6 + 30 - 1);
 }
 
 } // namespace
