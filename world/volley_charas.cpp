@@ -53,6 +53,7 @@ void cVolleyCharas::Drop()
     m_SpotBoxes.clear();
     m_SpotHead.clear();
     m_SpotStanding.clear();
+    m_SpotFirst.clear();
     m_Spots.clear();
     m_Reached.clear();
 }
@@ -73,12 +74,16 @@ bool cVolleyCharas::File(cNpcObj& chara, std::int64_t order)
     const DRect box = chara.Box();
     auto [spot, added] = m_Spots.try_emplace(BoxKey{box}, static_cast<int>(m_SpotBoxes.size()));
     const auto s = static_cast<std::size_t>(spot->second);
+    const int filing = static_cast<int>(m_Charas.size());
     if (added) {
         m_SpotBoxes.push_back(box);
         m_SpotHead.push_back(-1);
         m_SpotStanding.push_back(0);
+        m_SpotFirst.push_back(filing);
+    } else if (const int first = m_SpotFirst[s];
+               first >= 0 && order < m_Order[static_cast<std::size_t>(first)]) {
+        m_SpotFirst[s] = filing;
     }
-    const int filing = static_cast<int>(m_Charas.size());
     m_Filing[&chara] = filing;
     m_Charas.push_back(&chara);
     m_Order.push_back(order);
@@ -102,6 +107,7 @@ void cVolleyCharas::Unfile(std::size_t filing)
     m_Filing.erase(m_Charas[filing]);
     m_Charas[filing] = nullptr;
     const auto s = static_cast<std::size_t>(m_SpotOf[filing]);
+    if (m_SpotFirst[s] == static_cast<int>(filing)) m_SpotFirst[s] = -1;
     if (--m_SpotStanding[s] == 0) m_Spots.erase(BoxKey{m_SpotBoxes[s]});
 }
 
@@ -137,6 +143,35 @@ void cVolleyCharas::Gather(const DRect& rect)
         return false;
     });
     std::make_heap(m_Found.begin(), m_Found.end(), Later());
+}
+
+int cVolleyCharas::FirstOnSpot(int spot)
+{
+    int& first = m_SpotFirst[static_cast<std::size_t>(spot)];
+    if (first < 0)
+        OnSpot(spot, [&](std::size_t filing) {
+            if (first < 0 || m_Order[filing] < m_Order[static_cast<std::size_t>(first)])
+                first = static_cast<int>(filing);
+            return false;
+        });
+    return first;
+}
+
+int cVolleyCharas::FirstMeeting(const DRect& rect)
+{
+    int first = -1;
+    m_Grid.Walk(rect, [&](int spot) {
+        const auto s = static_cast<std::size_t>(spot);
+        if (m_SpotStanding[s] == 0) return cChainGrid::Step::Drop;
+        ++m_Looked;
+        if (!m_SpotBoxes[s].Intersects(rect)) return cChainGrid::Step::Next;
+        const int candidate = FirstOnSpot(spot);
+        if (first < 0 ||
+            m_Order[static_cast<std::size_t>(candidate)] < m_Order[static_cast<std::size_t>(first)])
+            first = candidate;
+        return cChainGrid::Step::Next;
+    });
+    return first;
 }
 
 int cVolleyCharas::NextInOrder()

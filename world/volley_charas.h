@@ -23,7 +23,10 @@
 //
 // Characters whose boxes are the same stand on one spot, which is filed
 // once: a crowd summoned onto one point costs a question that misses it
-// one look, however many stand there.
+// one look, however many stand there. Each spot knows the first of its
+// characters in list order, so a question in list order that the first
+// character it meets answers (a protected block over a pile, taken back by
+// the first one it covers) costs a look a spot too.
 
 #include <algorithm>
 #include <cstdint>
@@ -88,6 +91,10 @@ private:
     template <class F> bool OnSpotsMeeting(const DRect& rect, F&& f);
     // The filings whose boxes meet the rectangle, into m_Found in no order.
     void Gather(const DRect& rect);
+    // The first of them in list order; -1 when there is none.
+    int FirstMeeting(const DRect& rect);
+    // The first filing in list order standing on a spot that has some.
+    int FirstOnSpot(int spot);
     // The next of them in list order (a filing), taking it out; -1 when none
     // is left. Taken one at a time, they are never all sorted.
     int NextInOrder();
@@ -136,6 +143,7 @@ private:
     std::vector<DRect> m_SpotBoxes;
     std::vector<int> m_SpotHead;
     std::vector<int> m_SpotStanding;
+    std::vector<int> m_SpotFirst; // its first filing in list order; -1 to be found
     std::unordered_map<BoxKey, int, BoxKeyHash, std::equal_to<BoxKey>,
                        RecyclingAllocator<std::pair<const BoxKey, int>>>
         m_Spots;
@@ -207,9 +215,12 @@ bool cVolleyCharas::AnyOf(Charas& charas, const DRect& rect, Test&& test)
 {
     if (ByPlace(charas)) {
         CheckNear(charas, rect);
+        const int first = FirstMeeting(rect);
+        if (first < 0) return false;
+        if (test(*m_Charas[static_cast<std::size_t>(first)])) return true;
         Gather(rect);
         for (int filing = NextInOrder(); filing >= 0; filing = NextInOrder())
-            if (test(*m_Charas[static_cast<std::size_t>(filing)])) return true;
+            if (filing != first && test(*m_Charas[static_cast<std::size_t>(filing)])) return true;
         return false;
     }
     std::size_t looked = 0;

@@ -190,6 +190,38 @@ TEST_F(BlockSummons, AProtectedBlockOverAPileStopsAtTheFirstCoveredInListOrder)
         ASSERT_EQ(c.m_CrushGrace, &c == pile[2] ? 2 : 0) << c.m_ObjNo;
 }
 
+// A volley of protected blocks over a pile, each taken back by the first
+// character it covers, looks at a few characters a block, not at the whole
+// pile each time. Once that first one dies, the next in list order takes
+// them back.
+TEST_F(BlockSummons, ProtectedBlocksOverAPileLookAtItsFirstCharacterOnly)
+{
+    for (int i = 0; i < 3000; ++i)
+        AddChara(2, {12 * 32.0 + (i * 37) % (30 * 32), 12 * 32.0 + (i * 53) % (6 * 32), 12, 12});
+    std::vector<cNpcObj*> pile;
+    for (int i = 0; i < 3000; ++i)
+        pile.push_back(&AddChara(2, {20 * 32.0 + 4, 20 * 32.0 + 4, 12, 12}));
+    pile[0]->m_Present = 0;
+    const cVolleyScope volley(stage.m_Volley);
+    for (int column = 12; column < 16; ++column)
+        Summon(column, 26, Part(0, 0, 1));
+    const std::int64_t before = stage.m_Volley.Looked();
+    for (int block = 0; block < 200; ++block) {
+        Summon(20, 20, Part(0, 0, 1));
+        ASSERT_EQ(Graphic(20, 20), 0) << "taken back";
+    }
+    EXPECT_LT(stage.m_Volley.Looked() - before, 200 * 50) << "a few looks a block";
+    for (const cNpcObj& c : stage.m_CharaList)
+        ASSERT_EQ(c.m_CrushGrace, &c == pile[1] ? 2 : 0) << c.m_ObjNo;
+
+    pile[1]->m_CrushGrace = 0;
+    pile[1]->m_Dying = 1;
+    Summon(20, 20, Part(0, 0, 1));
+    EXPECT_EQ(Graphic(20, 20), 0) << "taken back";
+    for (const cNpcObj& c : stage.m_CharaList)
+        ASSERT_EQ(c.m_CrushGrace, &c == pile[2] ? 2 : 0) << c.m_ObjNo;
+}
+
 // A walk over the characters in which each one moves, lays a block in the
 // cell it stands in, and moves again: each block gives its grace to exactly
 // the characters standing in its cell then (present and not dying), and
