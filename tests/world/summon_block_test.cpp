@@ -42,6 +42,18 @@ protected:
     }
 
     int Graphic(int column, int row) { return stage.CellAt(column, row).nGraphicNo; }
+    // A crowd of 3000 above cell (20, 20) (rows 12 to 18), first in the
+    // list, then a pile of characters standing on one spot in that cell.
+    std::vector<cNpcObj*> CrowdThenPile(int pileSize)
+    {
+        for (int i = 0; i < 3000; ++i)
+            AddChara(2,
+                     {12 * 32.0 + (i * 37) % (30 * 32), 12 * 32.0 + (i * 53) % (6 * 32), 12, 12});
+        std::vector<cNpcObj*> pile;
+        for (int i = 0; i < pileSize; ++i)
+            pile.push_back(&AddChara(2, {20 * 32.0 + 4, 20 * 32.0 + 4, 12, 12}));
+        return pile;
+    }
 };
 
 TEST_F(BlockSummons, PlaceRemoveAndToggleOncePerCell)
@@ -168,12 +180,7 @@ TEST_F(BlockSummons, AVolleyAmongACrowdLooksOnlyAtTheCharactersNearEachBlock)
 // gets its grace (one before it in the list is dying, another absent).
 TEST_F(BlockSummons, AProtectedBlockOverAPileStopsAtTheFirstCoveredInListOrder)
 {
-    // A crowd above the pile's cell (rows 12 to 18), first in the list.
-    for (int i = 0; i < 3000; ++i)
-        AddChara(2, {12 * 32.0 + (i * 37) % (30 * 32), 12 * 32.0 + (i * 53) % (6 * 32), 12, 12});
-    std::vector<cNpcObj*> pile;
-    for (int i = 0; i < 500; ++i)
-        pile.push_back(&AddChara(2, {20 * 32.0 + 4, 20 * 32.0 + 4, 12, 12}));
+    const std::vector<cNpcObj*> pile = CrowdThenPile(500);
     pile[0]->m_Dying = 1;
     pile[1]->m_Present = 0;
     const cVolleyScope volley(stage.m_Volley);
@@ -196,11 +203,7 @@ TEST_F(BlockSummons, AProtectedBlockOverAPileStopsAtTheFirstCoveredInListOrder)
 // them back.
 TEST_F(BlockSummons, ProtectedBlocksOverAPileLookAtItsFirstCharacterOnly)
 {
-    for (int i = 0; i < 3000; ++i)
-        AddChara(2, {12 * 32.0 + (i * 37) % (30 * 32), 12 * 32.0 + (i * 53) % (6 * 32), 12, 12});
-    std::vector<cNpcObj*> pile;
-    for (int i = 0; i < 3000; ++i)
-        pile.push_back(&AddChara(2, {20 * 32.0 + 4, 20 * 32.0 + 4, 12, 12}));
+    const std::vector<cNpcObj*> pile = CrowdThenPile(3000);
     pile[0]->m_Present = 0;
     const cVolleyScope volley(stage.m_Volley);
     for (int column = 12; column < 16; ++column)
