@@ -1,6 +1,7 @@
 // The animations played over a character: the frame to draw, the flows'
 // scheduled animations and the flow operations on them.
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <list>
@@ -16,27 +17,31 @@ namespace {
 
 constexpr int kEndCode = -4;
 
-// The duration of an Anime's held step when its command holds it.
-std::int32_t Lengthened(std::int32_t duration, int hold)
+// The step of an Anime that its command holds: its first step with the
+// flag (the sequence's size when none has it).
+std::size_t HeldStep(const FrameSeq& seq)
 {
-    const long long lengthened = static_cast<long long>(duration) + hold - 1;
-    return lengthened > INT_MAX ? INT_MAX : static_cast<std::int32_t>(lengthened);
+    return static_cast<std::size_t>(
+        std::find_if(seq.begin(), seq.end(), [](const FrameStep& step) { return step.m_Flag; }) -
+        seq.begin());
 }
 
-// Whether a table is the Anime's sequence with its first held step (a step
-// with the flag) lasting as long as the command holds it.
+// A step as it is shown when its command holds it for hold frames.
+FrameStep Lengthened(FrameStep step, int hold)
+{
+    const long long lengthened = static_cast<long long>(step.m_Duration) + hold - 1;
+    step.m_Duration = lengthened > INT_MAX ? INT_MAX : static_cast<std::int32_t>(lengthened);
+    return step;
+}
+
+// Whether a table is the Anime's sequence with its held step lasting as
+// long as the command holds it.
 bool HoldsLengthened(const std::vector<FrameSeq>& table, const FrameSeq& seq, int hold)
 {
     if (table.size() != 1 || table[0].size() != seq.size()) return false;
-    bool lengthened = false;
-    for (std::size_t i = 0; i < seq.size(); ++i) {
-        FrameStep step = seq[i];
-        if (!lengthened && step.m_Flag) {
-            step.m_Duration = Lengthened(step.m_Duration, hold);
-            lengthened = true;
-        }
-        if (!(table[0][i] == step)) return false;
-    }
+    const std::size_t held = HeldStep(seq);
+    for (std::size_t i = 0; i < seq.size(); ++i)
+        if (!(table[0][i] == (i == held ? Lengthened(seq[i], hold) : seq[i]))) return false;
     return true;
 }
 
@@ -65,11 +70,8 @@ FrameSeqTable ScheduledTable(const FlowAnimEntry& entry)
     FrameSeqTable& table = held[key];
     if (table && HoldsLengthened(*table, anime, entry.m_Hold)) return table;
     FrameSeq seq = anime;
-    for (FrameStep& step : seq) {
-        if (!step.m_Flag) continue;
-        step.m_Duration = Lengthened(step.m_Duration, entry.m_Hold);
-        break;
-    }
+    if (const std::size_t held = HeldStep(seq); held < seq.size())
+        seq[held] = Lengthened(seq[held], entry.m_Hold);
     table = std::make_shared<const std::vector<FrameSeq>>(1, seq);
     return table;
 }

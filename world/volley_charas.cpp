@@ -160,16 +160,13 @@ int cVolleyCharas::FirstOnSpot(int spot)
 int cVolleyCharas::FirstMeeting(const DRect& rect)
 {
     int first = -1;
-    m_Grid.Walk(rect, [&](int spot) {
-        const auto s = static_cast<std::size_t>(spot);
-        if (m_SpotStanding[s] == 0) return cChainGrid::Step::Drop;
+    SpotsMeeting(rect, [&](int spot) {
         ++m_Looked;
-        if (!m_SpotBoxes[s].Intersects(rect)) return cChainGrid::Step::Next;
         const int candidate = FirstOnSpot(spot);
         if (first < 0 ||
             m_Order[static_cast<std::size_t>(candidate)] < m_Order[static_cast<std::size_t>(first)])
             first = candidate;
-        return cChainGrid::Step::Next;
+        return false;
     });
     return first;
 }

@@ -85,9 +85,11 @@ private:
     // Calls f(filing) for each character standing on the spot until it
     // answers true, unlinking those that left; true when one did.
     template <class F> bool OnSpot(int spot, F&& f);
+    // Calls f(spot) for the spots that meet the rectangle until it answers
+    // true (dropping the spots that are gone); true when one did.
+    template <class F> bool SpotsMeeting(const DRect& rect, F&& f);
     // Calls f(filing) for the characters on the spots that meet the
-    // rectangle until it answers true (dropping the spots that are gone);
-    // true when one did.
+    // rectangle until it answers true; true when one did.
     template <class F> bool OnSpotsMeeting(const DRect& rect, F&& f);
     // The filings whose boxes meet the rectangle, into m_Found in no order.
     void Gather(const DRect& rect);
@@ -247,7 +249,7 @@ bool cVolleyCharas::Any(Charas& charas, const DRect& rect, Test&& test)
     return OnSpotsMeeting(rect, [&](std::size_t filing) { return test(*m_Charas[filing]); });
 }
 
-template <class F> bool cVolleyCharas::OnSpotsMeeting(const DRect& rect, F&& f)
+template <class F> bool cVolleyCharas::SpotsMeeting(const DRect& rect, F&& f)
 {
     return m_Grid.Walk(rect, [&](int spot) {
         const auto s = static_cast<std::size_t>(spot);
@@ -256,8 +258,13 @@ template <class F> bool cVolleyCharas::OnSpotsMeeting(const DRect& rect, F&& f)
             ++m_Looked;
             return cChainGrid::Step::Next;
         }
-        return OnSpot(spot, f) ? cChainGrid::Step::Stop : cChainGrid::Step::Next;
+        return f(spot) ? cChainGrid::Step::Stop : cChainGrid::Step::Next;
     });
+}
+
+template <class F> bool cVolleyCharas::OnSpotsMeeting(const DRect& rect, F&& f)
+{
+    return SpotsMeeting(rect, [&](int spot) { return OnSpot(spot, f); });
 }
 
 template <class F> bool cVolleyCharas::OnSpot(int spot, F&& f)
