@@ -114,7 +114,9 @@ private:
     {
         if (m_Fresh == m_FreshEnd) {
             m_Size = size;
-            m_Slabs.reserve(m_Slabs.size() + 1);
+            // Room for the new slab's entry first, so that nothing can throw
+            // once the slab is taken; the list grows as a vector would.
+            if (m_Slabs.size() == m_Slabs.capacity()) m_Slabs.reserve(2 * m_Slabs.size() + 1);
             m_Fresh = static_cast<char*>(::operator new(SlabBytes()));
             plat::PrefaultPages(m_Fresh, SlabBytes());
             m_Slabs.push_back(m_Fresh);
