@@ -36,12 +36,21 @@ using FrameSeq = std::vector<FrameStep>;
 // showing it share it instead of each holding a copy.
 using FrameSeqTable = std::shared_ptr<const std::vector<FrameSeq>>;
 
-// The table made from record `index` of a list, kept in `kept` (one for
-// each record) and handed out again while the record still gives it, so
-// that the animators showing an unchanged record share one table and
-// allocate nothing for it: gives(table, record) tells whether it still
-// does, make(record) makes the sequences anew. An index outside the list is
-// a checked-access failure, which gives record 0.
+// The table made from a record, kept in `kept` and handed out again while
+// the record still gives it, so that the animators showing an unchanged
+// record share one table and allocate nothing for it: gives(table, record)
+// tells whether it still does, make(record) makes the sequences anew.
+template <class Record, class Gives, class Make>
+FrameSeqTable KeptTable(FrameSeqTable& kept, const Record& record, Gives&& gives, Make&& make)
+{
+    if (!kept || !gives(*kept, record))
+        kept = std::make_shared<const std::vector<FrameSeq>>(make(record));
+    return kept;
+}
+
+// As above for record `index` of a list, kept in `kept` (one for each
+// record). An index outside the list is a checked-access failure, which
+// gives record 0.
 template <class Record, class Gives, class Make>
 FrameSeqTable KeptTable(std::vector<FrameSeqTable>& kept, const std::vector<Record>& records,
                         int index, Gives&& gives, Make&& make)
@@ -51,10 +60,7 @@ FrameSeqTable KeptTable(std::vector<FrameSeqTable>& kept, const std::vector<Reco
                                  ? static_cast<std::size_t>(index)
                                  : 0;
     if (slot >= kept.size()) kept.resize(slot + 1);
-    FrameSeqTable& table = kept[slot];
-    if (!table || !gives(*table, record))
-        table = std::make_shared<const std::vector<FrameSeq>>(make(record));
-    return table;
+    return KeptTable(kept[slot], record, gives, make);
 }
 
 class cFrameSeq {

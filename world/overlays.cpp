@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/checked_access.h"
@@ -61,19 +62,22 @@ FrameSeqTable ScheduledTable(const FlowAnimEntry& entry)
     // One per Anime and hold that a database's commands give. Past this many
     // they are dropped and made again; the overlays showing them keep them.
     constexpr std::size_t kMostHeldTables = 4096;
-    static auto& held = *new std::unordered_map<std::uint32_t, FrameSeqTable>;
-    const FrameSeq& anime = VecAt(g_AnimeSeqs, entry.m_Anime);
+    static auto& heldTables = *new std::unordered_map<std::uint32_t, FrameSeqTable>;
     const std::uint32_t key = static_cast<std::uint32_t>(static_cast<std::uint16_t>(entry.m_Anime))
                                   << 16 |
                               static_cast<std::uint16_t>(entry.m_Hold);
-    if (held.size() >= kMostHeldTables && !held.contains(key)) held.clear();
-    FrameSeqTable& table = held[key];
-    if (table && HoldsLengthened(*table, anime, entry.m_Hold)) return table;
-    FrameSeq seq = anime;
-    if (const std::size_t held = HeldStep(seq); held < seq.size())
-        seq[held] = Lengthened(seq[held], entry.m_Hold);
-    table = std::make_shared<const std::vector<FrameSeq>>(1, seq);
-    return table;
+    if (heldTables.size() >= kMostHeldTables && !heldTables.contains(key)) heldTables.clear();
+    const int hold = entry.m_Hold;
+    return KeptTable(
+        heldTables[key], VecAt(g_AnimeSeqs, entry.m_Anime),
+        [hold](const std::vector<FrameSeq>& table, const FrameSeq& seq) {
+            return HoldsLengthened(table, seq, hold);
+        },
+        [hold](FrameSeq seq) {
+            if (const std::size_t held = HeldStep(seq); held < seq.size())
+                seq[held] = Lengthened(seq[held], hold);
+            return std::vector<FrameSeq>(1, std::move(seq));
+        });
 }
 
 // An overlay for a scheduled animation: it shows its lead-in, counting down
