@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/vector_growth.h"
+
 namespace {
 
 constexpr double kFirstCell = 32;
@@ -221,10 +223,11 @@ bool cHitGrid::File(std::span<const GridLayer> layers, const int* ends, std::siz
     const Mapping map = Map();
     const Corner widen = {m_ReachX, m_ReachY};
     // Grown only, and only by what is filed: the room past the items is
-    // never written, so that a grid that grows touches no more memory than
-    // its items. It grows to what the boxes filed so far foretell for all
-    // of them, so that a grid that grows manyfold in one build moves its
-    // items once or twice, not at every doubling.
+    // never written, so that a grid that grows touches little more memory
+    // than its items. It grows to what the boxes filed so far foretell for
+    // all of them, so that a grid that grows manyfold in one build moves
+    // its items once or twice, not at every doubling; the pages of the
+    // items foretold are made present at once.
     m_Items.clear();
     const auto toFile = static_cast<std::size_t>(ends[layers.size() - 1]);
     std::size_t seen = 0;
@@ -242,9 +245,11 @@ bool cHitGrid::File(std::span<const GridLayer> layers, const int* ends, std::siz
             if (static_cast<std::size_t>(used) + cells > most) return false;
             const std::size_t needed = static_cast<std::size_t>(used) + cells;
             ++seen;
-            if (m_Items.capacity() < needed)
-                m_Items.reserve(
-                    std::min(most, std::max(2 * needed, needed * toFile / seen * 5 / 4)));
+            if (m_Items.capacity() < needed) {
+                const std::size_t foretold = needed * toFile / seen;
+                ReserveMadePresent(m_Items, std::min(most, std::max(2 * needed, foretold * 5 / 4)),
+                                   foretold);
+            }
             Item item = {box, i, static_cast<int>(k), groups[i], first[0], first[1]};
             if (cells == 1) {
                 Cell& cell = cellOf[static_cast<std::size_t>(first[1]) * cols +

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/ask_ahead.h"
+#include "core/vector_growth.h"
 #include "data/ed_stage.h"
 
 namespace {
@@ -149,13 +150,8 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
         n += group.size();
     bool same = l.shots.size() == n;
-    l.shots.resize(n);
-    l.shotHit.resize(n);
-    l.shotBox.resize(n);
-    l.shotCollides.resize(n);
-    l.shotStrength.resize(n);
-    l.shotGroup.resize(n);
-    l.shotHarmless.resize(n);
+    ResizeEachMadePresent(n, l.shots, l.shotHit, l.shotBox, l.shotCollides, l.shotStrength,
+                          l.shotGroup, l.shotHarmless);
     l.colliders = 0;
     l.harmless = 0;
     const ShotColumns c(l);
@@ -183,12 +179,8 @@ void LookAtCharas(cRunningStage& stage, HitLooks& l)
     for (const cGroupList<cCharaObj>& group : stage.m_CharaGroups)
         n += group.size();
     bool same = l.charas.size() == n;
-    l.charas.resize(n);
-    l.charaContact.resize(n);
-    l.charaShotBox.resize(n);
-    l.charaGroup.resize(n);
-    l.charaMeets.resize(n);
-    l.charaShot.resize(n);
+    ResizeEachMadePresent(n, l.charas, l.charaContact, l.charaShotBox, l.charaGroup, l.charaMeets,
+                          l.charaShot);
     // Written through copies of the pointers, which the stores cannot change.
     LookEntry<cCharaObj>* const charas = l.charas.data();
     int* const group = l.charaGroup.data();

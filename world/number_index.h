@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/vector_growth.h"
+
 template <class T> class cNumberIndex {
 public:
     // The object entered under a number; null when there is none.
@@ -91,7 +93,8 @@ private:
     }
     void Rebuild(std::size_t size)
     {
-        std::vector<Slot> old(size);
+        std::vector<Slot> old;
+        ResizeMadePresent(old, size);
         old.swap(m_Slots);
         // The product's top bits pick one of size / kRun places.
         m_RunShift = 64 - static_cast<unsigned>(std::countr_zero(size / kRun));
