@@ -80,10 +80,14 @@ void softwareCopy(DDSURFACEDATA* dest, int x, int y, int w, int h, DDSURFACEDATA
     DDUnlock(&dl);
 }
 
-void bltD3D(DDSURFACEDATA* dest, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy,
-            int sw, int sh, int transparent)
+// How a texture back end copy goes once its surfaces are found.
+enum class D3DCopy { None, Software, Quad };
+
+// The surfaces a texture back end copy really reads and writes (a mirror's
+// own, the virtual back buffer's) and the way it takes.
+D3DCopy FindD3DCopy(DDSURFACEDATA*& dest, DDSURFACEDATA*& src)
 {
-    if (!dest || !src) return;
+    if (!dest || !src) return D3DCopy::None;
     DDMirrorSource(&dest);
     DDMirrorSource(&src);
     if (g_D3DState->copying) {
@@ -93,16 +97,34 @@ void bltD3D(DDSURFACEDATA* dest, int x, int y, int w, int h, DDSURFACEDATA* src,
         DDVirtualTarget(&dest);
         DDVirtualTarget(&src);
     }
-    if (!dest->lpDT || !src->lpDT) return;
-    if (dest->lpDT->systemTexture || src->lpDT->systemTexture) {
-        softwareCopy(dest, x, y, w, h, src, sx, sy, sw, sh, transparent);
-        return;
-    }
+    if (!dest->lpDT || !src->lpDT) return D3DCopy::None;
+    if (dest->lpDT->systemTexture || src->lpDT->systemTexture) return D3DCopy::Software;
     // Only a surface with its own texture and quad can be drawn from.
-    if (!src->lpDT->hasVertexBuffer || !src->lpDT->lpSurface) return;
+    if (!src->lpDT->hasVertexBuffer || !src->lpDT->lpSurface) return D3DCopy::None;
+    return D3DCopy::Quad;
+}
+
+// The texture stage of the quads drawn now, from src.
+DDQUAD StageQuad(const DDSURFACEDATA& src)
+{
+    DDQUAD quad;
+    quad.texture = src.lpDT->lpSurface.get();
+    quad.arg2 = g_D3DState->vertexColor;
+    quad.colorOp = g_D3DState->colorOp;
+    quad.alphaOp = g_D3DState->alphaOp;
+    quad.factor = lpDevice->textureFactor();
+    return quad;
+}
+
+void bltD3D(DDSURFACEDATA* dest, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy,
+            int sw, int sh, int transparent)
+{
+    const D3DCopy copy = FindD3DCopy(dest, src);
+    if (copy == D3DCopy::Software) softwareCopy(dest, x, y, w, h, src, sx, sy, sw, sh, transparent);
+    if (copy != D3DCopy::Quad) return;
     if (!DDBeginScene() || !DDSetRenderTarget(0, dest)) return;
     DDPixels& target = *dest->lpDT->lpSurface;
-    DDQUAD quad;
+    DDQUAD quad = StageQuad(*src);
     if (transparent == 0 && src->lpDT->colourKey && w > 0 && h > 0) {
         // An opaque copy carries the picture's transparent pixels over.
         std::uint32_t clear;
@@ -121,15 +143,10 @@ void bltD3D(DDSURFACEDATA* dest, int x, int y, int w, int h, DDSURFACEDATA* src,
     quad.y = y;
     quad.w = w;
     quad.h = h;
-    quad.texture = src->lpDT->lpSurface.get();
     quad.sx = sx;
     quad.sy = sy;
     quad.sw = sw;
     quad.sh = sh;
-    quad.arg2 = g_D3DState->vertexColor;
-    quad.colorOp = g_D3DState->colorOp;
-    quad.alphaOp = g_D3DState->alphaOp;
-    quad.factor = lpDevice->textureFactor();
     DDDrawQuad(target, quad);
     DDSetRestingTarget();
 }
@@ -220,6 +237,16 @@ std::int32_t DDBlt(DDSURFACEDATA* dest, int x, int y, int w, int h, DDSURFACEDAT
         return 0;
     }
     return bltDDraw(dest, x, y, w, h, src, sx, sy, transparent);
+}
+
+bool DDBltReplacesOrKeeps(DDSURFACEDATA* dest, DDSURFACEDATA* src, int transparent)
+{
+    // The plain copies, DirectDraw's and the software one, take a pixel or
+    // leave it.
+    if (!g_D3DState) return true;
+    if (FindD3DCopy(dest, src) != D3DCopy::Quad || !dest->lpDT->lpSurface) return true;
+    if (transparent == 0 && src->lpDT->colourKey) return false;
+    return DDQuadReplacesOrKeeps(*dest->lpDT->lpSurface, StageQuad(*src));
 }
 
 std::int32_t DDBltExOpt(DDSURFACEDATA* dest, int x, int y, int w, int h, DDSURFACEDATA* src, int sx,

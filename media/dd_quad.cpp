@@ -462,6 +462,20 @@ std::uint32_t DDStageColor(std::uint32_t t, const DDQUAD& q)
     return a << 24 | r << 16 | g << 8 | b;
 }
 
+bool DDQuadReplacesOrKeeps(DDPixels& target, const DDQUAD& q)
+{
+    if (q.underlay || !q.texture) return false;
+    const Shader shader(target, q, q.texture->format);
+    // A texel of one alpha bit is drawn whole or not at all.
+    if (shader.shade == Shade::Identity16) return true;
+    if (shader.shade != Shade::Identity32) return false;
+    if (shader.forceOpaque) return true;
+    // Texels of partial alpha are blended with what lies under them.
+    for (int y = 0; y < q.texture->height; ++y)
+        if (q.texture->rowKind(y, 0) == DDRowKind::Mixed) return false;
+    return true;
+}
+
 void DDDrawQuad(DDPixels& target, const DDQUAD& q)
 {
     if (q.w == 0 || q.h == 0) return;

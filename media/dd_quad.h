@@ -34,6 +34,10 @@ struct DDQUAD {
 };
 
 void DDDrawQuad(DDPixels& target, const DDQUAD& quad);
+// Whether DDDrawQuad with the quad's texture and stage (its rectangles are
+// not read) leaves each pixel of target either as it was or replaced whole,
+// whatever the pixel held.
+bool DDQuadReplacesOrKeeps(DDPixels& target, const DDQUAD& quad);
 
 // One corner of a quad drawn from its corners: its position in pixels (pixel
 // centres lie on whole numbers, so a rectangle's corners lie half a pixel

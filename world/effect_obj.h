@@ -7,6 +7,7 @@
 // character or screen effect carries a copy of the prepared run state of
 // its record (world/effect_state.h) and advances it frame by frame.
 
+#include <array>
 #include <cstdint>
 
 #include "world/effect_state.h"
@@ -40,8 +41,13 @@ class cPictureObj {
 public:
     cPictureObj(int picture, double x, double y, int width, int height, int layer, int sizePercent,
                 int durationMode, int frames, int stopsGame);
-    // Draws one frame from its surface; 1 when it has ended.
-    int Draw(DDSURFACEDATA* dest, DDSURFACEDATA* picture, int paused);
+    // Draws one frame from its surface; 1 when it has ended. A hidden
+    // picture (one that a later picture draws over whole) only counts it.
+    int Draw(DDSURFACEDATA* dest, DDSURFACEDATA* picture, int paused, bool hidden = false);
+    // Whether the next Draw with paused draws it: it does not end there.
+    bool DrawsNext(int paused) const;
+    // Where it lands on the screen: x, y, width and height.
+    std::array<int, 4> ScreenRect() const;
 
     std::int32_t m_Picture = 0;
     double m_X = 0;
@@ -56,6 +62,11 @@ public:
     // Tells this picture apart from every other one shown in the run, so
     // that the command waiting on it removes this one and no other.
     std::uint32_t m_Serial = 0;
+
+private:
+    // A timed picture counts its frames, but one that does not stop the
+    // game stands still while another command's wait runs.
+    bool CountsFrame(int paused) const { return m_DurationMode == 2 && (m_StopsGame || !paused); }
 };
 
 // The character effect running on a character.

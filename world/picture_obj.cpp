@@ -48,22 +48,29 @@ cPictureObj::cPictureObj(int picture, double x, double y, int width, int height,
 {
 }
 
-int cPictureObj::Draw(DDSURFACEDATA* dest, DDSURFACEDATA* picture, int paused)
+int cPictureObj::Draw(DDSURFACEDATA* dest, DDSURFACEDATA* picture, int paused, bool hidden)
 {
-    // A timed picture counts its frames, but one that does not stop the game
-    // stands still while another command's wait runs.
-    if (m_DurationMode == 2 && (m_StopsGame || !paused)) {
+    if (CountsFrame(paused)) {
         --m_FramesLeft;
         if (m_FramesLeft < 0) return 1;
     }
-    if (!picture) return 0;
-    const int x = ScreenX(m_X);
-    const int y = ScreenY(m_Y);
+    if (!picture || hidden) return 0;
+    const auto [x, y, w, h] = ScreenRect();
     if (m_Scaled)
-        DDBltEx(dest, x, y, m_Width, m_Height, picture, 0, 0, picture->width, picture->height, 1);
+        DDBltEx(dest, x, y, w, h, picture, 0, 0, picture->width, picture->height, 1);
     else
-        DDBlt(dest, x, y, m_Width, m_Height, picture, 0, 0, 1);
+        DDBlt(dest, x, y, w, h, picture, 0, 0, 1);
     return 0;
+}
+
+bool cPictureObj::DrawsNext(int paused) const
+{
+    return !CountsFrame(paused) || m_FramesLeft > 0;
+}
+
+std::array<int, 4> cPictureObj::ScreenRect() const
+{
+    return {ScreenX(m_X), ScreenY(m_Y), m_Width, m_Height};
 }
 
 int cEffectObj::Draw(DDSURFACEDATA* dest, int paused)

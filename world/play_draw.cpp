@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "core/checked_access.h"
 #include "core/dbcs.h"
@@ -302,6 +306,14 @@ void DrawStatusItem(DDSURFACEDATA* dest, int item, const cEdStatusItem& entry, i
     }
 }
 
+// A picture's draw: its surface and where it lands.
+struct PictureDraw {
+    DDSURFACEDATA* surface = nullptr;
+    std::array<int, 4> rect{};
+    std::int32_t scaled = 0;
+    auto operator<=>(const PictureDraw&) const = default;
+};
+
 } // namespace
 
 void StepLayers()
@@ -407,14 +419,50 @@ void DrawBlockMap(DDSURFACEDATA* dest, int front, int frozen)
     }
 }
 
+const std::vector<std::uint8_t>& PicturesDrawnOver(DDSURFACEDATA* dest, int front, int frozen)
+{
+    thread_local std::vector<std::uint8_t> hidden;
+    thread_local std::vector<PictureDraw> draws; // of the layer's pictures that are drawn
+    cRunningStage& stage = RunStage();
+    hidden.assign(stage.m_PictureList.size(), 0);
+    draws.clear();
+    auto picture = stage.m_PictureList.begin();
+    auto surface = g_PictureSurfaces.begin();
+    for (; picture != stage.m_PictureList.end() && surface != g_PictureSurfaces.end();
+         ++picture, ++surface) {
+        const bool drawn =
+            picture->m_Layer == front && surface->get() && picture->DrawsNext(frozen);
+        draws.push_back(drawn
+                            ? PictureDraw{surface->get(), picture->ScreenRect(), picture->m_Scaled}
+                            : PictureDraw{});
+    }
+    std::set<PictureDraw> drawnLater;
+    std::map<DDSURFACEDATA*, bool> replacesOrKeeps;
+    for (std::size_t i = draws.size(); i-- > 0;) {
+        const PictureDraw& draw = draws[i];
+        if (!draw.surface) continue;
+        if (drawnLater.contains(draw)) {
+            hidden[i] = 1;
+            continue;
+        }
+        auto [known, fresh] = replacesOrKeeps.try_emplace(draw.surface, false);
+        if (fresh) known->second = DDBltReplacesOrKeeps(dest, draw.surface, 1);
+        if (known->second) drawnLater.insert(draw);
+    }
+    return hidden;
+}
+
 void DrawPictures(DDSURFACEDATA* dest, int front, int frozen)
 {
     cRunningStage& stage = RunStage();
+    const std::vector<std::uint8_t>& hidden = PicturesDrawnOver(dest, front, frozen);
+    std::size_t index = 0;
     auto picture = stage.m_PictureList.begin();
     auto surface = g_PictureSurfaces.begin();
     auto name = g_PictureBmpList.begin();
-    while (picture != stage.m_PictureList.end() && surface != g_PictureSurfaces.end() &&
-           name != g_PictureBmpList.end()) {
+    for (; picture != stage.m_PictureList.end() && surface != g_PictureSurfaces.end() &&
+           name != g_PictureBmpList.end();
+         ++index) {
         if (picture->m_Layer != front) {
             ++picture;
             ++surface;
@@ -422,7 +470,7 @@ void DrawPictures(DDSURFACEDATA* dest, int front, int frozen)
             continue;
         }
         TraceDraw("picture", picture->m_Picture);
-        if (!picture->Draw(dest, surface->get(), frozen)) {
+        if (!picture->Draw(dest, surface->get(), frozen, hidden[index] != 0)) {
             ++picture;
             ++surface;
             ++name;

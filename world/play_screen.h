@@ -49,7 +49,13 @@ void ReleaseLayerStrips();
 // The visible cells of the block map on one side of the objects.
 void DrawBlockMap(DDSURFACEDATA* dest, int front, int frozen);
 // The picture objects of one side; ended ones leave with their surfaces.
+// A picture that a later one of the side draws over whole is not drawn.
 void DrawPictures(DDSURFACEDATA* dest, int front, int frozen);
+// Which pictures, by their place in the list, a later picture of the side
+// draws over whole: the same surface drawn again at the same place and
+// size, where each pixel it draws replaces the one under it. A stage that
+// shows a picture every frame until a key piles up thousands of them.
+const std::vector<std::uint8_t>& PicturesDrawnOver(DDSURFACEDATA* dest, int front, int frozen);
 void DrawStatusBar(DDSURFACEDATA* dest);
 // Where the shown status items start, from their widths in order: the
 // free width of the bar (638) shared out evenly before, between and after.

@@ -516,3 +516,95 @@ TEST(Quad, AColourWithoutTextureIsBlendedOverEveryPixel)
 }
 
 } // namespace
+
+// Whether a quad leaves each pixel as it was or takes it whole: where the
+// check says so, the quad drawn over two different targets gives each pixel
+// either the same value on both or the value each held.
+struct KeepOrReplaceCase {
+    const char* name;
+    DDFormat texelFormat;
+    std::vector<std::uint32_t> texels;
+    DDFormat targetFormat;
+    std::uint32_t arg2;
+    bool underlay;
+    bool replacesOrKeeps;
+};
+
+class QuadKeepsOrReplaces : public testing::TestWithParam<KeepOrReplaceCase> {};
+
+TEST_P(QuadKeepsOrReplaces, OnlyWhereEveryPixelIsTakenWholeOrLeft)
+{
+    const KeepOrReplaceCase& c = GetParam();
+    const int w = static_cast<int>(c.texels.size());
+    DDPixels texture(c.texelFormat, w, 1);
+    for (int i = 0; i < w; ++i)
+        texture.set(i, 0, c.texels[static_cast<std::size_t>(i)]);
+    DDQUAD q;
+    q.w = q.sw = w;
+    q.h = q.sh = 1;
+    q.texture = &texture;
+    q.arg2 = c.arg2;
+    q.colorOp = D3DTOP_MODULATE;
+    if (c.underlay) q.underlay = 0;
+    DDPixels first(c.targetFormat, w, 1), second(c.targetFormat, w, 1);
+    EXPECT_EQ(DDQuadReplacesOrKeeps(first, q), c.replacesOrKeeps);
+    if (!c.replacesOrKeeps) return;
+    const std::uint32_t fill1 = c.targetFormat == DDFormat::A1R5G5B5 ? 0x801Fu : 0xFF0000FFu;
+    const std::uint32_t fill2 = c.targetFormat == DDFormat::A1R5G5B5 ? 0x83E0u : 0xFF00FF00u;
+    first.fill(fill1);
+    second.fill(fill2);
+    DDDrawQuad(first, q);
+    DDDrawQuad(second, q);
+    for (int i = 0; i < w; ++i) {
+        const bool taken = first.get(i, 0) == second.get(i, 0);
+        const bool left = first.get(i, 0) == fill1 && second.get(i, 0) == fill2;
+        EXPECT_TRUE(taken || left) << "pixel " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuadKeepsOrReplaces,
+                         testing::Values(KeepOrReplaceCase{"Keyed",
+                                                           DDFormat::A8R8G8B8,
+                                                           {0xFF102030u, 0, 0xFF405060u},
+                                                           DDFormat::X8R8G8B8,
+                                                           0xFFFFFFFFu,
+                                                           false,
+                                                           true},
+                                         KeepOrReplaceCase{"PartlyTransparent",
+                                                           DDFormat::A8R8G8B8,
+                                                           {0xFF102030u, 0x80405060u},
+                                                           DDFormat::X8R8G8B8,
+                                                           0xFFFFFFFFu,
+                                                           false,
+                                                           false},
+                                         KeepOrReplaceCase{"WithoutAlpha",
+                                                           DDFormat::X8R8G8B8,
+                                                           {0x00102030u, 0x00405060u},
+                                                           DDFormat::X8R8G8B8,
+                                                           0xFFFFFFFFu,
+                                                           false,
+                                                           true},
+                                         KeepOrReplaceCase{"OneAlphaBit",
+                                                           DDFormat::A1R5G5B5,
+                                                           {0x8421u, 0x0421u},
+                                                           DDFormat::A1R5G5B5,
+                                                           0xFFFFFFFFu,
+                                                           false,
+                                                           true},
+                                         KeepOrReplaceCase{"Tinted",
+                                                           DDFormat::A8R8G8B8,
+                                                           {0xFF102030u, 0},
+                                                           DDFormat::X8R8G8B8,
+                                                           0xFF808080u,
+                                                           false,
+                                                           false},
+                                         KeepOrReplaceCase{"Underlaid",
+                                                           DDFormat::A8R8G8B8,
+                                                           {0xFF102030u, 0},
+                                                           DDFormat::X8R8G8B8,
+                                                           0xFFFFFFFFu,
+                                                           true,
+                                                           false}),
+                         [](const testing::TestParamInfo<KeepOrReplaceCase>& info) {
+                             return info.param.name;
+                         });

@@ -16,6 +16,7 @@
 #include "data/ed_command.h"
 #include "data/ed_database.h"
 #include "media/bmp_writer.h"
+#include "media/dd_render.h"
 #include "media/graphics_fixture.h"
 #include "support/temp_dir.h"
 #include "support/world_fixture.h"
@@ -295,6 +296,64 @@ TEST_P(PictureDraw, APictureIsDrawnAtItsScreenPlaceColourKeyed)
         {5, 5, 5, 5, 1, 1, 5, 5}, {5, 5, 5, 5, 2, 2, 3, 3}, {5, 5, 5, 5, 2, 2, 3, 3},
     };
     EXPECT_EQ(Read(), expected);
+}
+
+// A pile of pictures as a stage that shows them every frame makes: a
+// picture that a later one of its side draws again whole (the same
+// surface, place and size, drawn now) is left out, and the screen is what
+// drawing every picture in turn gives. Under a tint, which the left-out
+// check does not follow through the texture stage, every picture is drawn.
+TEST_P(PictureDraw, APictureALaterOneDrawsOverWholeIsLeftOutWithTheSameScreen)
+{
+    const auto a = std::make_shared<DDSURFACEDATA>();
+    const auto b = std::make_shared<DDSURFACEDATA>();
+    MakePicture(a.get(), {{1, 0}, {2, 3}});
+    MakePicture(b.get(), {{4, 4}, {0, 4}});
+    struct Shown {
+        std::shared_ptr<DDSURFACEDATA> surface;
+        cPictureObj picture;
+    };
+    const std::vector<Shown> pile = {
+        {a, cPictureObj(1, 402, 301, 2, 2, 0, 100, 0, 0, 0)}, // drawn again by the fourth
+        {b, cPictureObj(2, 402, 301, 2, 2, 0, 100, 0, 0, 0)},
+        {a, cPictureObj(1, 403, 301, 2, 2, 0, 100, 0, 0, 0)}, // another place
+        {a, cPictureObj(1, 402, 301, 2, 2, 0, 100, 0, 0, 0)},
+        {a, cPictureObj(1, 402, 301, 2, 2, 1, 100, 0, 0, 0)}, // the other side
+        {a, cPictureObj(1, 402, 301, 2, 2, 0, 100, 2, 0, 0)}, // ends before it draws
+        {a, cPictureObj(1, 402, 301, 4, 4, 0, 200, 0, 0, 0)}, // another size
+    };
+    for (const bool tinted : {false, true}) {
+        if (tinted && !GetParam().d3d) continue;
+        SCOPED_TRACE(tinted ? "tinted" : "as it is");
+        if (tinted) DDSetVertexColor(0xFF808080);
+        // Each picture drawn in turn, side by side.
+        MakeDest();
+        for (const int side : {0, 1})
+            for (Shown shown : pile)
+                if (shown.picture.m_Layer == side)
+                    shown.picture.Draw(&dest, shown.surface.get(), 0);
+        const Grid inTurn = Read();
+
+        MakeDest();
+        for (const Shown& shown : pile) {
+            stage->m_PictureList.push_back(shown.picture);
+            g_PictureSurfaces.push_back(shown.surface);
+            g_PictureBmpList.push_back("bmp\\pic\\Pile.bmp");
+        }
+        const std::vector<std::uint8_t> drawnOver = PicturesDrawnOver(&dest, 0, 0);
+        std::vector<std::uint8_t> expected(pile.size(), 0);
+        expected[0] = tinted ? 0 : 1;
+        EXPECT_EQ(drawnOver, expected);
+        DrawPictures(&dest, 0, 0);
+        DrawPictures(&dest, 1, 0);
+        EXPECT_EQ(Read(), inTurn);
+        EXPECT_EQ(stage->m_PictureList.size(), pile.size() - 1) << "the ended picture left";
+        stage->m_PictureList.clear();
+        g_PictureSurfaces.clear();
+        g_PictureBmpList.clear();
+        DDReleaseSurface(&dest);
+    }
+    DDResetVertexColor();
 }
 
 // --- effect instances
