@@ -17,7 +17,7 @@ build=build/test
 if [[ ! -x "$build/fuzz/fuzz_$name" ]]; then
   bash scripts/install-deps.sh
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DRT_TESTS=ON -DRT_SANITIZE=ON -DRT_FUZZ=ON
+    -DRT_TESTS=ON -DRT_WERROR=ON -DRT_SANITIZE=ON -DRT_FUZZ=ON
 fi
 cmake --build "$build" --target "fuzz_$name"
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan-suppressions.txt

@@ -7,7 +7,11 @@ bash scripts/install-deps.sh
 build=build/release
 # Configured once: the build itself configures again when a CMake file
 # changes, so a second start with nothing changed reaches the game at once.
-[[ -f "$build/build.ninja" ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# A warning never stops a player's build (a folder configured when warnings
+# were errors is configured again, once).
+if [[ ! -f "$build/build.ninja" ]] || grep -q '^RT_WERROR:BOOL=ON' "$build/CMakeCache.txt"; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRT_WERROR=OFF
+fi
 cmake --build "$build"
 game_dir="$build/game"
 mkdir -p "$game_dir"

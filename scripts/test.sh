@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-# (and libFuzzer coverage), then runs every test: unit tests, the brief fuzz
-# runs and the benchmark smoke runs. Tests that need a real X server get one
+# (and libFuzzer coverage), warnings as errors, then runs every test: unit
+# tests, the brief fuzz runs and the benchmark smoke runs. Tests that need a real X server get one
 # from Xvfb, kept from resetting when its last client leaves (a reset drops
 # a test that connects at that moment); the rest run with SDL's dummy drivers.
 # With --tsan the same tests are built with ThreadSanitizer instead, in
@@ -23,7 +23,7 @@ if [[ "${1:-}" == --tsan ]]; then
   export TSAN_OPTIONS="suppressions=$PWD/tests/tsan-suppressions.txt"
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DRT_TESTS=ON "${sanitizers[@]}"
+  -DRT_TESTS=ON -DRT_WERROR=ON "${sanitizers[@]}"
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
