@@ -267,15 +267,12 @@ bool Dialog::frame()
     // Where the content ends on the right, from the window's left edge.
     const float right = width - style.WindowPadding.x;
     if (!detail::inOwnWindow()) {
-        // Over the game: that width, centred, at least the template's
-        // height, and higher when wrapped texts need it, so that no text
-        // and no button is cut off. In a window of its own the dialog is
-        // as large as its content.
+        // Over the game: that width, centred, and as high as its content
+        // (within the screen), as a dialog in a window of its own is.
         ImGui::SetNextWindowPos(
             ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
             ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-        ImGui::SetNextWindowSizeConstraints(ImVec2(width, static_cast<float>(template_.height)),
-                                            ImVec2(width, view->WorkSize.y));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), ImVec2(width, view->WorkSize.y));
     }
     bool open = true;
     const std::string title = caption + "###dialog";

@@ -2,9 +2,9 @@
 // answered by keys, clicks and the window manager's close box, the pointer,
 // the face and its glyphs, every dialog's content whole and opaque in a
 // window of its own sized to it and titled by the window manager alone, or
-// over the game window under its own title bar, the title a window manager
-// reads of a dialog's own window, the name dialog's typing, and the save
-// dialog's question.
+// over the game window under its own title bar and ending under its
+// buttons, the title a window manager reads of a dialog's own window, the
+// name dialog's typing, and the save dialog's question.
 #include "core/sjis_text.h"
 #include "data/default_data.h"
 #include "data/ed_option.h"
@@ -442,6 +442,88 @@ TEST_F(DrawnDialogs, OverTheGameWindowADialogHasItsTitleBarAndCloseBoxAndTheBrow
     EXPECT_EQ(files.size.y, 360.0f);
     g_Option = cEdOption();
     g_System = cEdSystem();
+}
+
+// Dialogs over the game window, as a game in play asks for them, the game
+// titled longer than the name dialog is wide.
+class DrawnOverTheGame : public DrawnDialogs {
+protected:
+    void SetUp() override
+    {
+        DrawnDialogs::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (int i = 0; i < 12; ++i)
+            dir.write("user_data/rpl4/Run" + std::to_string(i) + ".rpl4_511", "replay");
+        g_System.strTitle = Sjis("クエンホルト・アドベンチャー");
+        ASSERT_NE(plat::createGameWindow([](plat::WindowId, std::uint32_t, std::uintptr_t,
+                                            std::intptr_t) { return std::intptr_t{0}; },
+                                         640, 480),
+                  0u);
+        ASSERT_TRUE(plat::showGameWindow(false, false, false)) << SDL_GetError();
+    }
+    void TearDown() override
+    {
+        plat::closeGameWindow();
+        plat::setFileDialogResponder(nullptr);
+        g_SceneMgr = cSceneMgr{};
+        g_Option = cEdOption();
+        g_System = cEdSystem();
+        DrawnDialogs::TearDown();
+    }
+
+    test::TempDir dir;
+    test::ScopedCurrentDir here{dir.path()};
+};
+
+// The dialogs that a game in play shows over its window, each answered by
+// Escape.
+struct OverTheGameCase {
+    const char* what;
+    std::function<void()> dialog;
+};
+
+const OverTheGameCase kOverTheGame[] = {
+    {"the ranking-name dialog",
+     [] {
+         g_SceneMgr.g_PlayMode = 5; // the options ask
+         g_Option.strRegName = "aaa";
+         EXPECT_EQ(RunNameDialog(), 0);
+     }},
+    // The save browser's question about a file that exists, "No".
+    {"the overwrite question",
+     [] {
+         plat::setFileDialogResponder(
+             [](const plat::FileDialogDesc&) { return std::string("user_data\\rpl4\\Run1"); });
+         plat::FileDialogDesc save;
+         save.save = true;
+         save.initialDirSjis = "user_data\\rpl4";
+         save.titleSjis = Sjis("リプレイファイルの保存");
+         save.patterns = {"*.rpl4_511"};
+         save.defExt = "rpl4_511";
+         EXPECT_EQ(plat::runFileDialog(save), std::nullopt);
+         plat::setFileDialogResponder(nullptr);
+     }},
+    {"a box titled longer than its text",
+     [] { plat::messageBox(0, "?", Sjis("クエンホルト・アドベンチャーの確認"), MB_OK); }},
+};
+
+TEST_F(DrawnOverTheGame, ADialogEndsUnderItsButtons)
+{
+    for (const OverTheGameCase& c : kOverTheGame) {
+        SCOPED_TRACE(c.what);
+        float band = -1.0f, padding = 0.0f;
+        EXPECT_TRUE(Answer({PointerAway(), WaitFrames(3), Look([&] {
+                                const ImGuiWindow* window = DialogWindow();
+                                if (!window) return;
+                                const ImRect buttons = DrawnIn(ImGuiCol_Button, window->DrawList);
+                                band = window->Rect().Max.y - buttons.Max.y;
+                                padding = window->WindowPadding.y + window->WindowBorderSize;
+                            }),
+                            Tap(SDL_SCANCODE_ESCAPE)},
+                           c.dialog));
+        EXPECT_GE(band, 0.0f) << "no buttons seen";
+        EXPECT_LE(band, padding + 1.0f) << "a band of nothing under the buttons";
+    }
 }
 
 TEST_F(DrawnDialogs, ADialogsOwnWindowIsNamedInUtf8InBothTitleProperties)
