@@ -257,11 +257,14 @@ bool Dialog::frame()
     const ImGuiViewport* view = ImGui::GetMainViewport();
     // The template's width, or the title's with the close box when that is
     // wider (within the screen); a text wider than that is wrapped rather
-    // than cut off.
+    // than cut off. The title bar holds the title after its padding, a
+    // space as between two items, and the close box, which is a square of
+    // the face's size in the frame padding.
     const std::string caption = sjisToUtf8(caption_);
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float titleWidth = ImGui::CalcTextSize(caption.c_str()).x + style.FramePadding.x * 2 +
-                             style.ItemInnerSpacing.x + ImGui::GetFontSize();
+    const float closeBox = ImGui::GetFontSize() + style.FramePadding.x * 2;
+    const float titleWidth = style.FramePadding.x + ImGui::CalcTextSize(caption.c_str()).x +
+                             style.ItemSpacing.x + closeBox;
     const float width =
         std::min(std::max(static_cast<float>(template_.width), titleWidth), view->WorkSize.x);
     // Where the content ends on the right, from the window's left edge.

@@ -2,9 +2,9 @@
 // answered by keys, clicks and the window manager's close box, the pointer,
 // the face and its glyphs, every dialog's content whole and opaque in a
 // window of its own sized to it and titled by the window manager alone, or
-// over the game window under its own title bar and ending under its
-// buttons, the title a window manager reads of a dialog's own window, the
-// name dialog's typing, and the save dialog's question.
+// over the game window under its own title bar, clear of its close box, and
+// ending under its buttons, the title a window manager reads of a dialog's
+// own window, the name dialog's typing, and the save dialog's question.
 #include "core/sjis_text.h"
 #include "data/default_data.h"
 #include "data/ed_option.h"
@@ -28,7 +28,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -506,6 +509,101 @@ const OverTheGameCase kOverTheGame[] = {
     {"a box titled longer than its text",
      [] { plat::messageBox(0, "?", Sjis("クエンホルト・アドベンチャーの確認"), MB_OK); }},
 };
+
+// Moves the pointer to a point of the game window, then waits until the
+// dialog's frame sees it there; `over` is then the item under it (0 when
+// none), and `seen` tells whether the frame saw the pointer arrive.
+Step PointerTo(const ImVec2& at, ImGuiID& over, bool& seen)
+{
+    int waited = -1;
+    return [&at, &over, &seen, waited]() mutable {
+        SDL_Window* shown = SDL_GetKeyboardFocus();
+        if (!shown) return false;
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        if (waited < 0) {
+            SDL_WarpMouseInWindow(shown, x, y);
+            waited = 0;
+            return false;
+        }
+        const ImVec2 now = ImGui::GetIO().MousePos;
+        if (static_cast<int>(now.x) == x && static_cast<int>(now.y) == y) {
+            seen = true;
+            over = ImGui::GetCurrentContext()->HoveredId;
+            return true;
+        }
+        // Not seen there yet: the pointer is moved again now and then.
+        if (++waited > kHoverFrames) waited = -1;
+        return false;
+    };
+}
+
+// The right edge of the title's last letter as the title bar drew it: the
+// right side of the quads of the title's glyphs.
+float TitleTextRight(const ImGuiWindow& window)
+{
+    const ImFont* font = ImGui::GetFont();
+    const char* end = ImGui::FindRenderedTextEnd(window.Name);
+    std::vector<const ImFontGlyph*> glyphs;
+    for (const char* at = window.Name; at < end;) {
+        unsigned int c = 0;
+        at += ImTextCharFromUtf8(&c, at, end);
+        glyphs.push_back(font->FindGlyph(static_cast<ImWchar>(c)));
+    }
+    const ImRect bar = window.TitleBarRect();
+    float right = -FLT_MAX;
+    for (const ImDrawVert& v : window.DrawList->VtxBuffer) {
+        if (!bar.Contains(v.pos)) continue;
+        for (const ImFontGlyph* g : glyphs)
+            if (g && v.uv.x == g->U1 && v.uv.y == g->V1) right = std::max(right, v.pos.x);
+    }
+    return right;
+}
+
+// The box of what the title bar drew right of a point in the text's
+// colour: the close box's cross.
+ImRect CrossRightOf(const ImGuiWindow& window, float x)
+{
+    ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    const ImRect bar = window.TitleBarRect();
+    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+    for (const ImDrawVert& v : window.DrawList->VtxBuffer)
+        if (bar.Contains(v.pos) && v.pos.x > x && v.col == text) box.Add(v.pos);
+    return box;
+}
+
+TEST_F(DrawnOverTheGame, TheTitleKeepsASpaceBeforeTheCloseBox)
+{
+    for (const OverTheGameCase& c : kOverTheGame) {
+        SCOPED_TRACE(c.what);
+        float textRight = -FLT_MAX;
+        ImRect cross;
+        ImGuiID closeBox = 0;
+        // Just after the title's last letter, a space's width on, and the
+        // close box's cross.
+        ImVec2 afterTitle, onCross;
+        ImGuiID afterTitleOver = 0, onCrossOver = 0;
+        bool afterTitleSeen = false, onCrossSeen = false;
+        EXPECT_TRUE(Answer({WaitFrames(3), Look([&] {
+                                ImGuiWindow* window = DialogWindow();
+                                if (!window) return;
+                                textRight = TitleTextRight(*window);
+                                cross = CrossRightOf(*window, textRight);
+                                closeBox = window->GetID("#CLOSE");
+                                const float y = window->TitleBarRect().GetCenter().y;
+                                afterTitle = ImVec2(
+                                    std::ceil(textRight + ImGui::GetStyle().ItemInnerSpacing.x), y);
+                                onCross = ImVec2(std::floor(cross.GetCenter().x), y);
+                            }),
+                            PointerTo(afterTitle, afterTitleOver, afterTitleSeen),
+                            PointerTo(onCross, onCrossOver, onCrossSeen), Tap(SDL_SCANCODE_ESCAPE)},
+                           c.dialog));
+        ASSERT_GT(textRight, 0.0f) << "no title drawn";
+        ASSERT_LT(cross.Min.x, cross.Max.x) << "no close box drawn";
+        ASSERT_TRUE(afterTitleSeen && onCrossSeen) << "the pointer never got there";
+        EXPECT_EQ(onCrossOver, closeBox) << "the cross is not the close box";
+        EXPECT_NE(afterTitleOver, closeBox) << "the title runs into its close box";
+    }
+}
 
 TEST_F(DrawnOverTheGame, ADialogEndsUnderItsButtons)
 {
