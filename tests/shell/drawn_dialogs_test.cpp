@@ -4,7 +4,8 @@
 // window of its own sized to it and titled by the window manager alone, or
 // over the game window under its own title bar, clear of its close box, and
 // ending under its buttons, the title a window manager reads of a dialog's
-// own window, the name dialog's typing, and the save dialog's question.
+// own window, the name dialog's typing, the save dialog's question, and no
+// row of a browser lit under a pointer that has not moved.
 #include "core/sjis_text.h"
 #include "data/default_data.h"
 #include "data/ed_option.h"
@@ -621,6 +622,38 @@ TEST_F(DrawnOverTheGame, ADialogEndsUnderItsButtons)
                            c.dialog));
         EXPECT_GE(band, 0.0f) << "no buttons seen";
         EXPECT_LE(band, padding + 1.0f) << "a band of nothing under the buttons";
+    }
+}
+
+TEST_F(DrawnOverTheGame, TheBrowsersLightNoRowUnderAPointerThatHasNotMoved)
+{
+    struct Case {
+        const char* what;
+        bool save;
+    };
+    for (const Case& c : {Case{"the open browser", false}, Case{"the save browser", true}}) {
+        SCOPED_TRACE(c.what);
+        // The pointer rests where the list's rows will be.
+        const ImVec2 rest(320, 200), moved(321, 200);
+        SDL_WarpMouseInWindow(SDL_GetKeyboardFocus(), static_cast<int>(rest.x),
+                              static_cast<int>(rest.y));
+        ImGuiID atRest = 0, afterMove = 0;
+        bool seenAfterMove = false;
+        EXPECT_TRUE(
+            Answer({WaitFrames(5), Look([&] { atRest = ImGui::GetCurrentContext()->HoveredId; }),
+                    PointerTo(moved, afterMove, seenAfterMove), Tap(SDL_SCANCODE_ESCAPE)},
+                   [&] {
+                       plat::FileDialogDesc d;
+                       d.save = c.save;
+                       d.initialDirSjis = "user_data\\rpl4";
+                       d.titleSjis = Sjis("リプレイファイルの選択");
+                       d.patterns = {"*.rpl4_511"};
+                       d.defExt = "rpl4_511";
+                       EXPECT_EQ(plat::runFileDialog(d), std::nullopt);
+                   }));
+        EXPECT_EQ(atRest, 0u) << "a row is lit under the pointer that has not moved";
+        ASSERT_TRUE(seenAfterMove) << "the pointer never got there";
+        EXPECT_NE(afterMove, 0u) << "moved over a row, the pointer lights it";
     }
 }
 
