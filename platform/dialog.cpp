@@ -257,25 +257,25 @@ bool Dialog::frame()
     const ImGuiViewport* view = ImGui::GetMainViewport();
     // The template's width, or the title's with the close box when that is
     // wider (within the screen); a text wider than that is wrapped rather
-    // than cut off.
+    // than cut off. The title bar holds the title after its padding, a
+    // space as between two items, and the close box, which is a square of
+    // the face's size in the frame padding.
     const std::string caption = sjisToUtf8(caption_);
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float titleWidth = ImGui::CalcTextSize(caption.c_str()).x + style.FramePadding.x * 2 +
-                             style.ItemInnerSpacing.x + ImGui::GetFontSize();
+    const float closeBox = ImGui::GetFontSize() + style.FramePadding.x * 2;
+    const float titleWidth = style.FramePadding.x + ImGui::CalcTextSize(caption.c_str()).x +
+                             style.ItemSpacing.x + closeBox;
     const float width =
         std::min(std::max(static_cast<float>(template_.width), titleWidth), view->WorkSize.x);
     // Where the content ends on the right, from the window's left edge.
     const float right = width - style.WindowPadding.x;
     if (!detail::inOwnWindow()) {
-        // Over the game: that width, centred, at least the template's
-        // height, and higher when wrapped texts need it, so that no text
-        // and no button is cut off. In a window of its own the dialog is
-        // as large as its content.
+        // Over the game: that width, centred, and as high as its content
+        // (within the screen), as a dialog in a window of its own is.
         ImGui::SetNextWindowPos(
             ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
             ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-        ImGui::SetNextWindowSizeConstraints(ImVec2(width, static_cast<float>(template_.height)),
-                                            ImVec2(width, view->WorkSize.y));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), ImVec2(width, view->WorkSize.y));
     }
     bool open = true;
     const std::string title = caption + "###dialog";

@@ -36,10 +36,11 @@ struct DialogControl {
     bool newLine = true; // starts a new row (else it follows the one before)
 };
 
+// A dialog is at least `width` pixels wide (wider when its title needs it)
+// and as high as its controls.
 struct DialogTemplate {
     std::string captionSjis;
-    int width = 300; // pixels of the dialog's area
-    int height = 200;
+    int width = 300;
     std::vector<DialogControl> controls;
 };
 

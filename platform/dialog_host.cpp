@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -255,6 +256,12 @@ bool runImGuiDialog(const std::string& titleUtf8, const std::function<bool()>& f
     std::bitset<SDL_NUM_SCANCODES> pressedSinceFrame;
     std::vector<SDL_Event> releases;
     bool closing = false;
+    // A pointer that rests where the dialog opened points at nothing: the
+    // part that came to lie under it is not lit until the player moves it
+    // (or clicks or scrolls there).
+    SDL_Point pointerAtOpen{};
+    SDL_GetGlobalMouseState(&pointerAtOpen.x, &pointerAtOpen.y);
+    bool pointerMoved = false;
     auto interceptorBelow = setEventInterceptor([&](const SDL_Event& e) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
             isDialogWindow(e.window.windowID)) {
@@ -268,6 +275,7 @@ bool runImGuiDialog(const std::string& titleUtf8, const std::function<bool()>& f
             return true;
         }
         if (!isInput(e)) return false;
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEWHEEL) pointerMoved = true;
         if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
             const auto key = static_cast<std::size_t>(e.key.keysym.scancode);
             if (key >= pressedSinceFrame.size()) return true;
@@ -304,6 +312,12 @@ bool runImGuiDialog(const std::string& titleUtf8, const std::function<bool()>& f
         if (closing) break;
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        if (!pointerMoved) {
+            SDL_Point now{};
+            SDL_GetGlobalMouseState(&now.x, &now.y);
+            pointerMoved = now.x != pointerAtOpen.x || now.y != pointerAtOpen.y;
+        }
+        if (!pointerMoved) io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
         ImGui::NewFrame();
         state.drawn = nullptr;
         const bool goOn = frame();

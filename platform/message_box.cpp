@@ -85,7 +85,6 @@ int showDrawn(const BoxRequest& request)
     DialogTemplate dialog;
     dialog.captionSjis = request.caption;
     std::size_t longest = 0;
-    int lines = 0;
     std::size_t start = 0;
     while (start <= request.text.size()) {
         const std::size_t end = request.text.find('\n', start);
@@ -93,7 +92,6 @@ int showDrawn(const BoxRequest& request)
         line.textSjis =
             request.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         longest = std::max(longest, utf8CodePoints(sjisToUtf8(line.textSjis)).size());
-        ++lines;
         dialog.controls.push_back(line);
         if (end == std::string::npos) break;
         start = end + 1;
@@ -107,10 +105,9 @@ int showDrawn(const BoxRequest& request)
         if (auto sjis = utf8ToSjis(buttons[i].label)) button.textSjis = *sjis;
         dialog.controls.push_back(button);
     }
-    // Sized for the text in the dialogs' 16-pixel face (a full-width
-    // character is one em), within the game's 640 x 480 screen.
+    // As wide as the longest line in the dialogs' 16-pixel face (a
+    // full-width character is one em), within the game's 640-pixel screen.
     dialog.width = std::clamp(static_cast<int>(longest) * 16 + 48, 260, 620);
-    dialog.height = std::clamp(lines * 24 + 96, 140, 460);
     BoxSink sink(closedAnswer(buttons));
     return runModalDialog(dialog, sink);
 }

@@ -13,6 +13,7 @@
 #include "media/dd_palette.h"
 #include "media/dd_surface.h"
 #include "scenes/free_play.h"
+#include "scenes/replay_start.h"
 #include "scenes/scene_mgr.h"
 #include "world/input_state.h"
 #include "world/play_pictures.h"
@@ -41,6 +42,7 @@ cGamePlay::cGamePlay()
     };
     g_Progress.nStageMusic = 0;
     m_DirectStart = g_DirectStart;
+    m_DirectReplay = g_DirectReplay;
     g_RunStage = this;
 }
 

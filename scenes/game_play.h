@@ -109,7 +109,8 @@ public:
     int SceneInPauseMenu() const override;
     int SceneStopping() const override { return m_StopFlag; }
 
-    std::int32_t m_SavedPhase = 0; // where the pause menu returns to
+    std::int32_t m_DirectReplay = 0; // a replay given at start-up
+    std::int32_t m_SavedPhase = 0;   // where the pause menu returns to
     std::int32_t m_SavedSubState = 0;
     std::atomic<std::int32_t> m_StopFlag{0}; // set by the main window on WM_CLOSE
     std::int32_t m_Fps = 0;                  // the frame step's frame rate

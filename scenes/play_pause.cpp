@@ -232,7 +232,8 @@ void cGamePlay::PhasePause()
         switch (g_MenuCursor.top->row) {
         case ROW_QUIT:
             m_Phase = PHASE_FADE_OUT;
-            if (m_DirectStart) {
+            // What was given at start-up ends with the program.
+            if (m_DirectStart || m_DirectReplay) {
                 WorldServices().RequestClose();
                 return;
             }

@@ -11,6 +11,8 @@
 #include "data/replay_log.h"
 #include "scenes/free_play.h"
 
+std::int32_t g_DirectReplay = 0;
+
 bool IsReplayPath(std::string_view path)
 {
     std::string ext;

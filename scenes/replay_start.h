@@ -3,8 +3,13 @@
 // or given at start-up: the file's stage becomes the live stage, and its
 // log and progress the ones played back.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+// 1 when the replay playing was given at start-up (the command line or
+// System.ini's FreeStage): quitting it ends the program.
+extern std::int32_t g_DirectReplay;
 
 // Whether a path names a replay file: its extension begins with "rpl4_"
 // (whatever the case).

@@ -32,7 +32,6 @@ public:
         using plat::CtlKind;
         // Wide enough for the sentence about System.ini on one line.
         m_Template.width = 500;
-        m_Template.height = 230;
         m_Template.controls = {
             {0, CtlKind::GroupBox, Sjis("描画モード"), false, true},
             {IDC_BOOT_D3D, CtlKind::Radio, "Direct3D", false, true},

@@ -191,6 +191,7 @@ void ArrangeDirectReplay(std::string path)
 {
     g_SystemIni.FreeStage.clear();
     if (!LoadReplayFile(path)) return;
+    g_DirectReplay = 1;
     PlayAtOnce(PLAYKIND_REPLAY, PLAYMODE_REPLAY,
                VecAt(g_System.vModeFlags, PLAYKIND_REPLAY).bRanking);
 }
@@ -200,6 +201,9 @@ void ArrangeDirectReplay(std::string path)
 // said, and the game begins at the title menu.
 bool ArrangeDirectStart()
 {
+    // Each start decides anew what it plays at once.
+    g_DirectStart = 0;
+    g_DirectReplay = 0;
     if (g_SystemIni.FreeStage.empty()) return true;
     if (IsReplayPath(g_SystemIni.FreeStage)) {
         ArrangeDirectReplay(g_SystemIni.FreeStage);

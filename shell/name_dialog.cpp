@@ -20,7 +20,6 @@ public:
         using plat::CtlKind;
         // The label and the edit for three characters side by side, OK below.
         m_Template.width = 240;
-        m_Template.height = 90;
         m_Template.controls = {
             {0, CtlKind::Static, Sjis("登録名(3文字まで)"), false, true},
             {IDC_NAME_EDIT, CtlKind::Edit, "", false, false},

@@ -22,7 +22,6 @@ using plat::CtlKind;
 const plat::DialogTemplate kTemplate = {
     "caption",
     300,
-    200,
     {
         {10, CtlKind::Edit, "", false, true},
         {20, CtlKind::Radio, "A", false, true},

@@ -386,8 +386,9 @@ TEST_F(MenuChain, FreePlayOpensAStageInTheFileBrowserAndItPlays)
 }
 
 // A stored replay of the bundled game chosen in the replay browser: it
-// plays back to its end through every recorded state, then starts over,
-// and the pause menu's quit returns to the title on the replay item.
+// plays back to its end through every recorded state, waits on the clear
+// until the confirm button, then starts over, and the pause menu's quit
+// returns to the title on the replay item.
 TEST_F(MenuChain, AStoredReplayPlaysToItsEndAndStartsOver)
 {
     const char* source = std::getenv("RT_SOURCE_DIR");
@@ -411,9 +412,12 @@ TEST_F(MenuChain, AStoredReplayPlaysToItsEndAndStartsOver)
     EXPECT_EQ(check.m_Completed, 1) << "the replay reached its last frame";
     EXPECT_EQ(check.m_OutOfSyncAt, 0);
     EXPECT_GT(check.m_Matched, 0);
-    // It was an attempt that cleared the stage: the clear display, then
-    // the replay from its start again.
+    // It was an attempt that cleared the stage: the clear display, which
+    // waits for the confirm button, then the replay from its start again.
     ASSERT_TRUE(InPhase(SCENE_GAME_PLAY, PHASE_CLEAR));
+    for (int i = 0; i < kLeaveLimit; ++i)
+        Frame();
+    EXPECT_TRUE(InPhase(SCENE_GAME_PLAY, PHASE_CLEAR)) << "left without the button";
     LeaveClear();
     ASSERT_TRUE(UntilPlay());
     EXPECT_EQ(g_Progress.nScore, 0);

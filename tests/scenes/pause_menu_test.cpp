@@ -10,6 +10,8 @@
 #include "data/ed_save_data.h"
 #include "data/ed_system.h"
 #include "play_fixture.h"
+#include "scenes/free_play.h"
+#include "scenes/replay_start.h"
 
 namespace {
 
@@ -124,16 +126,33 @@ TEST_F(PauseMenu, QuittingGoesToTheTitleWithItsCursorOnThePlayMode)
     EXPECT_EQ(services.m_CloseRequests, 0);
 }
 
-TEST_F(PauseMenu, QuittingADirectStartClosesTheProgram)
+TEST_F(PauseMenu, QuittingAStageOrAReplayGivenAtStartUpClosesTheProgram)
 {
-    Begin(test::FloorStage());
-    scene->m_DirectStart = 1;
-    g_SceneMgr.g_ReqScene = SCENE_GAME_PLAY;
-    Pause();
-    Play(Choose(kDirUp, kConfirm));
-    EXPECT_EQ(scene->m_Phase, PHASE_FADE_OUT);
-    EXPECT_EQ(services.m_CloseRequests, 1);
-    EXPECT_EQ(g_SceneMgr.g_ReqScene, SCENE_GAME_PLAY) << "nothing more";
+    struct Case {
+        const char* what;
+        int kind;
+        int mode;
+        std::int32_t* givenAtStartUp;
+    };
+    const Case cases[] = {
+        {"a stage", PLAYKIND_FREE, PLAYMODE_FREE, &g_DirectStart},
+        {"a replay", PLAYKIND_REPLAY, PLAYMODE_REPLAY, &g_DirectReplay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetPlay(c.kind, c.mode);
+        // As the start-up leaves it for the scene.
+        *c.givenAtStartUp = 1;
+        Begin(test::FloorStage());
+        *c.givenAtStartUp = 0;
+        services.m_CloseRequests = 0;
+        g_SceneMgr.g_ReqScene = SCENE_GAME_PLAY;
+        Pause();
+        Play(Choose(kDirUp, kConfirm));
+        EXPECT_EQ(scene->m_Phase, PHASE_FADE_OUT);
+        EXPECT_EQ(services.m_CloseRequests, 1);
+        EXPECT_EQ(g_SceneMgr.g_ReqScene, SCENE_GAME_PLAY) << "nothing more";
+    }
 }
 
 TEST_F(PauseMenu, RetryStartsTheStageOverFromItsStart)

@@ -2,9 +2,10 @@
 // answered by keys, clicks and the window manager's close box, the pointer,
 // the face and its glyphs, every dialog's content whole and opaque in a
 // window of its own sized to it and titled by the window manager alone, or
-// over the game window under its own title bar, the title a window manager
-// reads of a dialog's own window, the name dialog's typing, and the save
-// dialog's question.
+// over the game window under its own title bar, clear of its close box, and
+// ending under its buttons, the title a window manager reads of a dialog's
+// own window, the name dialog's typing, the save dialog's question, and no
+// row of a browser lit under a pointer that has not moved.
 #include "core/sjis_text.h"
 #include "data/default_data.h"
 #include "data/ed_option.h"
@@ -28,7 +29,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -442,6 +446,215 @@ TEST_F(DrawnDialogs, OverTheGameWindowADialogHasItsTitleBarAndCloseBoxAndTheBrow
     EXPECT_EQ(files.size.y, 360.0f);
     g_Option = cEdOption();
     g_System = cEdSystem();
+}
+
+// Dialogs over the game window, as a game in play asks for them, the game
+// titled longer than the name dialog is wide.
+class DrawnOverTheGame : public DrawnDialogs {
+protected:
+    void SetUp() override
+    {
+        DrawnDialogs::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (int i = 0; i < 12; ++i)
+            dir.write("user_data/rpl4/Run" + std::to_string(i) + ".rpl4_511", "replay");
+        g_System.strTitle = Sjis("クエンホルト・アドベンチャー");
+        ASSERT_NE(plat::createGameWindow([](plat::WindowId, std::uint32_t, std::uintptr_t,
+                                            std::intptr_t) { return std::intptr_t{0}; },
+                                         640, 480),
+                  0u);
+        ASSERT_TRUE(plat::showGameWindow(false, false, false)) << SDL_GetError();
+    }
+    void TearDown() override
+    {
+        plat::closeGameWindow();
+        plat::setFileDialogResponder(nullptr);
+        g_SceneMgr = cSceneMgr{};
+        g_Option = cEdOption();
+        g_System = cEdSystem();
+        DrawnDialogs::TearDown();
+    }
+
+    test::TempDir dir;
+    test::ScopedCurrentDir here{dir.path()};
+};
+
+// The dialogs that a game in play shows over its window, each answered by
+// Escape.
+struct OverTheGameCase {
+    const char* what;
+    std::function<void()> dialog;
+};
+
+const OverTheGameCase kOverTheGame[] = {
+    {"the ranking-name dialog",
+     [] {
+         g_SceneMgr.g_PlayMode = 5; // the options ask
+         g_Option.strRegName = "aaa";
+         EXPECT_EQ(RunNameDialog(), 0);
+     }},
+    // The save browser's question about a file that exists, "No".
+    {"the overwrite question",
+     [] {
+         plat::setFileDialogResponder(
+             [](const plat::FileDialogDesc&) { return std::string("user_data\\rpl4\\Run1"); });
+         plat::FileDialogDesc save;
+         save.save = true;
+         save.initialDirSjis = "user_data\\rpl4";
+         save.titleSjis = Sjis("リプレイファイルの保存");
+         save.patterns = {"*.rpl4_511"};
+         save.defExt = "rpl4_511";
+         EXPECT_EQ(plat::runFileDialog(save), std::nullopt);
+         plat::setFileDialogResponder(nullptr);
+     }},
+    {"a box titled longer than its text",
+     [] { plat::messageBox(0, "?", Sjis("クエンホルト・アドベンチャーの確認"), MB_OK); }},
+};
+
+// Moves the pointer to a point of the game window, then waits until the
+// dialog's frame sees it there; `over` is then the item under it (0 when
+// none), and `seen` tells whether the frame saw the pointer arrive.
+Step PointerTo(const ImVec2& at, ImGuiID& over, bool& seen)
+{
+    int waited = -1;
+    return [&at, &over, &seen, waited]() mutable {
+        SDL_Window* shown = SDL_GetKeyboardFocus();
+        if (!shown) return false;
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        if (waited < 0) {
+            SDL_WarpMouseInWindow(shown, x, y);
+            waited = 0;
+            return false;
+        }
+        const ImVec2 now = ImGui::GetIO().MousePos;
+        if (static_cast<int>(now.x) == x && static_cast<int>(now.y) == y) {
+            seen = true;
+            over = ImGui::GetCurrentContext()->HoveredId;
+            return true;
+        }
+        // Not seen there yet: the pointer is moved again now and then.
+        if (++waited > kHoverFrames) waited = -1;
+        return false;
+    };
+}
+
+// The right edge of the title's last letter as the title bar drew it: the
+// right side of the quads of the title's glyphs.
+float TitleTextRight(const ImGuiWindow& window)
+{
+    const ImFont* font = ImGui::GetFont();
+    const char* end = ImGui::FindRenderedTextEnd(window.Name);
+    std::vector<const ImFontGlyph*> glyphs;
+    for (const char* at = window.Name; at < end;) {
+        unsigned int c = 0;
+        at += ImTextCharFromUtf8(&c, at, end);
+        glyphs.push_back(font->FindGlyph(static_cast<ImWchar>(c)));
+    }
+    const ImRect bar = window.TitleBarRect();
+    float right = -FLT_MAX;
+    for (const ImDrawVert& v : window.DrawList->VtxBuffer) {
+        if (!bar.Contains(v.pos)) continue;
+        for (const ImFontGlyph* g : glyphs)
+            if (g && v.uv.x == g->U1 && v.uv.y == g->V1) right = std::max(right, v.pos.x);
+    }
+    return right;
+}
+
+// The box of what the title bar drew right of a point in the text's
+// colour: the close box's cross.
+ImRect CrossRightOf(const ImGuiWindow& window, float x)
+{
+    ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    const ImRect bar = window.TitleBarRect();
+    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+    for (const ImDrawVert& v : window.DrawList->VtxBuffer)
+        if (bar.Contains(v.pos) && v.pos.x > x && v.col == text) box.Add(v.pos);
+    return box;
+}
+
+TEST_F(DrawnOverTheGame, TheTitleKeepsASpaceBeforeTheCloseBox)
+{
+    for (const OverTheGameCase& c : kOverTheGame) {
+        SCOPED_TRACE(c.what);
+        float textRight = -FLT_MAX;
+        ImRect cross;
+        ImGuiID closeBox = 0;
+        // Just after the title's last letter, a space's width on, and the
+        // close box's cross.
+        ImVec2 afterTitle, onCross;
+        ImGuiID afterTitleOver = 0, onCrossOver = 0;
+        bool afterTitleSeen = false, onCrossSeen = false;
+        EXPECT_TRUE(Answer({WaitFrames(3), Look([&] {
+                                ImGuiWindow* window = DialogWindow();
+                                if (!window) return;
+                                textRight = TitleTextRight(*window);
+                                cross = CrossRightOf(*window, textRight);
+                                closeBox = window->GetID("#CLOSE");
+                                const float y = window->TitleBarRect().GetCenter().y;
+                                afterTitle = ImVec2(
+                                    std::ceil(textRight + ImGui::GetStyle().ItemInnerSpacing.x), y);
+                                onCross = ImVec2(std::floor(cross.GetCenter().x), y);
+                            }),
+                            PointerTo(afterTitle, afterTitleOver, afterTitleSeen),
+                            PointerTo(onCross, onCrossOver, onCrossSeen), Tap(SDL_SCANCODE_ESCAPE)},
+                           c.dialog));
+        ASSERT_GT(textRight, 0.0f) << "no title drawn";
+        ASSERT_LT(cross.Min.x, cross.Max.x) << "no close box drawn";
+        ASSERT_TRUE(afterTitleSeen && onCrossSeen) << "the pointer never got there";
+        EXPECT_EQ(onCrossOver, closeBox) << "the cross is not the close box";
+        EXPECT_NE(afterTitleOver, closeBox) << "the title runs into its close box";
+    }
+}
+
+TEST_F(DrawnOverTheGame, ADialogEndsUnderItsButtons)
+{
+    for (const OverTheGameCase& c : kOverTheGame) {
+        SCOPED_TRACE(c.what);
+        float band = -1.0f, padding = 0.0f;
+        EXPECT_TRUE(Answer({PointerAway(), WaitFrames(3), Look([&] {
+                                const ImGuiWindow* window = DialogWindow();
+                                if (!window) return;
+                                const ImRect buttons = DrawnIn(ImGuiCol_Button, window->DrawList);
+                                band = window->Rect().Max.y - buttons.Max.y;
+                                padding = window->WindowPadding.y + window->WindowBorderSize;
+                            }),
+                            Tap(SDL_SCANCODE_ESCAPE)},
+                           c.dialog));
+        EXPECT_GE(band, 0.0f) << "no buttons seen";
+        EXPECT_LE(band, padding + 1.0f) << "a band of nothing under the buttons";
+    }
+}
+
+TEST_F(DrawnOverTheGame, TheBrowsersLightNoRowUnderAPointerThatHasNotMoved)
+{
+    struct Case {
+        const char* what;
+        bool save;
+    };
+    for (const Case& c : {Case{"the open browser", false}, Case{"the save browser", true}}) {
+        SCOPED_TRACE(c.what);
+        // The pointer rests where the list's rows will be.
+        const ImVec2 rest(320, 200), moved(321, 200);
+        SDL_WarpMouseInWindow(SDL_GetKeyboardFocus(), static_cast<int>(rest.x),
+                              static_cast<int>(rest.y));
+        ImGuiID atRest = 0, afterMove = 0;
+        bool seenAfterMove = false;
+        EXPECT_TRUE(
+            Answer({WaitFrames(5), Look([&] { atRest = ImGui::GetCurrentContext()->HoveredId; }),
+                    PointerTo(moved, afterMove, seenAfterMove), Tap(SDL_SCANCODE_ESCAPE)},
+                   [&] {
+                       plat::FileDialogDesc d;
+                       d.save = c.save;
+                       d.initialDirSjis = "user_data\\rpl4";
+                       d.titleSjis = Sjis("リプレイファイルの選択");
+                       d.patterns = {"*.rpl4_511"};
+                       d.defExt = "rpl4_511";
+                       EXPECT_EQ(plat::runFileDialog(d), std::nullopt);
+                   }));
+        EXPECT_EQ(atRest, 0u) << "a row is lit under the pointer that has not moved";
+        ASSERT_TRUE(seenAfterMove) << "the pointer never got there";
+        EXPECT_NE(afterMove, 0u) << "moved over a row, the pointer lights it";
+    }
 }
 
 TEST_F(DrawnDialogs, ADialogsOwnWindowIsNamedInUtf8InBothTitleProperties)

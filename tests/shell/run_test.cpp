@@ -1,7 +1,8 @@
 // The whole program running in this process over SDL's dummy video driver:
 // with nothing given it opens at the title menu; a stage or a replay given
-// on the command line plays at once, and one that cannot be played is said
-// before the title menu opens; the arrow keys and a game controller reach the player's input
+// on the command line plays at once, quitting it from the pause menu ends
+// the program, and one that cannot be played is said before the title menu
+// opens; the arrow keys and a game controller reach the player's input
 // through the frame step, System.ini's choices take effect, a clean exit leaves no surface behind,
 // and a thread that will not end cannot hang the close.
 #include "core/message_box.h"
@@ -26,6 +27,7 @@
 #include "platform/message_loop.h"
 #include "scenes/frame_step.h"
 #include "scenes/game_play.h"
+#include "scenes/menu_cursor.h"
 #include "scenes/scene_mgr.h"
 #include "scenes/scene_table.h"
 #include "scenes/title_scene.h"
@@ -94,6 +96,28 @@ public:
 std::unique_ptr<cScene> MakeWatchedTitle()
 {
     return std::make_unique<WatchedTitle>();
+}
+
+// The phase of the game's own play scene and the row of its menu's cursor,
+// published by the game thread for the test's driver thread.
+std::atomic<std::int32_t> g_PlayPhase{-1};
+std::atomic<int> g_PlayMenuRow{-1};
+
+class PhasedPlay : public cGamePlay {
+public:
+    void Run() override
+    {
+        cGamePlay::Run();
+        g_PlayPhase = m_Phase;
+        g_PlayMenuRow = g_MenuCursor.top->row;
+    }
+};
+
+// A key pressed and let go before the game looks: it counts once.
+void TapKey(SDL_Scancode key)
+{
+    plat::pushKeyEvent(key, true);
+    plat::pushKeyEvent(key, false);
 }
 
 class Run : public ::testing::Test {
@@ -268,6 +292,38 @@ TEST_F(Run, AStageFileNamedWholeOrAReplayOnTheCommandLinePlaysAtOnce)
     }
 }
 
+TEST_F(Run, QuittingAStageOrAReplayOnTheCommandLineFromThePauseMenuEndsTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteReplay("data\\walk.rpl4_511"));
+    g_SceneFactories[SCENE_GAME_PLAY] = [] { return std::unique_ptr<cScene>(new PhasedPlay); };
+    for (const char* file : {"data\\stg4\\Stage1.stg4", "data\\walk.rpl4_511"}) {
+        SCOPED_TRACE(file);
+        g_PlayPhase = -1;
+        g_PlayMenuRow = -1;
+        bool paused = false, onQuit = false, ended = false;
+        const auto run = test::RunGame({file}, [&] {
+            ASSERT_TRUE(test::WaitFor([] { return g_PlayPhase == PHASE_PLAY; }));
+            // Space, held until the play pauses: the menu opens on "つづける".
+            plat::pushKeyEvent(SDL_SCANCODE_SPACE, true);
+            paused = test::WaitFor([] { return g_PlayPhase == PHASE_PAUSE && g_PlayMenuRow == 1; });
+            plat::pushKeyEvent(SDL_SCANCODE_SPACE, false);
+            if (!paused) return;
+            // Up to "しゅうりょう", confirmed.
+            TapKey(SDL_SCANCODE_UP);
+            onQuit = test::WaitFor([] { return g_PlayMenuRow == 0; });
+            if (!onQuit) return;
+            TapKey(SDL_SCANCODE_Z);
+            ended = test::WaitFor([] { return g_Initialised == 0; });
+        });
+        EXPECT_TRUE(run.ran);
+        EXPECT_TRUE(paused);
+        EXPECT_TRUE(onQuit);
+        EXPECT_TRUE(ended) << "the program went on";
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
 TEST_F(Run, SystemIniChoosesTheBackEndTheWindowAndTheFrameRateText)
 {
     game.dir.write("System.ini", "Direct3D=0\nWindowMode=1\nShowFps=1\nExit\n");
@@ -367,19 +423,6 @@ TEST_F(Run, TheBundledGameStartsAtEveryDepthInAWindowAndFullScreen)
         boxes.clear();
     }
 }
-
-// The phase of the game's own play scene, published by the game thread for
-// the test's driver thread.
-std::atomic<std::int32_t> g_PlayPhase{-1};
-
-class PhasedPlay : public cGamePlay {
-public:
-    void Run() override
-    {
-        cGamePlay::Run();
-        g_PlayPhase = m_Phase;
-    }
-};
 
 TEST_F(Run, ACleanStartOfTheBundledGameReportsNoError)
 {
