@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <iterator>
+#include <utility>
 
 namespace plat {
 namespace {
@@ -19,7 +20,9 @@ constexpr int kSignals[] = {SIGINT, SIGTERM};
 std::atomic<bool> g_Signalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-struct sigaction g_Previous[sizeof kSignals / sizeof kSignals[0]];
+struct sigaction g_Previous[std::size(kSignals)];
+// Which of them the guard took: one inherited as ignored is left so.
+bool g_Taken[std::size(kSignals)] = {};
 
 extern "C" void noteClose(int)
 {
@@ -39,14 +42,17 @@ CloseSignals::CloseSignals()
     sigemptyset(&action.sa_mask);
     // Calls cut short by the signal go on: the pump acts on it in its time.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &action, &g_Previous[i]);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        g_Taken[i] = sigaction(kSignals[i], nullptr, &g_Previous[i]) == 0 &&
+                     g_Previous[i].sa_handler != SIG_IGN &&
+                     sigaction(kSignals[i], &action, nullptr) == 0;
+    }
 }
 
 CloseSignals::~CloseSignals()
 {
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &g_Previous[i], nullptr);
+        if (std::exchange(g_Taken[i], false)) sigaction(kSignals[i], &g_Previous[i], nullptr);
 }
 
 CloseSignalsHeld::CloseSignalsHeld()

@@ -2,7 +2,9 @@
 // SIGINT and SIGTERM ask the program to close, as the window's close box
 // does: the handler only notes the request, and the main thread's event pump
 // turns it into the close (see game_window.h). SDL is kept from putting
-// handlers of its own in their place.
+// handlers of its own in their place. A signal that the program was started
+// with ignored (a game started in the background by a script) stays ignored,
+// as whoever started it asked.
 
 #include <signal.h>
 

@@ -8,6 +8,7 @@
 #include "platform/text_encoding.h"
 #include "platform/window_messages.h"
 #include "platform/x_connection.h"
+#include "platform/x_display_probe.h"
 #include "platform/x_window_hints.h"
 
 #include <SDL.h>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace plat {
 namespace {
@@ -33,6 +35,12 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMEC
 constexpr std::uint32_t kControllerPollMs = 10;
 constexpr std::uint32_t kDeferredEventsMs = 250;
 constexpr std::uint32_t kPlugInPollMs = 1000;
+
+// A display that is there but drops a connection (an X server resets when
+// its last client leaves, and drops whoever comes meanwhile) is tried
+// again, up to detail::kDisplayTries tries in all, each this long after
+// the one before began.
+constexpr auto kDisplayTryInterval = std::chrono::milliseconds(250);
 
 struct WindowState {
     WindowId id = 0;
@@ -241,6 +249,49 @@ bool displayReached()
     return asked && name == asked;
 }
 
+// How a start of SDL's subsystems went.
+enum class Start { Reached, Failed, NoDisplay };
+
+// Main thread: starts SDL's subsystems. When SDL found no display, only a
+// driver that shows nothing and was not asked for, it stops them again.
+Start startSubsystems()
+{
+    // A close signal that cut short a call of the display's connection being
+    // made would leave it broken, as if there were no display: it waits
+    // until the connection is made, and closes the program then.
+    {
+        CloseSignalsHeld held;
+        if (SDL_InitSubSystem(kSubsystems) != 0) return Start::Failed;
+    }
+    if (displayReached()) return Start::Reached;
+    SDL_QuitSubSystem(kSubsystems);
+    return Start::NoDisplay;
+}
+
+// The X display that SDL goes to, as DISPLAY names it; empty when none is
+// named or SDL is sent to another driver.
+std::string xDisplay()
+{
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && *asked && SDL_strcasecmp(asked, "x11") != 0) return "";
+    const char* display = std::getenv("DISPLAY");
+    return display ? display : "";
+}
+
+// Why SDL reached no X display `name` in `tries` tries, with what the
+// display answered the probe after the last; SDL's own words only when the
+// display accepted that.
+std::string xNotReached(const std::string& name, int tries, const detail::XDisplayProbe& probe,
+                        const std::string& sdlError)
+{
+    std::string line = "there is no display (the display \"" + name + "\" ";
+    if (!probe.reached()) return line + "cannot be reached: " + probe.answer() + ")";
+    line += "did not take the connection in " + std::to_string(tries) +
+            " tries; the last answered: " + probe.answer();
+    if (probe.accepted() && !sdlError.empty()) line += "; SDL: " + sdlError;
+    return line + ")";
+}
+
 } // namespace
 
 namespace detail {
@@ -314,23 +365,28 @@ bool initEvents()
     // Xlib's handlers before SDL connects (the one SDL puts in their place
     // hands errors on to them), and again once it has.
     detail::guardDisplayConnection();
-    // A close signal that cut short a call of the display's connection being
-    // made would leave it broken, as if there were no display: it waits
-    // until the connection is made, and closes the program then.
-    const bool started = [] {
-        CloseSignalsHeld held;
-        return SDL_InitSubSystem(kSubsystems) == 0;
-    }();
-    if (!started) {
-        g_EventsError =
-            envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") ? SDL_GetError() : noDisplay();
-        return false;
+    const std::string x = xDisplay();
+    // After a try that failed, what the display answers a connection of its
+    // own; one that it accepted is held until the next try has SDL's.
+    std::optional<detail::XDisplayProbe> probe;
+    for (int tries = 1;; ++tries) {
+        const auto began = std::chrono::steady_clock::now();
+        const Start start = startSubsystems();
+        if (start == Start::Reached) break;
+        const std::string sdlError = start == Start::Failed ? SDL_GetError() : "";
+        if (x.empty()) {
+            const bool named = envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+            g_EventsError = start == Start::Failed && named ? sdlError : noDisplay();
+            return false;
+        }
+        probe.emplace(x);
+        if (!probe->reached() || tries == detail::kDisplayTries) {
+            g_EventsError = xNotReached(x, tries, *probe, sdlError);
+            return false;
+        }
+        std::this_thread::sleep_until(began + kDisplayTryInterval);
     }
-    if (!displayReached()) {
-        g_EventsError = noDisplay();
-        SDL_QuitSubSystem(kSubsystems);
-        return false;
-    }
+    probe.reset();
     if (std::string(SDL_GetCurrentVideoDriver()) == "x11") detail::guardDisplayConnection();
     // Key releases and focus changes arrive in the window; a key held while
     // the window is not focused does not count.

@@ -30,7 +30,10 @@ namespace plat {
 // Main thread: starts SDL's video, events and controllers and registers the
 // event pump as a main-thread service (once). False when SDL cannot start,
 // or finds no display (unless a driver that shows nothing was asked for by
-// SDL_VIDEODRIVER): eventsError says why.
+// SDL_VIDEODRIVER): eventsError says why, with what the display answered.
+// An X display that is there but drops the connection is tried again, up
+// to detail::kDisplayTries times over about a second; one that is not
+// there fails at once.
 bool initEvents();
 const std::string& eventsError();
 // Main thread: closes the controllers and the window, and stops SDL's
@@ -88,6 +91,8 @@ void pushKeyEvent(int scancode, bool down);
 void showCursor(bool show);
 
 namespace detail {
+// The tries initEvents gives an X display that drops the connection.
+inline constexpr int kDisplayTries = 5;
 // Main thread: what the pump does with one event that is not the input of
 // a dialog (close, focus, exposure, controllers); dialogs pass theirs here.
 void handleWindowEvent(const SDL_Event& event);
