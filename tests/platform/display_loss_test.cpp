@@ -20,11 +20,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // Xlib's types, as SDL has them; after the rest, as Xlib's names are macros.
 #include <SDL_syswm.h>
@@ -33,12 +36,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The report file of a test's process, which the process it starts for a
-// crash names too, as its parent's.
-std::filesystem::path CrashReportOf(pid_t testProcess)
+namespace fs = std::filesystem;
+
+// A file or folder of a test's process, which the process it starts for an
+// end names too, as its parent's.
+fs::path PathOf(pid_t testProcess, const std::string& what)
 {
-    return std::filesystem::temp_directory_path() /
-           ("display-loss-report-" + std::to_string(testProcess) + ".txt");
+    return fs::temp_directory_path() / ("display-loss-" + what + "-" + std::to_string(testProcess));
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // In a process of the test's own: a crash on the broken connection while
@@ -48,13 +58,12 @@ void CrashOnTheBrokenConnection()
 {
     // Ended after a while, should the crash handler wait for ever.
     ::alarm(60);
-    const std::filesystem::path report = CrashReportOf(::getppid());
+    const fs::path report = PathOf(::getppid(), "report");
     std::ofstream(report) << "first\n";
     int connection[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection) != 0) return;
-    // An ending that writes through stdio, as the program's report does.
-    plat::DisplayLossGuard guard([] { std::fputs("the ending ran\n", stderr); }, nullptr);
-    guard.setCrashLine(report.string(), "the display broke");
+    plat::DisplayLossGuard guard(nullptr);
+    guard.setEndLine(report.string(), "the display broke");
     plat::detail::watchConnection(connection[0]);
     // The X server drops the program.
     ::close(connection[1]);
@@ -97,14 +106,11 @@ TEST(DisplayLoss, ACrashOnTheBrokenConnectionLeavesItsLineAndStatusWhileAnotherT
     // A process started afresh, not a fork of this one, whose other threads
     // would be missing.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::filesystem::path report = CrashReportOf(::getpid());
+    const fs::path report = PathOf(::getpid(), "report");
     EXPECT_EXIT(CrashOnTheBrokenConnection(), ::testing::ExitedWithCode(plat::kDisplayLostStatus),
                 ::testing::Eq("the display broke\n"));
-    std::ifstream in(report);
-    const std::string written((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-    EXPECT_EQ(written, "first\nthe display broke\n");
-    std::filesystem::remove(report);
+    EXPECT_EQ(ReadFile(report), "first\nthe display broke\n");
+    fs::remove(report);
 }
 
 // Xlib's handlers as the guard sets them, found as SDL's X driver finds
@@ -127,6 +133,8 @@ public:
         plat::detail::guardDisplayConnection();
         error_ = setError_(nullptr);
         setError_(error_);
+        ioError_ = setIoError_(nullptr);
+        setIoError_(ioError_);
     }
     ~XlibHandlers()
     {
@@ -140,6 +148,8 @@ public:
 
     // The handler of an error reported for a request; null without Xlib.
     XErrorHandler error() const { return error_; }
+    // The handler of a broken connection; null without Xlib.
+    XIOErrorHandler ioError() const { return ioError_; }
 
 private:
     void* xlib_ = nullptr;
@@ -148,6 +158,7 @@ private:
     XErrorHandler previousError_ = nullptr;
     XIOErrorHandler previousIoError_ = nullptr;
     XErrorHandler error_ = nullptr;
+    XIOErrorHandler ioError_ = nullptr;
     struct sigaction pipeAction_ {};
 };
 
@@ -156,7 +167,7 @@ TEST(DisplayLoss, AnErrorReportedInThePumpEndsTheMainThreadsNextSleep)
     XlibHandlers handlers;
     if (!handlers.error()) GTEST_SKIP() << "no Xlib here";
     std::string refused;
-    plat::DisplayLossGuard guard(nullptr, [&](const std::string& what) { refused = what; });
+    plat::DisplayLossGuard guard([&](const std::string& what) { refused = what; });
     // A connection without input, and a sleep without a limit.
     int connection[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection), 0);
