@@ -1,5 +1,6 @@
 #include "platform/display_loss.h"
 
+#include "platform/atomic_file.h"
 #include "platform/main_sleep.h"
 #include "platform/prepared_line.h"
 #include "platform/xlib.h"
@@ -10,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -53,7 +55,9 @@ bool g_FaultsCaught = false;
 // signal may be made, no allocation, no lock, no stdio.
 [[noreturn]] void endForLostDisplay()
 {
+    refuseNewWrites();
     g_EndLine.write();
+    awaitWritesUnderWay();
     // The system call that _exit makes: a sanitizer's own _exit, which
     // winds the sanitizer up first, may wait for ever inside a signal.
     ::syscall(SYS_exit_group, kDisplayLostStatus);
@@ -67,11 +71,24 @@ bool takeTheEnd()
     return g_Guard.compare_exchange_strong(armed, Guard::Ending);
 }
 
+// Another thread that meets the broken connection while the end waits for
+// the saves under way waits too, rather than ending the process by some
+// other way first.
+void awaitTheEnd()
+{
+    if (g_Guard.load() != Guard::Ending) return;
+    for (;;) {
+        const timespec pause{1, 0};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 // Xlib's handler of a broken connection, which must not return (Xlib then
 // calls exit()).
 int onConnectionBroken(Display*)
 {
     if (takeTheEnd()) endForLostDisplay();
+    awaitTheEnd();
     return 0;
 }
 
@@ -101,6 +118,7 @@ bool connectionBroken()
 extern "C" void onFault(int signal, siginfo_t* info, void*)
 {
     if (connectionBroken() && takeTheEnd()) endForLostDisplay();
+    awaitTheEnd();
     // Not the display's doing: the handler from before takes the fault, as
     // the faulting instruction runs again, or at once for a signal sent.
     for (std::size_t i = 0; i < std::size(kFaults); ++i)

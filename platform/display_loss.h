@@ -8,11 +8,14 @@
 // - a broken connection ends the process without running any destructor,
 //   leaving a line prepared beforehand (the end may do nothing but write
 //   what is ready: it may come in a crash handler, or while the process
-//   exits). The player's files are whole at every moment (each one is
-//   written aside and renamed), so nothing is lost.
+//   exits). A save under way needs no display: it is let finish first, for
+//   a bounded while, and none starts after (see refuseNewWrites in
+//   atomic_file.h); the player's files are whole at every moment, each one
+//   written aside and renamed.
 //   A library that crashes on the broken connection before Xlib notices
 //   (the OpenGL driver while a window's renderer is made) ends the process
-//   the same way, without a core dump;
+//   the same way, without a core dump. Any other thread that meets the
+//   broken connection meanwhile waits for that end;
 // - an error reported for a request is a close, as the window's close box
 //   asks: the event pump takes it (see game_window.h), and the program ends
 //   in order.

@@ -9,6 +9,7 @@
 #include "core/thread.h"
 #include "data/test_flows.h"
 #include "media/dd_mes_box.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/close_signals.h"
 #include "platform/display_loss.h"
@@ -63,12 +64,15 @@ plat::PreparedLine g_EndedByLibraryLine;
 // A library that calls exit() while the program runs (as Xlib does on a
 // display error that nobody handles) would run the destructors of the
 // objects with static storage under the running threads: the process ends
-// at once instead, with the status it was given. Registered by GameMain,
-// this runs before the destructors of every object made before it.
+// at once instead, with the status it was given, once a save under way has
+// finished. Registered by GameMain, this runs before the destructors of
+// every object made before it.
 void EndBeforeDestructors(int status, void*)
 {
     if (!g_Running) return;
+    plat::refuseNewWrites();
     g_EndedByLibraryLine.write();
+    plat::awaitWritesUnderWay();
     std::_Exit(status);
 }
 

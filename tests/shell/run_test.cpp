@@ -4,7 +4,7 @@
 // before the title menu opens; the arrow keys and a game controller reach the player's input
 // through the frame step, System.ini's choices take effect, a clean exit leaves no surface behind,
 // a thread that will not end cannot hang the close, and a library that calls exit() on any
-// thread ends the program at once, with its line.
+// thread ends the program at once, with its line, once a save under way has finished.
 #include "core/message_box.h"
 #include "core/report.h"
 #include "core/request.h"
@@ -21,6 +21,7 @@
 #include "media/dd_output.h"
 #include "media/dd_state.h"
 #include "media/dd_surface.h"
+#include "platform/atomic_file.h"
 #include "platform/dialog.h"
 #include "platform/display_loss.h"
 #include "platform/game_window.h"
@@ -60,6 +61,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Xlib's display, as its handlers take it.
@@ -496,9 +498,40 @@ struct LibraryExit {
     // Whether a library meets the broken display connection as the
     // process exits (a handler run at exit asks Xlib for something).
     bool displayBroken;
+    // Whether a save is under way, held at its sync to disk until the end
+    // has begun.
+    bool saving;
     int status;
     const char* line;
 };
+
+const char* const kSavedFile = "Saved.dat";
+const std::string kLatestSave = "the latest save";
+
+// Starts a save on a thread of its own, held at its sync to disk until the
+// run report holds the line; returns once it is held.
+void StartAHeldSave(const char* line)
+{
+    static std::atomic<bool> held{false};
+    plat::setSyncHook([line](const fs::path& path) {
+        if (path.filename().string().find(kSavedFile) == std::string::npos) return true;
+        held = true;
+        for (;;) {
+            std::ifstream in("Report_Game.txt");
+            const std::string report((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+            if (report.find(line) != std::string::npos) return true;
+            std::this_thread::yield();
+        }
+    });
+    std::thread([] {
+        plat::AtomicFile save;
+        if (save.open(kSavedFile) && save.write(kLatestSave.data(), kLatestSave.size()))
+            save.commit();
+    }).detach();
+    while (!held)
+        std::this_thread::yield();
+}
 
 // In a process of the test's own: the game plays the first stage, and a
 // library calls exit() on the given thread after text was converted there.
@@ -512,6 +545,7 @@ void ExitFromALibrary(const fs::path& gameFolder, const LibraryExit& c)
             g_BrokenConnection = ProgramsBrokenConnectionHandler();
             std::atexit([] { g_BrokenConnection(nullptr); });
         }
+        if (c.saving) StartAHeldSave(c.line);
         if (c.thread == ExitOn::MainThread) plat::runOnMainThread(ConvertAndExit);
         if (c.thread == ExitOn::OtherThread) ConvertAndExit();
         test::WaitFor([] { return false; }, 60);
@@ -523,10 +557,11 @@ TEST_F(Run, ALibraryThatEndsTheProcessWhileTheGameRunsEndsItAtOnceWithoutItsDest
     const char* const byLibrary =
         "the program was ended from within a library: it ends without its shutdown";
     const LibraryExit cases[] = {
-        {"main thread", ExitOn::MainThread, false, 0, byLibrary},
-        {"game thread", ExitOn::GameThread, false, 0, byLibrary},
-        {"another thread", ExitOn::OtherThread, false, 0, byLibrary},
-        {"the display broken at exit", ExitOn::OtherThread, true, plat::kDisplayLostStatus,
+        {"main thread", ExitOn::MainThread, false, false, 0, byLibrary},
+        {"game thread", ExitOn::GameThread, false, false, 0, byLibrary},
+        {"another thread", ExitOn::OtherThread, false, false, 0, byLibrary},
+        {"a save under way", ExitOn::OtherThread, false, true, 0, byLibrary},
+        {"the display broken at exit", ExitOn::OtherThread, true, false, plat::kDisplayLostStatus,
          "the connection to the display broke: the program ends without its shutdown"},
     };
     if (!ProgramsBrokenConnectionHandler()) GTEST_SKIP() << "no Xlib here";
@@ -546,6 +581,13 @@ TEST_F(Run, ALibraryThatEndsTheProcessWhileTheGameRunsEndsItAtOnceWithoutItsDest
         const std::string report((std::istreambuf_iterator<char>(in)),
                                  std::istreambuf_iterator<char>());
         EXPECT_NE(report.find(std::string("\n") + c.line + "\n"), std::string::npos) << report;
+        if (c.saving) {
+            std::ifstream saved(folder / kSavedFile);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(saved)),
+                                  std::istreambuf_iterator<char>()),
+                      kLatestSave)
+                << "the save under way was lost";
+        }
         fs::remove(link);
         fs::remove_all(folder);
     }
