@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/path_resolver.h"
@@ -17,6 +18,28 @@ namespace fs = std::filesystem;
 
 namespace plat {
 namespace {
+
+// The writers under way, and a flag set for good once the process ends:
+// one word, so that a writer that begins and an end that begins see each
+// other whichever comes first.
+constexpr unsigned kEnding = 1u << 31;
+std::atomic<unsigned> g_writes{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+
+// False when the process is ending: the writer may not begin.
+bool beginWrite()
+{
+    if (!(g_writes.fetch_add(1) & kEnding)) return true;
+    g_writes.fetch_sub(1);
+    return false;
+}
+
+long long monotonicMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 detail::TestHook<bool(const fs::path&)> g_allowWrite;
 detail::TestHook<bool(const fs::path&)> g_allowSync;
@@ -79,6 +102,8 @@ bool AtomicFile::open(std::string_view sjisPath)
     const bool replacing = ::stat(target->c_str(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode)) return false;
 
+    if (!beginWrite()) return false;
+    underWay_ = true;
     for (unsigned attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         // A name left behind by an earlier process is skipped by the
         // exclusive create.
@@ -87,10 +112,13 @@ bool AtomicFile::open(std::string_view sjisPath)
         if (fd_ >= 0) {
             temp_ = std::move(temp);
         } else if (errno != EEXIST) {
-            return false;
+            break;
         }
     }
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+        leave();
+        return false;
+    }
     // A replaced file keeps its permissions.
     if (replacing) ::fchmod(fd_, old.st_mode & 07777);
     target_ = *target;
@@ -140,6 +168,7 @@ bool AtomicFile::commit()
     }
     temp_.clear();
     syncFolderToDisk(target_.parent_path());
+    leave();
     return true;
 }
 
@@ -153,6 +182,30 @@ void AtomicFile::discard()
         ::unlink(temp_.c_str());
         temp_.clear();
     }
+    leave();
+}
+
+void AtomicFile::leave()
+{
+    if (!underWay_) return;
+    underWay_ = false;
+    g_writes.fetch_sub(1);
+}
+
+void refuseNewWrites()
+{
+    g_writes.fetch_or(kEnding);
+}
+
+bool awaitWritesUnderWay()
+{
+    const long long limit = monotonicMs() + kWritesEndBoundMs;
+    while ((g_writes.load() & ~kEnding) != 0) {
+        if (monotonicMs() >= limit) return false;
+        const timespec pause{0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return true;
 }
 
 fs::path temporarySibling(const fs::path& target, std::string_view kind)

@@ -3,7 +3,9 @@
 // a temporary file in the same folder, every write is checked, the file is
 // flushed to disk and then renamed over the old one. Until commit() succeeds
 // the old file stays as it was; a writer destroyed without a commit removes
-// its temporary file.
+// its temporary file. A writer is under way from its open() to the end of
+// its commit (or its removal): an end of the process without its shutdown
+// lets the writers under way finish (see refuseNewWrites).
 
 #include <cstddef>
 #include <filesystem>
@@ -23,7 +25,8 @@ public:
 
     // Starts writing the file named by a game path (see path_resolver.h).
     // False when the path cannot be resolved, its folder does not exist, it
-    // names something other than a file, or no temporary file can be made.
+    // names something other than a file, no temporary file can be made, or
+    // the process is ending (nothing is made then).
     bool open(std::string_view sjisPath);
     // Appends bytes; false (and the writer failed) when they could not all be written.
     bool write(const void* data, std::size_t count);
@@ -35,12 +38,29 @@ public:
 
 private:
     void discard();
+    // The end of the time under way, if it began.
+    void leave();
 
     int fd_ = -1;
+    bool underWay_ = false;
     bool failed_ = false;
     std::filesystem::path target_;
     std::filesystem::path temp_;
 };
+
+// How long an end of the process without its shutdown waits at most for the
+// writers under way: long enough for a save's sync and rename on a slow
+// disk, short enough that the end is still prompt.
+inline constexpr int kWritesEndBoundMs = 2000;
+
+// For an end of the process without its shutdown (the display lost, or a
+// library ending the process): from the first call on every open() fails,
+// so that no write starts that the end would cut short. Safe in a signal
+// handler.
+void refuseNewWrites();
+// Then: waits until no writer is under way, kWritesEndBoundMs at most.
+// Safe in a signal handler. False when one was still under way.
+bool awaitWritesUnderWay();
 
 // A name for a temporary file or folder beside target that no other writer
 // of this process uses: the target's name, hidden, with the kind, the

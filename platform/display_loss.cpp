@@ -1,32 +1,33 @@
 #include "platform/display_loss.h"
 
+#include "platform/atomic_file.h"
 #include "platform/main_sleep.h"
+#include "platform/prepared_line.h"
 #include "platform/xlib.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 
 namespace plat {
 namespace {
 
-// The guard in force, if any; set and cleared by the thread that runs the
-// program.
-std::atomic<bool> g_Armed{false};
-std::function<void()> g_Ending;
+// Whether a guard is in force (set and cleared by the thread that runs the
+// program), and whether the end it makes has begun (for good: the process
+// ends).
+enum class Guard { Off, Armed, Ending };
+std::atomic<Guard> g_Guard{Guard::Off};
+static_assert(std::atomic<Guard>::is_always_lock_free);
 std::function<void(const std::string&)> g_Refused;
 
 // The first error the display reported under the guard: kNoError, the
@@ -37,12 +38,8 @@ constexpr std::uint32_t kErrorNoted = 1u << 24;
 constexpr std::uint32_t kErrorTaken = 1u << 25;
 std::atomic<std::uint32_t> g_Error{kNoError};
 
-// The line a crash leaves, and the file it goes to: filled in before a
-// crash handler may read them, which only then sees them ready.
-char g_CrashFile[PATH_MAX] = {};
-char g_CrashLine[512] = {};
-std::size_t g_CrashLineSize = 0;
-std::atomic<bool> g_CrashLineReady{false};
+// The line the end leaves.
+PreparedLine g_EndLine;
 
 // The descriptor of the watched window's connection to its display; -1
 // when none is watched.
@@ -54,14 +51,45 @@ constexpr int kFaults[] = {SIGSEGV, SIGBUS};
 struct sigaction g_PreviousFault[std::size(kFaults)];
 bool g_FaultsCaught = false;
 
+// The end, which may come in a crash handler: only calls that are safe in a
+// signal may be made, no allocation, no lock, no stdio.
+[[noreturn]] void endForLostDisplay()
+{
+    refuseNewWrites();
+    g_EndLine.write();
+    awaitWritesUnderWay();
+    // The system call that _exit makes: a sanitizer's own _exit, which
+    // winds the sanitizer up first, may wait for ever inside a signal.
+    ::syscall(SYS_exit_group, kDisplayLostStatus);
+    ::_exit(kDisplayLostStatus);
+}
+
+// Whether the calling thread is the one to end the program.
+bool takeTheEnd()
+{
+    Guard armed = Guard::Armed;
+    return g_Guard.compare_exchange_strong(armed, Guard::Ending);
+}
+
+// Another thread that meets the broken connection while the end waits for
+// the saves under way waits too, rather than ending the process by some
+// other way first.
+void awaitTheEnd()
+{
+    if (g_Guard.load() != Guard::Ending) return;
+    for (;;) {
+        const timespec pause{1, 0};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 // Xlib's handler of a broken connection, which must not return (Xlib then
 // calls exit()).
 int onConnectionBroken(Display*)
 {
-    if (!g_Armed.exchange(false)) return 0;
-    if (g_Ending) g_Ending();
-    std::fflush(nullptr);
-    ::_exit(kDisplayLostStatus);
+    if (takeTheEnd()) endForLostDisplay();
+    awaitTheEnd();
+    return 0;
 }
 
 // Xlib's handler of an error reported for a request. It may not make
@@ -70,33 +98,13 @@ int onConnectionBroken(Display*)
 // may have read it in the pump itself, after the pump looked for one).
 int onRequestError(Display*, XErrorEvent* error)
 {
-    if (!g_Armed) return 0;
+    if (g_Guard.load() != Guard::Armed) return 0;
     std::uint32_t none = kNoError;
     if (g_Error.compare_exchange_strong(none, kErrorNoted | std::uint32_t{error->error_code} << 16 |
                                                   std::uint32_t{error->request_code} << 8 |
                                                   error->minor_code))
         detail::wakeNextMainSleep();
     return 0;
-}
-
-// The end in a crash handler, where only calls that are safe in a signal
-// may be made: no allocation, no lock, no stdio.
-[[noreturn]] void endInCrash()
-{
-    if (g_CrashLineReady.load()) {
-        if (g_CrashFile[0] != '\0') {
-            const int fd = ::open(g_CrashFile, O_WRONLY | O_APPEND | O_CLOEXEC);
-            if (fd >= 0) {
-                [[maybe_unused]] const ssize_t written = ::write(fd, g_CrashLine, g_CrashLineSize);
-                ::close(fd);
-            }
-        }
-        [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, g_CrashLine, g_CrashLineSize);
-    }
-    // The system call that _exit makes: a sanitizer's own _exit, which
-    // winds the sanitizer up first, may wait for ever inside a signal.
-    ::syscall(SYS_exit_group, kDisplayLostStatus);
-    ::_exit(kDisplayLostStatus);
 }
 
 bool connectionBroken()
@@ -109,7 +117,8 @@ bool connectionBroken()
 
 extern "C" void onFault(int signal, siginfo_t* info, void*)
 {
-    if (connectionBroken() && g_Armed.exchange(false)) endInCrash();
+    if (connectionBroken() && takeTheEnd()) endForLostDisplay();
+    awaitTheEnd();
     // Not the display's doing: the handler from before takes the fault, as
     // the faulting instruction runs again, or at once for a signal sent.
     for (std::size_t i = 0; i < std::size(kFaults); ++i)
@@ -137,36 +146,26 @@ const char* errorName(unsigned code)
 
 } // namespace
 
-DisplayLossGuard::DisplayLossGuard(std::function<void()> ending,
-                                   std::function<void(const std::string&)> refused)
+DisplayLossGuard::DisplayLossGuard(std::function<void(const std::string&)> refused)
 {
-    g_Ending = std::move(ending);
     g_Refused = std::move(refused);
     g_Error = kNoError;
-    g_Armed = true;
+    g_Guard = Guard::Armed;
 }
 
 DisplayLossGuard::~DisplayLossGuard()
 {
-    g_Armed = false;
+    // An end under way stays so: it ends the process.
+    Guard armed = Guard::Armed;
+    g_Guard.compare_exchange_strong(armed, Guard::Off);
     releaseFaults();
     g_Connection = -1;
-    g_CrashLineReady = false;
-    g_Ending = nullptr;
     g_Refused = nullptr;
 }
 
-void DisplayLossGuard::setCrashLine(std::string_view file, std::string_view line)
+void DisplayLossGuard::setEndLine(std::string_view file, std::string_view line)
 {
-    g_CrashLineReady = false;
-    const bool fits = file.size() < sizeof g_CrashFile;
-    const std::size_t fileSize = fits ? file.size() : 0;
-    std::memcpy(g_CrashFile, file.data(), fileSize);
-    g_CrashFile[fileSize] = '\0';
-    g_CrashLineSize = std::min(line.size(), sizeof g_CrashLine - 1);
-    std::memcpy(g_CrashLine, line.data(), g_CrashLineSize);
-    g_CrashLine[g_CrashLineSize++] = '\n';
-    g_CrashLineReady = true;
+    g_EndLine.set(file, line);
 }
 
 namespace detail {
@@ -191,7 +190,7 @@ void watchDisplayConnection(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!g_Armed || !window || !SDL_GetWindowWMInfo(window, &info) ||
+    if (g_Guard.load() != Guard::Armed || !window || !SDL_GetWindowWMInfo(window, &info) ||
         info.subsystem != SDL_SYSWM_X11)
         return;
     watchConnection(ConnectionNumber(info.info.x11.display));
@@ -199,7 +198,7 @@ void watchDisplayConnection(SDL_Window* window)
 
 void watchConnection(int fd)
 {
-    if (!g_Armed) return;
+    if (g_Guard.load() != Guard::Armed) return;
     g_Connection = fd;
     if (g_FaultsCaught) return;
     struct sigaction action {};

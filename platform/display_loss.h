@@ -5,13 +5,17 @@
 // exit(), which runs the destructors of the objects with static storage
 // while the worker threads still use them. While a guard lives:
 //
-// - a broken connection ends the process at once, without running any
-//   destructor: the player's files are whole at every moment (each is
-//   written aside and renamed), so nothing is lost. A library that crashes
-//   on the broken connection before Xlib notices (the OpenGL driver while a
-//   window's renderer is made) ends the process the same way, without a
-//   core dump, leaving a line prepared beforehand (a crash handler may do
-//   nothing but write what is ready);
+// - a broken connection ends the process without running any destructor,
+//   leaving a line prepared beforehand (the end may do nothing but write
+//   what is ready: it may come in a crash handler, or while the process
+//   exits). A save under way needs no display: it is let finish first, for
+//   a bounded while, and none starts after (see refuseNewWrites in
+//   atomic_file.h); the player's files are whole at every moment, each one
+//   written aside and renamed.
+//   A library that crashes on the broken connection before Xlib notices
+//   (the OpenGL driver while a window's renderer is made) ends the process
+//   the same way, without a core dump. Any other thread that meets the
+//   broken connection meanwhile waits for that end;
 // - an error reported for a request is a close, as the window's close box
 //   asks: the event pump takes it (see game_window.h), and the program ends
 //   in order.
@@ -26,22 +30,18 @@ namespace plat {
 
 class DisplayLossGuard {
 public:
-    // `ending` is told first when Xlib meets the broken connection. It runs
-    // on the thread that met it, in the middle of what that thread was
-    // doing: it may write a line to a file, nothing more (no waits, no
-    // windows). `refused` is told on the main
-    // thread, by the event pump, what the display reported, before the close
-    // that the error makes (once: the errors that follow are part of it).
-    DisplayLossGuard(std::function<void()> ending,
-                     std::function<void(const std::string& what)> refused);
+    // `refused` is told on the main thread, by the event pump, what the
+    // display reported, before the close that the error makes (once: the
+    // errors that follow are part of it).
+    explicit DisplayLossGuard(std::function<void(const std::string& what)> refused);
     ~DisplayLossGuard();
     DisplayLossGuard(const DisplayLossGuard&) = delete;
     DisplayLossGuard& operator=(const DisplayLossGuard&) = delete;
 
-    // The line that a crash on the broken connection leaves: appended to
-    // `file` (a native path; none when empty or longer than a path can be)
-    // and written to the standard error. Copied now; a line feed is added.
-    void setCrashLine(std::string_view file, std::string_view line);
+    // The line that a broken connection leaves: appended to `file` (a native
+    // path; none when empty or too long for a path) and written to the
+    // standard error. Copied now; a line feed is added.
+    void setEndLine(std::string_view file, std::string_view line);
 };
 
 // The status the program ends with when its connection to the display breaks.

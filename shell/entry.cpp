@@ -9,6 +9,7 @@
 #include "core/thread.h"
 #include "data/test_flows.h"
 #include "media/dd_mes_box.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/close_signals.h"
 #include "platform/display_loss.h"
@@ -16,6 +17,7 @@
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
+#include "platform/prepared_line.h"
 #include "platform/tool_channel.h"
 #include "platform/window_messages.h"
 #include "shell/app_state.h"
@@ -51,19 +53,26 @@ constexpr const char* kDisplayBroke =
 // static storage.
 std::atomic<bool> g_Running{false};
 
+// The run report's line when a library ends the process.
+constexpr const char* kEndedByLibrary =
+    "the program was ended from within a library: it ends without its shutdown";
+// The same line, ready for the exit handler: by then the exiting thread's
+// own objects are gone, its text converters among them, so the handler
+// writes only what is ready.
+plat::PreparedLine g_EndedByLibraryLine;
+
 // A library that calls exit() while the program runs (as Xlib does on a
 // display error that nobody handles) would run the destructors of the
 // objects with static storage under the running threads: the process ends
-// at once instead, with the status it was given. Registered by GameMain,
-// this runs before the destructors of every object made before it.
+// at once instead, with the status it was given, once a save under way has
+// finished. Registered by GameMain, this runs before the destructors of
+// every object made before it.
 void EndBeforeDestructors(int status, void*)
 {
     if (!g_Running) return;
-    const char* const why = "the program was ended from within a library: it ends without "
-                            "its shutdown";
-    std::fprintf(stderr, "%s\n", why);
-    Report("%s", why);
-    std::fflush(nullptr);
+    plat::refuseNewWrites();
+    g_EndedByLibraryLine.write();
+    plat::awaitWritesUnderWay();
     std::_Exit(status);
 }
 
@@ -72,6 +81,7 @@ class RunningMark {
 public:
     RunningMark()
     {
+        g_EndedByLibraryLine.set("", kEndedByLibrary);
         [[maybe_unused]] static const bool registered = on_exit(EndBeforeDestructors, nullptr) == 0;
         g_Running = true;
     }
@@ -152,7 +162,6 @@ int GameMain(int argc, char** argv)
     // under them; an error it reports (the window destroyed by another
     // program) is a close.
     plat::DisplayLossGuard displayLoss(
-        [] { Report("%s", kDisplayBroke); },
         [](const std::string& what) { Report("%s: the program closes", what.c_str()); });
     plat::setMainThread();
     g_AppActive = 0;
@@ -183,8 +192,9 @@ int GameMain(int argc, char** argv)
             "Report_Game.txt を作成できません！\nゲームのフォルダに書き込めるか確かめて下さい。"));
         return kExitStartUpFailed;
     }
-    // A crash on the broken connection can only write what is ready.
-    displayLoss.setCrashLine(ReportFile(), kDisplayBroke);
+    // The abrupt ends can only write what is ready.
+    displayLoss.setEndLine(ReportFile(), kDisplayBroke);
+    g_EndedByLibraryLine.set(ReportFile(), kEndedByLibrary);
     Report("App : ver %s", "511");
     ReportSystem();
     // A test play of the authoring tool comes with the tool's channel.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -129,6 +131,71 @@ TEST_F(AtomicFile, WritingEndsWithTheCommit)
     EXPECT_FALSE(writeText(file, "late"));
     EXPECT_FALSE(file.commit());
     EXPECT_EQ(dir_.read("User_Data/Option.dat"), "");
+}
+
+// What the process's end found, after writers ended in every way a writer
+// can end: whether one was still under way, whether a writer that began
+// after it was refused, and what the folder then held.
+std::string EndAfterWritersOfEveryKind(const test::TempDir& dir)
+{
+    auto write = [](plat::AtomicFile& file, const std::string& text) {
+        return file.write(text.data(), text.size());
+    };
+    {
+        plat::AtomicFile committed;
+        if (committed.open("user_data\\option.dat") && write(committed, "new")) committed.commit();
+    }
+    {
+        plat::setSyncHook([](const fs::path&) { return false; });
+        plat::AtomicFile unsynced;
+        if (unsynced.open("user_data\\option.dat") && write(unsynced, "x")) unsynced.commit();
+        plat::setSyncHook(nullptr);
+    }
+    {
+        plat::setAtomicWriteFailureHook([](const fs::path&) { return false; });
+        plat::AtomicFile unwritten;
+        if (unwritten.open("user_data\\option.dat")) write(unwritten, "x");
+        unwritten.commit();
+        plat::setAtomicWriteFailureHook(nullptr);
+    }
+    {
+        plat::AtomicFile dropped;
+        if (dropped.open("user_data\\option.dat")) write(dropped, "x");
+    }
+    {
+        plat::AtomicFile reopened;
+        if (reopened.open("user_data\\option.dat") && reopened.open("user_data\\option.dat"))
+            reopened.commit();
+    }
+    {
+        plat::AtomicFile refused;
+        refused.open("user_data\\story\\Story01.dat");
+        refused.open("user_data");
+    }
+    std::string found = "none under way: ";
+    plat::refuseNewWrites();
+    found += plat::awaitWritesUnderWay() ? "yes" : "no";
+    plat::AtomicFile later;
+    found += ", a later writer refused: ";
+    found += later.open("user_data\\option.dat") ? "no" : "yes";
+    for (const auto& entry : fs::directory_iterator(dir / "User_Data"))
+        found += ", " + entry.path().filename().string();
+    return found;
+}
+
+TEST_F(AtomicFile, TheEndOfTheProcessWaitsOnlyForWritersUnderWayAndRefusesLaterOnes)
+{
+    // The end is for good: in a process of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string found = EndAfterWritersOfEveryKind(dir_);
+            std::fprintf(stderr, "%s\n", found.c_str());
+            fs::remove_all(dir_.path());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        ::testing::Eq("none under way: yes, a later writer refused: yes, Option.dat\n"));
 }
 
 // Every file under a folder, relative to it.

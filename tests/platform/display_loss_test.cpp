@@ -3,8 +3,11 @@
 // meets it: writing to it must not end the process by SIGPIPE first. A
 // library that crashes on the broken connection ends the program from its
 // crash handler, which leaves the line prepared for it without a call that
-// could wait for a lock the crash left held. An error the display reports
-// wakes the main thread's sleep, so that the pump takes it at once.
+// could wait for a lock the crash left held. Either end lets a save under
+// way finish, for a bounded while, and refuses a save asked for after it
+// began. An error the display reports wakes the main thread's sleep, so
+// that the pump takes it at once.
+#include "platform/atomic_file.h"
 #include "platform/display_loss.h"
 #include "platform/main_sleep.h"
 
@@ -20,11 +23,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // Xlib's types, as SDL has them; after the rest, as Xlib's names are macros.
 #include <SDL_syswm.h>
@@ -33,12 +39,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The report file of a test's process, which the process it starts for a
-// crash names too, as its parent's.
-std::filesystem::path CrashReportOf(pid_t testProcess)
+namespace fs = std::filesystem;
+
+// A file or folder of a test's process, which the process it starts for an
+// end names too, as its parent's.
+fs::path PathOf(pid_t testProcess, const std::string& what)
 {
-    return std::filesystem::temp_directory_path() /
-           ("display-loss-report-" + std::to_string(testProcess) + ".txt");
+    return fs::temp_directory_path() / ("display-loss-" + what + "-" + std::to_string(testProcess));
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // In a process of the test's own: a crash on the broken connection while
@@ -48,13 +61,12 @@ void CrashOnTheBrokenConnection()
 {
     // Ended after a while, should the crash handler wait for ever.
     ::alarm(60);
-    const std::filesystem::path report = CrashReportOf(::getppid());
+    const fs::path report = PathOf(::getppid(), "report");
     std::ofstream(report) << "first\n";
     int connection[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection) != 0) return;
-    // An ending that writes through stdio, as the program's report does.
-    plat::DisplayLossGuard guard([] { std::fputs("the ending ran\n", stderr); }, nullptr);
-    guard.setCrashLine(report.string(), "the display broke");
+    plat::DisplayLossGuard guard(nullptr);
+    guard.setEndLine(report.string(), "the display broke");
     plat::detail::watchConnection(connection[0]);
     // The X server drops the program.
     ::close(connection[1]);
@@ -97,14 +109,11 @@ TEST(DisplayLoss, ACrashOnTheBrokenConnectionLeavesItsLineAndStatusWhileAnotherT
     // A process started afresh, not a fork of this one, whose other threads
     // would be missing.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::filesystem::path report = CrashReportOf(::getpid());
+    const fs::path report = PathOf(::getpid(), "report");
     EXPECT_EXIT(CrashOnTheBrokenConnection(), ::testing::ExitedWithCode(plat::kDisplayLostStatus),
                 ::testing::Eq("the display broke\n"));
-    std::ifstream in(report);
-    const std::string written((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-    EXPECT_EQ(written, "first\nthe display broke\n");
-    std::filesystem::remove(report);
+    EXPECT_EQ(ReadFile(report), "first\nthe display broke\n");
+    fs::remove(report);
 }
 
 // Xlib's handlers as the guard sets them, found as SDL's X driver finds
@@ -127,6 +136,8 @@ public:
         plat::detail::guardDisplayConnection();
         error_ = setError_(nullptr);
         setError_(error_);
+        ioError_ = setIoError_(nullptr);
+        setIoError_(ioError_);
     }
     ~XlibHandlers()
     {
@@ -140,6 +151,8 @@ public:
 
     // The handler of an error reported for a request; null without Xlib.
     XErrorHandler error() const { return error_; }
+    // The handler of a broken connection; null without Xlib.
+    XIOErrorHandler ioError() const { return ioError_; }
 
 private:
     void* xlib_ = nullptr;
@@ -148,15 +161,127 @@ private:
     XErrorHandler previousError_ = nullptr;
     XIOErrorHandler previousIoError_ = nullptr;
     XErrorHandler error_ = nullptr;
+    XIOErrorHandler ioError_ = nullptr;
     struct sigaction pipeAction_ {};
 };
+
+// How the end comes: through Xlib's handler as Xlib meets the broken
+// connection, or from a library's crash on it.
+enum class EndBy { Xlib, Crash };
+
+struct SaveCase {
+    const char* name;
+    EndBy end;
+    bool saveFinishes; // whether the save held at its sync may go on
+};
+
+// In a process of the test's own: the display breaks while a save is held
+// at its sync to disk, which goes on once the end has begun (or never). On
+// the way it asks for another save, and meanwhile, with Xlib, another
+// thread meets the broken connection too.
+void BreakTheDisplayWhileSaving(SaveCase c)
+{
+    // Ended after a while, should the end wait for ever.
+    ::alarm(60);
+    const fs::path report = PathOf(::getppid(), "report");
+    const fs::path saves = PathOf(::getppid(), "saves");
+    std::ofstream(report) << "first\n";
+    fs::create_directory(saves);
+    std::ofstream(saves / "Save.dat") << "the older save";
+    if (::chdir(saves.c_str()) != 0) return;
+    int connection[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection) != 0) return;
+    XlibHandlers handlers;
+    if (c.end == EndBy::Xlib && !handlers.ioError()) return;
+    plat::DisplayLossGuard guard(nullptr);
+    guard.setEndLine(report.string(), "the display broke");
+    plat::detail::watchConnection(connection[0]);
+
+    std::atomic<bool> held{false}, secondMet{false};
+    plat::setSyncHook([&, first = true](const fs::path&) mutable {
+        if (!std::exchange(first, false)) return true;
+        held = true;
+        // The end has begun once its line is written.
+        while (ReadFile(report).find("the display broke") == std::string::npos)
+            std::this_thread::yield();
+        plat::AtomicFile later;
+        const char* const said =
+            later.open("Later.dat") ? "a later save began\n" : "a later save was refused\n";
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, std::strlen(said));
+        // A thread that would end the process by another way has had time to.
+        if (c.end == EndBy::Xlib) {
+            while (!secondMet)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(100ms);
+        }
+        while (!c.saveFinishes)
+            ::pause();
+        return true;
+    });
+    std::thread saver([] {
+        plat::AtomicFile save;
+        const std::string latest = "the latest save";
+        if (save.open("Save.dat") && save.write(latest.data(), latest.size())) save.commit();
+    });
+    saver.detach();
+    while (!held)
+        std::this_thread::yield();
+    // The X server drops the program.
+    ::close(connection[1]);
+    if (c.end == EndBy::Crash) ::raise(SIGSEGV);
+    std::thread second([&] {
+        while (ReadFile(report).find("the display broke") == std::string::npos)
+            std::this_thread::yield();
+        secondMet = true;
+        handlers.ioError()(nullptr);
+        // Xlib would call exit() now.
+        ::_exit(3);
+    });
+    second.detach();
+    handlers.ioError()(nullptr);
+    ::_exit(4);
+}
+
+TEST(DisplayLoss, ASaveUnderWayFinishesWithinABoundBeforeTheEndAndALaterOneIsRefused)
+{
+    const SaveCase cases[] = {
+        {"broken connection met by Xlib", EndBy::Xlib, true},
+        {"crash on the broken connection", EndBy::Crash, true},
+        {"a save that cannot finish, Xlib", EndBy::Xlib, false},
+        {"a save that cannot finish, crash", EndBy::Crash, false},
+    };
+    if (!XlibHandlers().ioError()) GTEST_SKIP() << "no Xlib here";
+    // A process started afresh, not a fork of this one, whose other threads
+    // would be missing.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path report = PathOf(::getpid(), "report");
+    const fs::path saves = PathOf(::getpid(), "saves");
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(BreakTheDisplayWhileSaving(c),
+                    ::testing::ExitedWithCode(plat::kDisplayLostStatus),
+                    ::testing::Eq("the display broke\na later save was refused\n"));
+        EXPECT_EQ(ReadFile(report), "first\nthe display broke\n");
+        EXPECT_EQ(ReadFile(saves / "Save.dat"),
+                  c.saveFinishes ? "the latest save" : "the older save");
+        EXPECT_FALSE(fs::exists(saves / "Later.dat"));
+        // The temporary file of a save cut short is the next start's to remove.
+        std::vector<std::string> left;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(saves, error))
+            if (entry.path().filename() != "Save.dat") left.push_back(entry.path().filename());
+        EXPECT_EQ(left.size(), c.saveFinishes ? 0u : 1u);
+        fs::remove(report);
+        fs::remove_all(saves);
+    }
+}
 
 TEST(DisplayLoss, AnErrorReportedInThePumpEndsTheMainThreadsNextSleep)
 {
     XlibHandlers handlers;
     if (!handlers.error()) GTEST_SKIP() << "no Xlib here";
     std::string refused;
-    plat::DisplayLossGuard guard(nullptr, [&](const std::string& what) { refused = what; });
+    plat::DisplayLossGuard guard([&](const std::string& what) { refused = what; });
     // A connection without input, and a sleep without a limit.
     int connection[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection), 0);

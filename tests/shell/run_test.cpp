@@ -4,7 +4,8 @@
 // the program, and one that cannot be played is said before the title menu
 // opens; the arrow keys and a game controller reach the player's input
 // through the frame step, System.ini's choices take effect, a clean exit leaves no surface behind,
-// and a thread that will not end cannot hang the close.
+// a thread that will not end cannot hang the close, and a library that calls exit() on any
+// thread ends the program at once, with its line, once a save under way has finished.
 #include "core/message_box.h"
 #include "core/report.h"
 #include "core/request.h"
@@ -21,10 +22,13 @@
 #include "media/dd_output.h"
 #include "media/dd_state.h"
 #include "media/dd_surface.h"
+#include "platform/atomic_file.h"
 #include "platform/dialog.h"
+#include "platform/display_loss.h"
 #include "platform/game_window.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
+#include "platform/text_encoding.h"
 #include "scenes/frame_step.h"
 #include "scenes/game_play.h"
 #include "scenes/menu_cursor.h"
@@ -45,19 +49,29 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+// Xlib's display, as its handlers take it.
+struct _XDisplay;
 
 namespace {
 
+namespace fs = std::filesystem;
 using test::kCloseBoundMs;
 
 // What the game-play scene saw: the frames it ran and the player's input.
@@ -473,13 +487,153 @@ TEST_F(Run, AThreadThatDoesNotEndIsNamedAndTheProgramEndsWithoutWaitingForIt)
     EXPECT_EQ(thGame.m_hThread.load(), nullptr);
 }
 
+// The thread on which a library ends the process.
+enum class ExitOn { MainThread, GameThread, OtherThread };
+
+// Text converted on the calling thread both ways, as the game does: the
+// thread then has converters of its own, which exit() destroys first.
+void ConvertText()
+{
+    plat::sjisToUtf8("\x83\x65\x83\x58\x83\x67");
+    plat::utf8ToSjis("テスト");
+}
+
+[[noreturn]] void ConvertAndExit()
+{
+    ConvertText();
+    std::exit(0);
+}
+
+class ExitingPlay : public cScene {
+public:
+    void Run() override { ConvertAndExit(); }
+};
+
+// Xlib's handler of a broken connection, and the call that sets it.
+using BrokenConnectionHandler = int (*)(_XDisplay*);
+using SetBrokenConnectionHandler = BrokenConnectionHandler (*)(BrokenConnectionHandler);
+
+// The handler as the program set it; null without Xlib.
+BrokenConnectionHandler ProgramsBrokenConnectionHandler()
+{
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
+    if (!xlib) return nullptr;
+    const auto set =
+        reinterpret_cast<SetBrokenConnectionHandler>(::dlsym(xlib, "XSetIOErrorHandler"));
+    if (!set) return nullptr;
+    const BrokenConnectionHandler handler = set(nullptr);
+    set(handler);
+    return handler;
+}
+
+BrokenConnectionHandler g_BrokenConnection = nullptr;
+
+// Where a process of the test's own says where its game folder is, for
+// the test's process (its parent) to read and remove.
+fs::path GameFolderLinkOf(pid_t testProcess)
+{
+    return fs::temp_directory_path() / ("library-exit-game-" + std::to_string(testProcess));
+}
+
+struct LibraryExit {
+    const char* name;
+    ExitOn thread;
+    // Whether a library meets the broken display connection as the
+    // process exits (a handler run at exit asks Xlib for something).
+    bool displayBroken;
+    // Whether a save is under way, held at its sync to disk until the end
+    // has begun.
+    bool saving;
+    int status;
+    const char* line;
+};
+
+const char* const kSavedFile = "Saved.dat";
+const std::string kLatestSave = "the latest save";
+
+// Starts a save on a thread of its own, held at its sync to disk until the
+// run report holds the line; returns once it is held.
+void StartAHeldSave(const char* line)
+{
+    static std::atomic<bool> held{false};
+    plat::setSyncHook([line](const fs::path& path) {
+        if (path.filename().string().find(kSavedFile) == std::string::npos) return true;
+        held = true;
+        for (;;) {
+            std::ifstream in("Report_Game.txt");
+            const std::string report((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+            if (report.find(line) != std::string::npos) return true;
+            std::this_thread::yield();
+        }
+    });
+    std::thread([] {
+        plat::AtomicFile save;
+        if (save.open(kSavedFile) && save.write(kLatestSave.data(), kLatestSave.size()))
+            save.commit();
+    }).detach();
+    while (!held)
+        std::this_thread::yield();
+}
+
+// In a process of the test's own: the game plays the first stage, and a
+// library calls exit() on the given thread after text was converted there.
+void ExitFromALibrary(const fs::path& gameFolder, const LibraryExit& c)
+{
+    fs::create_directory_symlink(gameFolder, GameFolderLinkOf(::getppid()));
+    if (c.thread == ExitOn::GameThread)
+        g_SceneFactories[SCENE_GAME_PLAY] = [] { return std::unique_ptr<cScene>(new ExitingPlay); };
+    test::RunGame({"data\\stg4\\Stage1.stg4"}, [&c] {
+        if (c.displayBroken) {
+            g_BrokenConnection = ProgramsBrokenConnectionHandler();
+            std::atexit([] { g_BrokenConnection(nullptr); });
+        }
+        if (c.saving) StartAHeldSave(c.line);
+        if (c.thread == ExitOn::MainThread) plat::runOnMainThread(ConvertAndExit);
+        if (c.thread == ExitOn::OtherThread) ConvertAndExit();
+        test::WaitFor([] { return false; }, 60);
+    });
+}
+
 TEST_F(Run, ALibraryThatEndsTheProcessWhileTheGameRunsEndsItAtOnceWithoutItsDestructors)
 {
+    const char* const byLibrary =
+        "the program was ended from within a library: it ends without its shutdown";
+    const LibraryExit cases[] = {
+        {"main thread", ExitOn::MainThread, false, false, 0, byLibrary},
+        {"game thread", ExitOn::GameThread, false, false, 0, byLibrary},
+        {"another thread", ExitOn::OtherThread, false, false, 0, byLibrary},
+        {"a save under way", ExitOn::OtherThread, false, true, 0, byLibrary},
+        {"the display broken at exit", ExitOn::OtherThread, true, false, plat::kDisplayLostStatus,
+         "the connection to the display broke: the program ends without its shutdown"},
+    };
+    if (!ProgramsBrokenConnectionHandler()) GTEST_SKIP() << "no Xlib here";
     // Not in a fork of this process, whose other threads would be missing.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(test::RunGame({"data\\stg4\\Stage1.stg4"}, [] { std::exit(3); }),
-                ::testing::ExitedWithCode(3),
-                "the program was ended from within a library: it ends without its shutdown");
+    const fs::path link = GameFolderLinkOf(::getpid());
+    for (const LibraryExit& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(ExitFromALibrary(game.dir.path(), c), ::testing::ExitedWithCode(c.status),
+                    c.line);
+        // The process's game folder, which it could not remove.
+        std::error_code error;
+        const fs::path folder = fs::read_symlink(link, error);
+        EXPECT_FALSE(error) << "the process did not say where its game folder is";
+        if (error) continue;
+        std::ifstream in(folder / "Report_Game.txt");
+        const std::string report((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+        EXPECT_NE(report.find(std::string("\n") + c.line + "\n"), std::string::npos) << report;
+        if (c.saving) {
+            std::ifstream saved(folder / kSavedFile);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(saved)),
+                                  std::istreambuf_iterator<char>()),
+                      kLatestSave)
+                << "the save under way was lost";
+        }
+        fs::remove(link);
+        fs::remove_all(folder);
+    }
 }
 
 // Stands in for a game-play scene that asks the main window for things
