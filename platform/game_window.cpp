@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 
@@ -53,12 +54,23 @@ struct WindowState {
 std::mutex g_WindowLock;
 WindowState g_Window;
 std::atomic<bool> g_Started{false};
+// Held shared by other threads while they push an event, and alone while
+// the events stop: SDL's event queue goes with them.
+std::shared_mutex g_PushLock;
 std::atomic<bool> g_Active{false};
 std::atomic<bool> g_CloseAsked{false};
 std::string g_EventsError; // main thread
 
 std::mutex g_InterceptLock;
 std::shared_ptr<const std::function<bool(const SDL_Event&)>> g_Interceptor;
+
+// Any thread: pushes the event onto SDL's queue; false when the events do
+// not run (or the queue is full).
+bool pushEvent(SDL_Event& event)
+{
+    std::shared_lock lock(g_PushLock);
+    return g_Started && SDL_PushEvent(&event) == 1;
+}
 
 WindowId windowId()
 {
@@ -407,7 +419,10 @@ void shutdownEvents()
     if (!g_Started) return;
     closeGameWindow();
     detail::closeJoysticks();
-    g_Started = false;
+    {
+        std::unique_lock lock(g_PushLock);
+        g_Started = false;
+    }
     SDL_QuitSubSystem(kSubsystems);
 }
 
@@ -544,7 +559,7 @@ void requestWindowClose()
 {
     SDL_Event event{};
     event.type = SDL_QUIT;
-    if (g_Started && SDL_PushEvent(&event) == 1) {
+    if (pushEvent(event)) {
         wakeMainThread();
         return;
     }
@@ -557,7 +572,7 @@ void pushKeyEvent(int scancode, bool down)
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-    if (g_Started) SDL_PushEvent(&event);
+    pushEvent(event);
     wakeMainThread();
 }
 
