@@ -132,7 +132,10 @@ void cFlowRun::Start()
         entry.emplace(*this);
         if (!entry->Entered()) return;
         work.emplace(m_Commands.size());
-        if (!work->Granted()) return;
+        if (!work->Granted()) {
+            ReportSpentWork(RunStage().m_CurChara, this, "was not started");
+            return;
+        }
     }
     cRunningStage& stage = RunStage();
     m_Running = 1;
