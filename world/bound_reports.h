@@ -13,6 +13,7 @@ class cFlowRun;
 
 enum class WorldBound {
     kNestedWork, // kMaxNestedWork: a firing's work is spent
+    kCharaFlows, // kMaxCharaFlows: a character holds its most flows
     kCount
 };
 
