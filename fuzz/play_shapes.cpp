@@ -15,11 +15,15 @@ enum CharaCommand : int {
     CMD_SHOT = 11,
     CMD_BLOCK_SUMMON = 13,
     CMD_CHARA_SUMMON = 14,
+    CMD_ITEM_SUMMON = 15,
+    CMD_STATUS = 22,
     CMD_TAKE_ITEM = 24,
     CMD_PICTURE = 31,
 };
 // The same item command as a kind of an item's list.
 constexpr int kItemTakeItem = CMD_TAKE_ITEM - 15;
+// The flow change of an item's list.
+constexpr int kItemFlowChange = 1;
 
 // Fire patterns and the direction codes they are fired in.
 enum Pattern : int { PATTERN_FAN = 2, PATTERN_THUNDER = 3, PATTERN_BURST = 4 };
@@ -243,6 +247,48 @@ cEdStage ItemChain()
     return stage;
 }
 
+// Items of the stage's palette whose list adds a flow (a flow change
+// "追加") that summons another such item on the hero every tenth of a
+// second; one lies where the hero stands, which takes each at once: its
+// flows double every few frames, up to the most a character holds.
+cEdStage FlowGrowth()
+{
+    cEdStage stage = Arena();
+    cEdCommand summon = Volley(CMD_ITEM_SUMMON, 1, 0, DIR_FRONT, 1, 1, 0);
+    summon.m_Shot->m_SummonPalette = STAGE_PALETTE;
+    summon.m_Shot->m_SummonIndex = 1;
+    cEdCommand change = Command(1, kItemFlowChange, 0);
+    change.m_Params.at(0) = 0; // "追加"
+    change.m_Flows = {Always({summon})};
+    cEdItem item = g_CommonPalette.PaletteItems.at(defgame::PI_COIN);
+    item.Commands = {change};
+    stage.PaletteItems.push_back(item);
+    item.nX = 2;
+    item.nY = kFloorRow - 1;
+    stage.PlacedItems.push_back(item);
+    return stage;
+}
+
+// A hero with the widest round sight whose own flow sets its sight (to
+// what it is) on every sub-step of the play.
+cEdStage SightEverySubStep()
+{
+    enum { P_STATUS = 4, P_OP = 5, P_CONSTANT = 7 };
+    cEdStage stage = Arena();
+    cEdChara& hero = stage.PlacedCharas.front();
+    hero.nSightShape = 1;
+    hero.nSight = 40;
+    cEdCommand sight = Command(0, CMD_STATUS, 10);
+    sight.m_Parallel = 1;
+    sight.m_Params.at(P_STATUS) = 8; // sight
+    sight.m_Params.at(P_OP) = 1;     // + 0
+    sight.m_Params.at(P_CONSTANT) = 0;
+    std::vector<cEdFlow> flows = hero.Flows;
+    flows.push_back(Always({sight}));
+    hero.Flows = std::move(flows);
+    return stage;
+}
+
 } // namespace
 
 const std::vector<PlayShape>& PlayShapes()
@@ -253,6 +299,8 @@ const std::vector<PlayShape>& PlayShapes()
         {"shot-pile", ShotPile, true},
         {"kept-pictures", KeptPictures, true},
         {"item-chain", ItemChain, false},
+        {"flow-growth", FlowGrowth, false},
+        {"sight-every-sub-step", SightEverySubStep, false},
     };
     return shapes;
 }

@@ -2,8 +2,9 @@
 // Stages of the shapes that cost a frame or the program's memory the most
 // within the authoring tool's ranges: crowds summoned by fire patterns,
 // volleys of lasting shots that collide with shots, pictures kept until a
-// key, long chains of items that take the next. Each is small: a floor, the
-// hero and the few characters that build the shape. The play fuzzer's seeds
+// key, long chains of items that take the next, items whose flows add more
+// such flows, a sight set anew on every sub-step. Each is small: a floor,
+// the hero and the few characters or items that build the shape. The play fuzzer's seeds
 // start from them so that its mutations stay near the worst cases.
 //
 // They are made from the common palette and the database of the play

@@ -12,16 +12,18 @@ void cCharaObj::CopyFrom(const cCharaObj& other)
     *this = other;
 }
 
-void cCharaObj::RelinkFlows()
+void cCharaObj::RelinkFlows(std::size_t first)
 {
     const std::vector<cEdFlow>& flows = m_Def.Flows;
     const std::size_t count = std::min(m_FlowRuns.size(), flows.size());
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < count; ++i) {
         cFlowRun& run = m_FlowRuns[i];
         const cEdFlow& flow = flows[i];
-        run.m_Index = static_cast<std::int32_t>(i);
-        run.m_Flow = &flow;
+        run.Link(static_cast<int>(i), flow);
+        // A flow moved within its list takes its commands along; only a
+        // list copied from a shared one holds other commands.
         const std::size_t commands = std::min(run.m_Commands.size(), flow.m_Commands.size());
+        if (commands == 0 || run.m_Commands[0].m_Command == &flow.m_Commands[0]) continue;
         for (std::size_t j = 0; j < commands; ++j)
             run.m_Commands[j].Bind(flow.m_Commands[j]);
     }

@@ -14,6 +14,7 @@
 // its contact box is empty and the searches may exclude it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -229,16 +230,21 @@ public:
 
     // --- flows
     // Builds running flows for a flow list (insert 0: the definition's own,
-    // every run rebuilt; insert 1: inserted at position, -1 the end).
+    // every run rebuilt; insert 1: inserted at position, -1 the end, as
+    // many as kMaxCharaFlows leaves room for). An insertion costs what it
+    // inserts and the flows it moves: the runs before it keep their links
+    // unless the list had to move. The number of flows installed.
     int InstallFlows(const std::vector<cEdFlow>& flows, int facing, int insert, int position);
-    void AppendFlowRun(const cFlowRun& run);
     // Stops and removes flow index (run and definition).
     void RemoveFlow(int index);
     // Id non-zero: removes every flow of that id, the index of the first or
     // -1; id 0: every flow, 0.
     int RemoveFlowsById(int id);
-    // Points every run at its flow again (after an insertion, a removal or a copy).
-    void RelinkFlows();
+    // Points the runs from `first` on at their flows again (after an
+    // insertion, a removal or a copy): each run's index and flow, and its
+    // command runs when the flow's commands are other than those they point
+    // at.
+    void RelinkFlows(std::size_t first = 0);
     // Clears each run's fired-this-frame flag and the exclusion started flags.
     void ResetFlowStepFlags();
     // Starts the idle flows of a trigger whose conditions and keys hold.

@@ -87,7 +87,10 @@ int RunCommandList(cPlayerObj& player, const std::vector<cEdCommand>& commands)
     const cNestingGuard<std::vector<cEdCommand>, kMaxListNesting> entry(commands);
     if (!entry.Entered()) return 0;
     const cNestedWork work(commands.size());
-    if (!work.Granted()) return 0;
+    if (!work.Granted()) {
+        ReportSpentWork(&player, nullptr, "did not run an item's command list");
+        return 0;
+    }
     RunStage().m_ListMsgShown = 0;
     for (const cEdCommand& command : commands) {
         const int kind = command.m_Kind;

@@ -156,8 +156,11 @@ int ExecFlowOperation(cCharaObj& chara, cCommandRun& run)
     // The flows it goes through are the work of its firing, or of the one
     // it is nested in.
     const cNestedWork work(chara.m_FlowRuns.size());
-    if (!work.Granted()) return 0;
     cFlowRun* current = RunStage().m_CurFlowRun;
+    if (!work.Granted()) {
+        ReportSpentWork(&chara, current, "did not run its flow operation");
+        return 0;
+    }
     // The flow lists keep their shape while commands run, so each flow is
     // reached by its index.
     for (std::size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {

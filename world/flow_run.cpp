@@ -56,6 +56,8 @@ void ClearRun(cFlowRun& run, cCharaObj* chara)
     }
 }
 
+thread_local std::int64_t t_LinkWork = 0;
+
 // Command i of the run is done for this run of the flow.
 void MarkDone(cFlowRun& run, int i)
 {
@@ -70,8 +72,14 @@ int FlowExclNumber(const cEdFlow& flow)
     return flow.m_Group >= 1 && flow.m_Group < kFlowExclCount ? flow.m_Group : 0;
 }
 
+std::int64_t FlowLinkWork()
+{
+    return t_LinkWork;
+}
+
 void cCommandRun::Bind(const cEdCommand& command)
 {
+    ++t_LinkWork;
     m_Command = &command;
     m_Parallel = command.m_Parallel ? 1 : 0;
     m_KeyWait = IsKeyWaitMessage(command) ? 1 : 0;
@@ -132,7 +140,10 @@ void cFlowRun::Start()
         entry.emplace(*this);
         if (!entry->Entered()) return;
         work.emplace(m_Commands.size());
-        if (!work->Granted()) return;
+        if (!work->Granted()) {
+            ReportSpentWork(RunStage().m_CurChara, this, "was not started");
+            return;
+        }
     }
     cRunningStage& stage = RunStage();
     m_Running = 1;
@@ -245,6 +256,13 @@ void cFlowRun::Stop(cCharaObj& chara)
     if (!m_Running) return;
     m_Running = 0;
     ClearRun(*this, &chara);
+}
+
+void cFlowRun::Link(int index, const cEdFlow& flow)
+{
+    ++t_LinkWork;
+    m_Index = index;
+    m_Flow = &flow;
 }
 
 void cFlowRun::StopForever(cCharaObj& chara)

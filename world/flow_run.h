@@ -112,6 +112,9 @@ public:
     void Resume() { m_Paused = 0; }
     // Stops the flow for good: it keeps its place and never runs again.
     void StopForever(cCharaObj& chara);
+    // Points the run at its flow, element `index` of its character's list
+    // (its command runs are bound on their own).
+    void Link(int index, const cEdFlow& flow);
 
     std::int32_t m_Index = 0;  // index of the flow in its character's list
     std::int32_t m_Serial = 0; // from the character's flow serial counter
@@ -145,3 +148,8 @@ int StepFlowRuns(cCharaObj& chara, int deathOnly);
 
 // The exclusion number of a flow: 1 to 26, or 0 (none) for any other value.
 int FlowExclNumber(const cEdFlow& flow);
+
+// The links made on this thread so far, each run pointed at its flow
+// (Link) and each command run at its command (Bind): the work of
+// installing and relinking flows, which grows with what is installed.
+std::int64_t FlowLinkWork();

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <string>
 
 #include "core/checked_access.h"
 #include "core/saturate.h"
 #include "data/ed_flow.h"
+#include "world/bound_reports.h"
 #include "world/chara_obj.h"
 #include "world/commands.h"
 #include "world/conditions.h"
@@ -18,6 +21,7 @@
 #include "world/running_stage.h"
 #include "world/sub_steps.h"
 #include "world/trace.h"
+#include "world/world_bounds.h"
 
 namespace {
 
@@ -91,8 +95,7 @@ void BuildRun(cCharaObj& chara, cFlowRun& run, int index, int facing)
     const std::int64_t b = StageSubSteps();
     const double bf = StageSubStepsF();
     run = cFlowRun();
-    run.m_Index = index;
-    run.m_Flow = &flow;
+    run.Link(index, flow);
     run.m_Serial = chara.m_FlowSerial;
     if (chara.m_FlowSerial < INT_MAX) ++chara.m_FlowSerial;
     run.m_Commands.resize(flow.m_Commands.size());
@@ -170,6 +173,17 @@ bool MayFire(const cFlowRun& run, int trigger)
     chara.m_FlowEnded = 0;
 }
 
+// A flow change that would take the character past kMaxCharaFlows.
+void ReportFlowsHeldBack(const cCharaObj& chara, std::size_t heldBack)
+{
+    if (!BoundReportDue(WorldBound::kCharaFlows)) return;
+    const std::string name = FlowName(&chara, nullptr);
+    ReportBound(WorldBound::kCharaFlows,
+                "%s: a flow change would give it more than %zu flows, the most a character "
+                "holds; the %zu beyond were not installed",
+                name.c_str(), kMaxCharaFlows, heldBack);
+}
+
 } // namespace
 
 void FinishFlowRun(cCharaObj& chara, bool outermost)
@@ -181,29 +195,33 @@ void FinishFlowRun(cCharaObj& chara, bool outermost)
 
 int cCharaObj::InstallFlows(const std::vector<cEdFlow>& flows, int facing, int insert, int position)
 {
-    const int n = static_cast<int>(flows.size());
+    int n = static_cast<int>(flows.size());
     int first = 0;
     if (insert == 0) {
         if (&flows != &m_Def.Flows.Items()) m_Def.Flows = flows;
         m_FlowRuns.clear();
         m_FlowRuns.resize(m_Def.Flows.size());
     } else {
+        const std::size_t count = m_Def.Flows.size();
+        const std::size_t room = count < kMaxCharaFlows ? kMaxCharaFlows - count : 0;
+        if (flows.size() > room) ReportFlowsHeldBack(*this, flows.size() - room);
+        n = static_cast<int>(std::min(flows.size(), room));
         // A copy first: the list may be the character's own.
-        const std::vector<cEdFlow> added(flows);
-        const int count = static_cast<int>(m_Def.Flows.size());
-        const bool append = position < 0 || position >= count;
-        first = append ? count : position;
-        // The character's own list (a shared one is copied); its runs are
-        // pointed at it below.
+        const std::vector<cEdFlow> added(flows.begin(), flows.begin() + n);
+        const bool append = position < 0 || static_cast<std::size_t>(position) >= count;
+        first = append ? static_cast<int>(count) : position;
+        // The character's own list (a shared one is copied).
+        const cEdFlow* was = m_Def.Flows.Items().data();
         std::vector<cEdFlow>& own = m_Def.Flows.Edit();
         own.insert(own.begin() + first, added.begin(), added.end());
-        if (append) {
-            for (std::size_t k = 0; k < added.size(); ++k)
-                AppendFlowRun(cFlowRun());
-        } else {
-            m_FlowRuns.insert(m_FlowRuns.begin() + first, added.size(), cFlowRun());
+        m_FlowRuns.insert(m_FlowRuns.begin() + first, added.size(), cFlowRun());
+        // The runs after the new ones point at the flows that moved; those
+        // before them only when the whole list moved (it grew, or was
+        // copied). The new ones are built below.
+        if (own.data() != was)
             RelinkFlows();
-        }
+        else if (!append)
+            RelinkFlows(static_cast<std::size_t>(first + n));
     }
     for (int k = 0; k < n; ++k) {
         cFlowRun& run = m_FlowRuns[static_cast<std::size_t>(first + k)];
@@ -211,12 +229,6 @@ int cCharaObj::InstallFlows(const std::vector<cEdFlow>& flows, int facing, int i
         BuildAnimSchedule(run);
     }
     return n;
-}
-
-void cCharaObj::AppendFlowRun(const cFlowRun& run)
-{
-    m_FlowRuns.push_back(run);
-    RelinkFlows();
 }
 
 void cCharaObj::RemoveFlow(int index)

@@ -4,12 +4,16 @@
 // nested in it, shares kMaxNestedWork (world_bounds.h). The outermost run
 // opens the firing; a run nested in it is granted while the budget lasts,
 // so that data whose runs start several others (breadth the nesting guards
-// do not bound) ends in time, and the runs under way finish.
+// do not bound) ends in time, and the runs under way finish. A refused run
+// says so in the run report, once per stage's play (bound_reports.h).
 
 #include <cstddef>
 #include <cstdint>
 
 #include "world/world_bounds.h"
+
+class cCharaObj;
+class cFlowRun;
 
 class cNestedWork {
 public:
@@ -32,3 +36,7 @@ private:
     static thread_local inline std::int64_t s_Spent = 0;
     bool m_Granted = false;
 };
+
+// The run report's line for a refused run, when it is due: the flow (or
+// only the character, when the run is not a flow's) and what it did not do.
+void ReportSpentWork(const cCharaObj* chara, const cFlowRun* flow, const char* refused);

@@ -3,6 +3,7 @@
 #include "world/play_pictures.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "core/err_log.h"
 #include "core/sjis_text.h"
@@ -12,7 +13,9 @@
 #include "media/bitmap_table.h"
 #include "media/dd_bitmap.h"
 #include "media/dd_blit.h"
+#include "media/dd_device.h"
 #include "media/dd_fill.h"
+#include "media/dd_init.h"
 #include "media/dd_lens.h"
 #include "media/dd_palette.h"
 #include "media/dd_state.h"
@@ -91,6 +94,48 @@ void FillTransparent(DDSURFACEDATA* sd, int x, int y, int w, int h)
         DDFillRect(sd, x, y, w, h, g_DDKeyColor);
     else
         DDBoxFillPal(sd, x, y, w, h, 0);
+}
+
+// The storage that holds a surface's pixels, or none.
+std::weak_ptr<const void> Storage(const DDSURFACEDATA& sd)
+{
+    if (sd.lpDT) return sd.lpDT->lpSurface;
+    if (sd.lpDD) return sd.lpDD->lpDDSurface;
+    return {};
+}
+
+bool SameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// What the sight surfaces were last made for: a display, the storage each
+// was given, the range and the hole's shape. Only their making draws into
+// them: while the display and both storages are the ones they were made
+// with and the sight is the same, they hold the pixels a new making would
+// give. (A reset of the display gives them new storage; the colours they
+// are filled with are the display's, which stay while it is up.)
+struct SightMade {
+    std::weak_ptr<const void> display;
+    std::weak_ptr<const void> overlay;
+    std::weak_ptr<const void> hole;
+    int range = 0;
+    bool round = false;
+};
+SightMade g_SightMade;
+
+std::weak_ptr<const void> Display()
+{
+    if (g_D3DState) return lpDevice;
+    return lpDD;
+}
+
+bool MadeFor(const DDSURFACEDATA& overlay, const DDSURFACEDATA& hole, int range, bool round)
+{
+    const SightMade& m = g_SightMade;
+    return !m.overlay.expired() && !m.display.expired() && SameOwner(m.display, Display()) &&
+           SameOwner(m.overlay, Storage(overlay)) && SameOwner(m.hole, Storage(hole)) &&
+           m.range == range && (range == 0 || m.round == round);
 }
 
 // The sight overlay's creation failed: the game cannot go on.
@@ -197,12 +242,16 @@ void ReleaseMessageSurfaces()
 void CreateSightSurfaces(DDSURFACEDATA* overlay, DDSURFACEDATA* hole)
 {
     if (!overlay || !hole) return;
+    const cRunningStage& stage = RunStage();
+    const cPlayerObj* player = stage.Player.empty() ? nullptr : &stage.Player.front();
+    const int r = player && player->m_SightRange > 0 ? player->m_SightRange : 0;
+    const int shape = player ? player->m_Def.nSightShape : 0;
+    const bool round = shape == 1 || shape == 2;
+    if (player && MadeFor(*overlay, *hole, r, round)) return;
+    g_SightMade = SightMade();
     DDReleaseSurface(overlay);
     DDReleaseSurface(hole);
-    const cRunningStage& stage = RunStage();
-    if (stage.Player.empty()) return;
-    const cPlayerObj& player = stage.Player.front();
-    const int r = player.m_SightRange > 0 ? player.m_SightRange : 0;
+    if (!player) return;
     const int width = 1280 + 2 * r;
     const int height = 960 + 2 * r;
     if (!DDCreateSurface(overlay, width, height, 1, 1, 0, 0, 0)) {
@@ -210,18 +259,17 @@ void CreateSightSurfaces(DDSURFACEDATA* overlay, DDSURFACEDATA* hole)
         return;
     }
     DDBoxFillPal(overlay, 0, 0, width, height, 16);
-    if (r == 0) return;
-    const int shape = player.m_Def.nSightShape;
-    if (shape == 1 || shape == 2) {
+    if (r > 0 && round) {
         if (!DDCreateSurface(hole, 2 * r, 2 * r, 1, 1, 0, 0, 0)) {
             SightOutOfMemory();
             return;
         }
         FillTransparent(hole, 0, 0, 2 * r, 2 * r);
         DDBltCircle(overlay, width / 2, height / 2, r, r, r, 1, hole, r, r, 0);
-    } else {
+    } else if (r > 0) {
         FillTransparent(overlay, width / 2 - r, height / 2 - r, 2 * r, 2 * r);
     }
+    g_SightMade = {Display(), Storage(*overlay), Storage(*hole), r, round};
 }
 
 void ReleasePlayPictures()

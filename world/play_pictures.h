@@ -58,7 +58,9 @@ void ResetPictures();
 void ReleaseMessageSurfaces();
 // (Re)builds the sight overlay of the player's sight on two surfaces: an
 // overlay of palette 16 with a round or square hole of the sight range
-// around its centre; solid when the range is 0.
+// around its centre; solid when the range is 0. Surfaces already made for
+// the same sight on the same display are kept as they are: a status
+// command may set the sight on every sub-step.
 void CreateSightSurfaces(DDSURFACEDATA* overlay, DDSURFACEDATA* hole);
 // Releases every picture of the play (the play scene ends).
 void ReleasePlayPictures();

@@ -9,10 +9,12 @@
 #include "media/dd_composite.h"
 #include "media/dd_fill.h"
 #include "media/dd_state.h"
+#include "world/play_pictures.h"
 
 namespace {
 
 constexpr int kSightMask = 65;
+constexpr int kSightHole = 66;
 // The box display's shades: its colour, then three lighter ones, a step
 // every 8 frames.
 constexpr int kBlinkCycle = 32;
@@ -49,6 +51,8 @@ void cPlayerObj::DrawSightMask(DDSURFACEDATA* dest)
 {
     if (!dest || m_Def.nSightShape == 0) return;
     DDSURFACEDATA* mask = &g_BitmapSD[kSightMask];
+    // A reset of the display left it empty.
+    if (mask->lpDT && mask->lpDT->redraw) CreateSightSurfaces(mask, &g_BitmapSD[kSightHole]);
     const int w = mask->width;
     const int h = mask->height;
     if (!mask->pixels() || w < 640 || h < 480) return; // no overlay was made

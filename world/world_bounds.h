@@ -54,6 +54,16 @@ inline constexpr std::size_t kMaxShots = 1 << 16;
 inline constexpr std::size_t kMaxCharas = 1 << 14;
 inline constexpr std::size_t kMaxItems = 1 << 14;
 
+// The flows a character holds: a flow change ("追加", "変更") that would
+// give it more installs none beyond (a definition's own flows are all
+// kept). A character's own flows are a few dozen, and each taking of an
+// item whose list changes flows adds that item's few flows: a stage made
+// to be played gives its hero a few hundred in a long play. One whose
+// added flows summon more such items (each taking adds flows that summon
+// more) grows the list by hundreds a frame; here it stops, and a frame
+// steps at most this many flows of a character.
+inline constexpr std::size_t kMaxCharaFlows = 1 << 12;
+
 // The pictures on the screen at once: past it the oldest goes, under as
 // many newer ones. Pictures kept until the progress key or the stage's end
 // pile up when every character shows one each frame (sixteen thousand a

@@ -91,17 +91,22 @@ inline constexpr int kSlotDown = 4;
 inline constexpr int kSlotButton1 = 11;
 inline constexpr int kSlotButton2 = 12;
 
-// Every run of a character points at its own flow and commands.
+// Every run of a character points at its own flow and commands, with what
+// its command runs note of them: the links a whole relink makes.
 inline void ExpectLinked(const cCharaObj& chara)
 {
     ASSERT_EQ(chara.m_FlowRuns.size(), chara.m_Def.Flows.size());
     for (std::size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
         const cFlowRun& run = chara.m_FlowRuns[i];
+        const cEdFlow& flow = chara.m_Def.Flows[i];
         EXPECT_EQ(run.m_Index, static_cast<int>(i));
-        EXPECT_EQ(run.m_Flow, &chara.m_Def.Flows[i]);
-        ASSERT_EQ(run.m_Commands.size(), chara.m_Def.Flows[i].m_Commands.size());
-        for (std::size_t j = 0; j < run.m_Commands.size(); ++j)
-            EXPECT_EQ(run.m_Commands[j].m_Command, &chara.m_Def.Flows[i].m_Commands[j]);
+        EXPECT_EQ(run.m_Flow, &flow);
+        ASSERT_EQ(run.m_Commands.size(), flow.m_Commands.size());
+        for (std::size_t j = 0; j < run.m_Commands.size(); ++j) {
+            const cCommandRun& command = run.m_Commands[j];
+            EXPECT_EQ(command.m_Command, &flow.m_Commands[j]) << i << " " << j;
+            EXPECT_EQ(command.m_Parallel, flow.m_Commands[j].m_Parallel ? 1 : 0);
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "world/flow_fixture.h"
@@ -84,6 +86,118 @@ TEST_F(FlowInstall, InsertionKeepsTheRunsBesideTheirFlows)
     // A character's own list inserted into itself doubles it.
     chara.InstallFlows(chara.m_Def.Flows, 0, 1, -1);
     EXPECT_EQ(chara.m_Def.Flows.size(), 6u);
+    ExpectLinked(chara);
+}
+
+// A character's flows as a test expects them: the ID of each flow and the
+// serial of its run, in list order.
+using FlowOrder = std::vector<std::pair<int, int>>;
+
+FlowOrder OrderOf(const cCharaObj& chara)
+{
+    FlowOrder order;
+    for (std::size_t i = 0; i < chara.m_FlowRuns.size(); ++i)
+        order.emplace_back(chara.m_Def.Flows[i].m_FlowId, chara.m_FlowRuns[i].m_Serial);
+    return order;
+}
+
+// A flow of an ID with commands whose runs note their parallel flags.
+cEdFlow FlowWithCommands(int id)
+{
+    return Flow(1, {Command(kWait, 1), Command(kWait, 0, {}, 1), Command(kWait, 2)}, 0, id);
+}
+
+// Installs flows of these IDs before a position (-1: at the end), and
+// notes them in the order expected: each run takes the next serial.
+void Insert(cCharaObj& chara, FlowOrder& order, const std::vector<int>& ids, int position)
+{
+    std::vector<cEdFlow> flows;
+    FlowOrder added;
+    for (int id : ids) {
+        flows.push_back(FlowWithCommands(id));
+        added.emplace_back(id, chara.m_FlowSerial + static_cast<int>(added.size()));
+    }
+    const bool append = position < 0 || position >= static_cast<int>(order.size());
+    order.insert(append ? order.end() : order.begin() + position, added.begin(), added.end());
+    chara.InstallFlows(flows, 0, 1, position);
+}
+
+// Insertions (at the end, as the list grows past its room, at the front,
+// in the middle, in place of removed flows, of its own list) and removals,
+// made on a character whose list its definition shares (the first change
+// copies it) and on a copy of that character: after each, every run points
+// at its own flow and commands as a whole relink would point it, the flows
+// keep their order, and each run that was there keeps its state.
+TEST_F(FlowInstall, EveryChangeLinksTheRunsAsAWholeRelinkWould)
+{
+    g_Stage.PlacedCharas.back().Flows = {FlowWithCommands(1), FlowWithCommands(2)};
+    Start();
+    cNpcObj& chara = Walker();
+    ASSERT_EQ(&chara.m_Def.Flows.Items(), &g_Stage.PlacedCharas.back().Flows.Items())
+        << "the list is shared";
+    cNpcObj copy(chara);
+    struct Step {
+        const char* name;
+        void (*apply)(cCharaObj&, FlowOrder&);
+    };
+    const Step steps[] = {
+        {"append one", [](cCharaObj& c, FlowOrder& o) { Insert(c, o, {3}, -1); }},
+        {"append past the room",
+         [](cCharaObj& c, FlowOrder& o) {
+             Insert(c, o, {4, 5, 6, 7}, -1);
+         }},
+        {"insert at the front", [](cCharaObj& c, FlowOrder& o) { Insert(c, o, {9}, 0); }},
+        {"insert in the middle",
+         [](cCharaObj& c, FlowOrder& o) {
+             Insert(c, o, {10, 11}, 3);
+         }},
+        {"change the flows of an ID",
+         [](cCharaObj& c, FlowOrder& o) {
+             std::erase_if(o, [](const auto& flow) { return flow.first == 4; });
+             Insert(c, o, {12}, c.RemoveFlowsById(4));
+         }},
+        {"remove one",
+         [](cCharaObj& c, FlowOrder& o) {
+             c.RemoveFlow(2);
+             o.erase(o.begin() + 2);
+         }},
+        {"append its own list",
+         [](cCharaObj& c, FlowOrder& o) {
+             const FlowOrder own = o;
+             for (std::size_t k = 0; k < own.size(); ++k)
+                 o.emplace_back(own[k].first, c.m_FlowSerial + static_cast<int>(k));
+             c.InstallFlows(c.m_Def.Flows, 0, 1, -1);
+         }},
+    };
+    for (cCharaObj* c : {static_cast<cCharaObj*>(&chara), static_cast<cCharaObj*>(&copy)}) {
+        SCOPED_TRACE(c == &chara ? "the character" : "its copy");
+        FlowOrder order = OrderOf(*c);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.apply(*c, order);
+            ExpectLinked(*c);
+            EXPECT_EQ(OrderOf(*c), order);
+        }
+    }
+    EXPECT_EQ(g_Stage.PlacedCharas.back().Flows.size(), 2u) << "the definition keeps its own";
+}
+
+// An addition costs what it adds: flows appended one change after another
+// to a long list link each new run and command once, and the runs already
+// there only when the list moves as it grows (each run a few times in all).
+TEST_F(FlowInstall, AnAdditionCostsWhatItAdds)
+{
+    cNpcObj& chara = Walker();
+    chara.InstallFlows(std::vector<cEdFlow>(10, FlowWithCommands(1)), 0, 0, -1);
+    constexpr int kChanges = 1000;
+    const std::vector<cEdFlow> added = {FlowWithCommands(2), FlowWithCommands(3)};
+    const std::int64_t before = FlowLinkWork();
+    for (int k = 0; k < kChanges; ++k)
+        chara.InstallFlows(added, 0, 1, -1);
+    // A link for each new run and each of its three commands.
+    const std::int64_t links = kChanges * 2 * (1 + 3);
+    EXPECT_LE(FlowLinkWork() - before,
+              links + 2 * static_cast<std::int64_t>(chara.m_FlowRuns.size()));
     ExpectLinked(chara);
 }
 

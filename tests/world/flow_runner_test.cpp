@@ -2,6 +2,7 @@
 // pause and resume, the flows before the stage starts, the flow operations,
 // the exclusion numbers, the movement timing and the context of nested walks.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/scoped_report.h"
 #include "support/stack_thread.h"
 #include "world/command_object.h"
 #include "world/flow_context.h"
@@ -58,7 +60,9 @@ protected:
     {
         std::erase_if(g_Stage.PlacedCharas, [](const cEdChara& c) { return c.nOperator == 1; });
         m_Play = std::make_unique<cGamePlay>();
-        AddChara(20, 10).Flows = std::move(flows);
+        cEdChara& def = AddChara(20, 10);
+        def.strName = "Walker";
+        def.Flows = std::move(flows);
         Start();
         cNpcObj& chara = Chara(0);
         Play().m_CurChara = &chara;
@@ -314,6 +318,37 @@ TEST_F(FlowRunner, FlowsThatStartSeveralOthersStopAtTheWorkOfOneFiring)
             EXPECT_EQ(Play().m_StageVars[1], atSetUp + byOneOperation);
         }
     }
+}
+
+// Nine flows that each start all the others make the edge: the set-up's
+// firing runs them whole (e x 8! runs of 11 commands and flows each), one
+// flow operation in play that starts all nine would take nine times as
+// much and stops at the budget. The run report says so once in a stage's
+// play, naming the flow refused first; the next set-up may say so again.
+TEST_F(FlowRunner, NineFlowsThatEachStartAllOthersRunWholeAtSetUpAndOneOperationSaysWhereItStops)
+{
+    const test::ScopedReport report;
+    const auto [atSetUp, byOneOperation] = RunsAtSetUpAndByOneOperation(EachStartingAllOthers(9));
+    EXPECT_EQ(atSetUp, 109601);
+    EXPECT_GE(byOneOperation, 9);
+    EXPECT_LE(byOneOperation, kMaxNestedWork / (2 + 9) + 1);
+    const std::vector<std::string> lines = report.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0],
+                testing::AllOf(testing::StartsWith("flow "),
+                               testing::HasSubstr(" of character \"Walker\" was not started: "),
+                               testing::HasSubstr(std::to_string(kMaxNestedWork))));
+    // Another operation in the same play, cut again, adds no line.
+    const cEdCommand startAll = Command(kFlowOperation, 0, {0, 1, 0}, 1);
+    cCommandRun run;
+    run.m_Command = &startAll;
+    Play().m_StageVars[0] = 0;
+    ExecFlowOperation(Chara(0), run);
+    EXPECT_LE(Play().m_StageVars[0], kMaxNestedWork / (2 + 9) + 1);
+    EXPECT_EQ(report.Lines().size(), 1u);
+    // A new set-up whose own firing is cut says so again.
+    RunsAtSetUpAndByOneOperation(EachStartingAllOthers(12));
+    EXPECT_EQ(report.Lines().size(), 2u);
 }
 
 TEST_F(FlowRunner, FlowOperationsChangeTheChosenFlows)

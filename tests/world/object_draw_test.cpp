@@ -12,6 +12,7 @@
 #include "data/ed_database.h"
 #include "data/ed_system.h"
 #include "media/dd_blit.h"
+#include "media/dd_present.h"
 #include "world/graphic_ref.h"
 #include "world/item_obj.h"
 #include "world/npc_obj.h"
@@ -603,6 +604,22 @@ TEST_P(SightMask, TheWindowStaysInsideTheOverlay)
     player.DrawSightMask(&dest_);
     player.DrawSightMask(nullptr);
     EXPECT_EQ(At(0, 0), 5);
+}
+
+// A reset of the display gives the textures new, empty storage: the next
+// drawing makes the overlay again instead of showing nothing.
+TEST_P(SightMask, AResetDisplayStillLimitsTheSight)
+{
+    cPlayerObj& player = Player(32, 1, 1);
+    if (g_D3DState) {
+        ASSERT_EQ(DDRestoreSurface(), 1);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        Clear(5);
+        player.DrawSightMask(&dest_);
+        EXPECT_EQ(At(0, 0), 16) << frame;
+        EXPECT_EQ(At(116, 216), 5) << frame;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, SightMask, testing::ValuesIn(kDrawModes), ModeName);

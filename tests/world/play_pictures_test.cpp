@@ -4,6 +4,10 @@
 // copies, bad files), the sight overlay with its hole, and the release of
 // picture and message surfaces; in both back ends.
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "media/bmp_writer.h"
 #include "media/graphics_fixture.h"
 
@@ -13,9 +17,13 @@
 #include "data/ed_stage.h"
 #include "data/ed_system.h"
 #include "media/dd_bitmap.h"
+#include "media/dd_present.h"
+#include "media/dd_state.h"
 #include "support/temp_dir.h"
 #include "world/play_pictures.h"
+#include "world/player_obj.h"
 #include "world/running_stage.h"
+#include "world/status_ops.h"
 #include "world/world_services.h"
 
 using namespace gfxtest;
@@ -386,6 +394,87 @@ TEST_F(Sight, FullColourHolesAreCutWithTheTransparentColour)
             EXPECT_EQ(read.at(overlay_, cx - 14, cy + 14), shape == 1 ? 16 : 0);
             EXPECT_EQ(read.at(overlay_, cx - 17, cy), 16);
         }
+    }
+}
+
+// The bytes of a surface's pixels; none for a surface not made.
+std::vector<std::uint8_t> Bytes(const DDSURFACEDATA& sd)
+{
+    if (!sd.pixels()) return {};
+    const DDPixels& p = *sd.pixels();
+    return {p.data(), p.data() + static_cast<std::size_t>(p.height) * p.pitch};
+}
+
+// The storage of a surface's pixels; held, it is not made again in place.
+std::shared_ptr<const void> Storage(const DDSURFACEDATA& sd)
+{
+    if (sd.lpDT) return sd.lpDT->lpSurface;
+    if (sd.lpDD) return sd.lpDD->lpDDSurface;
+    return nullptr;
+}
+
+// A status command that sets the hero's sight to a number of blocks.
+cEdCommand SightTo(int blocks)
+{
+    cEdCommand command;
+    command.m_Params.assign(18, 0);
+    command.m_Params[4] = 8; // sight
+    command.m_Params[7] = blocks;
+    return command;
+}
+
+// The status command that sets the hero's sight, run by its flow every
+// sub-step, makes the overlay and its hole for a sight once and keeps them
+// while the sight stays: the sub-steps of a frame make no surface (the
+// texture back end counts the textures it makes; the others keep their
+// storage). Kept, and drawn from, they hold the pixels that surfaces made
+// anew hold. Another range or shape, or a reset of the display, makes them
+// anew.
+TEST_F(Sight, TheSurfacesOfASightAreMadeOnceAndKept)
+{
+    for (const Mode& mode : kDrawModes) {
+        SCOPED_TRACE(mode.name);
+        SetUpDisplay(mode);
+        DDSURFACEDATA screen;
+        ASSERT_TRUE(DDCreateSurface(&screen, 640, 480, 0, 1, 0, 0, 0));
+        const auto made = [] { return g_D3DState ? g_D3DState->serialCounter : 0; };
+        for (const int shape : {1, 3}) {
+            SCOPED_TRACE(shape);
+            cPlayerObj& player = MakePlayer(0, shape);
+            ExecStatusOperation(player, SightTo(3));
+            ASSERT_EQ(overlay_.width, 1280 + 2 * 48);
+            const int first = made();
+            const std::shared_ptr<const void> overlay = Storage(overlay_);
+            const std::shared_ptr<const void> hole = Storage(hole_);
+            for (int subStep = 0; subStep < 12; ++subStep) {
+                ExecStatusOperation(player, SightTo(3));
+                player.DrawSightMask(&screen);
+            }
+            EXPECT_EQ(made(), first);
+            EXPECT_EQ(Storage(overlay_), overlay);
+            EXPECT_EQ(Storage(hole_), hole);
+            const std::vector<std::uint8_t> keptOverlay = Bytes(overlay_);
+            const std::vector<std::uint8_t> keptHole = Bytes(hole_);
+            DDReleaseSurface(&overlay_);
+            DDReleaseSurface(&hole_);
+            ExecStatusOperation(player, SightTo(3));
+            EXPECT_EQ(Bytes(overlay_), keptOverlay) << "the kept overlay is a new one's";
+            EXPECT_EQ(Bytes(hole_), keptHole);
+        }
+        cPlayerObj& player = stage_.Player.front();
+        ExecStatusOperation(player, SightTo(4));
+        EXPECT_EQ(overlay_.width, 1280 + 2 * 64) << "another range";
+        EXPECT_EQ(hole_.pixels(), nullptr);
+        player.m_Def.nSightShape = 1;
+        ExecStatusOperation(player, SightTo(4));
+        EXPECT_NE(hole_.pixels(), nullptr) << "another shape";
+        if (g_D3DState) {
+            ASSERT_EQ(DDRestoreSurface(), 1);
+            const int before = made();
+            ExecStatusOperation(player, SightTo(4));
+            EXPECT_GT(made(), before) << "a reset display's surfaces are made again";
+        }
+        DDReleaseSurface(&screen);
     }
 }
 

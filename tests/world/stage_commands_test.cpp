@@ -5,18 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "data/ed_world_map.h"
 #include "scenes/scene_mgr.h"
+#include "support/scoped_report.h"
 #include "world/command_lists.h"
 #include "world/command_object.h"
 #include "world/flow_context.h"
 #include "world/flow_fixture.h"
+#include "world/world_bounds.h"
 
 namespace {
 
 using test::Command;
+using test::ExpectLinked;
 using test::Flow;
 
 constexpr int kListNothing = 0;
@@ -130,6 +134,47 @@ TEST_F(StageCommands, FlowChangeWaitsWhileThePlayersFlowsAreWalked)
         ExecFlowChange(player, list[0], 1);
     }
     EXPECT_EQ(player.m_Def.Flows.size(), 4u);
+}
+
+// Flow changes add flows up to kMaxCharaFlows and none beyond, whether
+// they add them (the part that fits goes in) or change them in place; the
+// flows there stay linked. The run report says so once in a stage's play,
+// naming the character; the next set-up may say so again.
+TEST_F(StageCommands, FlowChangesStopAtTheMostFlowsACharacterHolds)
+{
+    Hero().strName = "Hero";
+    Start();
+    const test::ScopedReport report;
+    cPlayerObj& player = Player();
+    const auto fill = [this](std::size_t count) {
+        Player().InstallFlows(std::vector<cEdFlow>(count, Flow(1, {Command(1, 1)}, 0, 1)), 0, 0,
+                              -1);
+    };
+    fill(kMaxCharaFlows - 2);
+    ExecFlowChange(player,
+                   FlowChange(0, 0, {Flow(1, {}, 0, 7), Flow(1, {}, 0, 8), Flow(1, {}, 0, 9)}), 0);
+    ASSERT_EQ(player.m_Def.Flows.size(), kMaxCharaFlows);
+    EXPECT_EQ(player.m_Def.Flows[kMaxCharaFlows - 1].m_FlowId, 8) << "the flows that fit";
+    ExpectLinked(player);
+    ASSERT_EQ(report.Lines().size(), 1u);
+    EXPECT_EQ(report.Lines()[0],
+              "character \"Hero\": a flow change would give it more than " +
+                  std::to_string(kMaxCharaFlows) +
+                  " flows, the most a character holds; the 1 beyond were not installed");
+    // Full: an addition adds nothing; a change in place of two flows puts
+    // back as many as it removed; no more lines.
+    ExecFlowChange(player, FlowChange(0, 0, {Flow(1, {}, 0, 9)}), 0);
+    ExecFlowChange(player, FlowChange(1, 8, {Flow(1, {}, 0, 5), Flow(1, {}, 0, 6)}), 0);
+    ASSERT_EQ(player.m_Def.Flows.size(), kMaxCharaFlows);
+    EXPECT_EQ(player.m_Def.Flows[kMaxCharaFlows - 2].m_FlowId, 7);
+    EXPECT_EQ(player.m_Def.Flows[kMaxCharaFlows - 1].m_FlowId, 5);
+    ExpectLinked(player);
+    EXPECT_EQ(report.Lines().size(), 1u);
+    Start();
+    fill(kMaxCharaFlows);
+    ExecFlowChange(Player(), FlowChange(0, 0, {Flow(1, {}, 0, 9)}), 0);
+    EXPECT_EQ(Player().m_Def.Flows.size(), kMaxCharaFlows);
+    EXPECT_EQ(report.Lines().size(), 2u);
 }
 
 TEST_F(StageCommands, ItemTakenByThePlayersOwnFlowChangesItsFlowsAfterThem)
