@@ -5,9 +5,9 @@
 # from Xvfb, kept from resetting when its last client leaves (a reset drops
 # a test that connects at that moment); the rest run with SDL's dummy drivers.
 # With --tsan the same tests are built with ThreadSanitizer instead, in
-# build/tsan, which takes several times as long (not part of CI); races
-# inside system libraries built without it are kept out by
-# tests/tsan-suppressions.txt.
+# build/tsan, which takes several times as long (not part of CI); what the
+# OpenMP pool of a system library built without it does with its own
+# memory is kept out by tests/tsan-suppressions.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
