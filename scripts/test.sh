@@ -14,9 +14,13 @@ bash scripts/install-deps.sh
 
 build=build/test
 sanitizers=(-DRT_SANITIZE=ON -DRT_FUZZ=ON)
+timeout=600
 if [[ "${1:-}" == --tsan ]]; then
   shift
   build=build/tsan
+  # The display tests run one after another in one shard, which under
+  # ThreadSanitizer on a busy machine takes up to a quarter of an hour.
+  timeout=1800
   tsan="-fsanitize=thread -O1 -fno-omit-frame-pointer"
   sanitizers=(-DRT_SANITIZE=OFF -DRT_FUZZ=OFF "-DCMAKE_CXX_FLAGS=$tsan" "-DCMAKE_C_FLAGS=$tsan"
               -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread)
@@ -28,4 +32,4 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-  ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+  ctest --test-dir "$build" --output-on-failure --timeout "$timeout" -j "$(nproc)" "$@"
