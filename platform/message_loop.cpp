@@ -256,9 +256,12 @@ bool destroyWindow(WindowId wnd)
     }
     (*proc)(wnd, WM_DESTROY, 0, 0);
     {
+        // Its posts go with it, under the lock that posts take: none waits
+        // in the queue for a later reader, and none comes after.
         auto& reg = detail::registry();
         std::lock_guard lock(reg.mutex);
         reg.windows.erase(wnd);
+        self->dropPostedFor(wnd);
     }
     self->cancelSendsFor(wnd);
     return true;
@@ -271,9 +274,13 @@ bool isWindow(WindowId wnd)
 
 bool postMessage(WindowId wnd, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    std::shared_ptr<detail::ThreadQueue> owner;
-    if (wnd == 0 || !detail::findProc(wnd, &owner)) return false;
-    return owner->post(Message{wnd, msg, wParam, lParam});
+    if (wnd == 0) return false;
+    // Posted under the registry's lock, so that a destroy of the window
+    // either comes after and drops it, or came before and refuses it.
+    auto& reg = detail::registry();
+    std::lock_guard lock(reg.mutex);
+    auto it = reg.windows.find(wnd);
+    return it != reg.windows.end() && it->second.owner->post(Message{wnd, msg, wParam, lParam});
 }
 
 std::intptr_t sendMessage(WindowId wnd, std::uint32_t msg, std::uintptr_t wParam,

@@ -84,8 +84,9 @@ std::intptr_t dispatchMessage(const Message& message);
 WindowId createWindow(WndProc proc);
 
 // On the owner thread: sends WM_DESTROY, then the id stops being a window;
-// sends waiting for it are released, not delivered. False for an unknown
-// id or from another thread.
+// sends waiting for it are released, not delivered, and what was posted to
+// it leaves the queue unread. False for an unknown id or from another
+// thread.
 bool destroyWindow(WindowId wnd);
 
 bool isWindow(WindowId wnd);

@@ -119,6 +119,12 @@ void ThreadQueue::cancelSendsFor(WindowId wnd)
     cancelAll(waiting);
 }
 
+void ThreadQueue::dropPostedFor(WindowId wnd)
+{
+    std::lock_guard lock(mutex_);
+    std::erase_if(posted_, [wnd](const Message& message) { return message.wnd == wnd; });
+}
+
 void ThreadQueue::signal()
 {
     {

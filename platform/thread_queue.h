@@ -31,6 +31,8 @@ struct SendRecord {
     std::shared_ptr<ThreadQueue> sender;
 };
 
+// A queue's lock may be taken while the registry's is held (a post to a
+// window), never the other way round.
 class ThreadQueue {
 public:
     explicit ThreadQueue(ThreadId id) : id_(id) {}
@@ -48,6 +50,8 @@ public:
     void close();
     // Cancels the waiting sends for one window.
     void cancelSendsFor(WindowId wnd);
+    // Drops the posted messages for one window.
+    void dropPostedFor(WindowId wnd);
     // Wakes the thread's waits (a finished send, a main-thread wake).
     void signal();
     void wakeForServices();

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -259,33 +261,63 @@ TEST(Environment, DiskFreeIsAPlausibleFigureAndZeroWhenUnknown)
     EXPECT_EQ(GetDiskFreeBytes("no\\such\\folder"), 0u);
 }
 
+// The bytes of the address space that the process has mapped, as the
+// kernel counts them against its limit: a sanitizer's shadow among them.
+std::uint64_t MappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+// The free figure is the total less what is mapped while it is asked.
+void ExpectTheRestIsFree(const MemoryStatus& memory, std::uint64_t mappedBefore,
+                         std::uint64_t mappedAfter)
+{
+    constexpr std::uint64_t kSlack = std::uint64_t{64} << 20; // what the asking maps
+    const std::uint64_t least = std::min(mappedBefore, mappedAfter);
+    const std::uint64_t most = std::max(mappedBefore, mappedAfter);
+    ASSERT_GT(memory.totalVirtual, most + kSlack);
+    EXPECT_GE(memory.availVirtual, memory.totalVirtual - most - kSlack);
+    EXPECT_LE(memory.availVirtual, memory.totalVirtual - least + kSlack);
+    EXPECT_LT(memory.availVirtual, memory.totalVirtual);
+}
+
 TEST(Environment, TheVirtualFiguresAreTheAddressSpaceAndWhatIsNotMappedYet)
 {
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
     if (saved.rlim_cur == RLIM_INFINITY) {
         // At least the 4 GiB of a 32-bit program, and a power of two.
+        const std::uint64_t before = MappedBytes();
         MemoryStatus memory;
         GetMemoryStatus(memory);
+        const std::uint64_t after = MappedBytes();
         EXPECT_GT(memory.totalVirtual, std::uint64_t{1} << 32);
         EXPECT_TRUE(std::has_single_bit(memory.totalVirtual)) << memory.totalVirtual;
-        EXPECT_GT(memory.availVirtual, 0u);
-        EXPECT_LT(memory.availVirtual, memory.totalVirtual);
+        ExpectTheRestIsFree(memory, before, after);
     }
     // A limit of the program's address space is its total: 64 TiB and a
-    // page, far above what even a sanitized test maps.
-    constexpr std::uint64_t kLimit = (std::uint64_t{64} << 40) + 4096;
-    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < kLimit)
+    // page above what the program has mapped, which in a sanitized build
+    // may be far more than the whole of a player's (ThreadSanitizer's
+    // shadow alone is about 124 TiB).
+    const std::uint64_t before = MappedBytes();
+    ASSERT_GT(before, 0u);
+    const std::uint64_t limit = std::bit_ceil(before) + (std::uint64_t{64} << 40) + 4096;
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limit)
         GTEST_SKIP() << "the hard limit is below the given one";
     rlimit given = saved;
-    given.rlim_cur = kLimit;
+    given.rlim_cur = limit;
     ASSERT_EQ(setrlimit(RLIMIT_AS, &given), 0);
     MemoryStatus memory;
     GetMemoryStatus(memory);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
-    EXPECT_EQ(memory.totalVirtual, kLimit);
-    EXPECT_GT(memory.availVirtual, 0u);
-    EXPECT_LT(memory.availVirtual, kLimit);
+    const std::uint64_t after = MappedBytes();
+    EXPECT_EQ(memory.totalVirtual, limit);
+    ExpectTheRestIsFree(memory, before, after);
 }
 
 TEST(Environment, TheDisplayDriverVersionCannotBeRead)

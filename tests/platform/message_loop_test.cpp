@@ -190,6 +190,50 @@ TEST(WindowMessages, DestroyingAWindowReleasesTheSendsWaitingForIt)
     EXPECT_EQ(std::count(rec.messages.begin(), rec.messages.end(), WM_USER), 0);
 }
 
+// What was posted to a destroyed window reaches no later reader of the
+// queue; the thread's own messages and other windows' stay, in order.
+TEST(WindowMessages, DestroyingAWindowTakesItsPostsFromTheQueue)
+{
+    drain();
+    Recorder gone, kept;
+    const auto first = plat::createWindow(gone.proc());
+    const auto second = plat::createWindow(kept.proc());
+    ASSERT_TRUE(plat::postMessage(first, WM_ACTIVATEAPP, 1, 0));
+    ASSERT_TRUE(plat::postThreadMessage(plat::currentThreadId(), WM_USER, 0, 0));
+    ASSERT_TRUE(plat::postMessage(second, WM_USER + 1, 0, 0));
+    ASSERT_TRUE(plat::postMessage(first, WM_PAINT, 0, 0));
+    EXPECT_TRUE(plat::destroyWindow(first));
+    const auto seen = drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].wnd, 0u);
+    EXPECT_EQ(seen[0].msg, WM_USER);
+    EXPECT_EQ(seen[1].wnd, second);
+    EXPECT_EQ(seen[1].msg, WM_USER + 1);
+    plat::destroyWindow(second);
+}
+
+// Posts from another thread that race the destroy: each one is either
+// taken with the window or refused, never left behind it.
+TEST(WindowMessages, PostsRacingADestroyAreNeverLeftBehindIt)
+{
+    drain();
+    Recorder rec;
+    const auto wnd = plat::createWindow(rec.proc());
+    std::atomic<int> accepted{0};
+    std::thread poster([&] {
+        while (plat::postMessage(wnd, WM_PAINT, 0, 0))
+            ++accepted;
+    });
+    while (accepted < 100)
+        std::this_thread::yield();
+    EXPECT_TRUE(plat::destroyWindow(wnd));
+    poster.join();
+    const auto seen = drain();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [wnd](const plat::Message& m) { return m.wnd == wnd; }),
+              0);
+}
+
 TEST(ThreadMessages, PostsToUnknownOrEndedThreadsFail)
 {
     EXPECT_FALSE(plat::postThreadMessage(0, WM_USER, 0, 0));

@@ -431,6 +431,7 @@ TEST_F(DrawnDialogs, OverTheGameWindowADialogHasItsTitleBarAndCloseBoxAndTheBrow
             open.patterns = {"*.dat"};
             EXPECT_EQ(plat::runFileDialog(open), std::nullopt);
         }));
+    plat::destroyWindow(plat::gameWindow());
     plat::closeGameWindow();
     for (const Seen* seen : {&name, &files}) {
         ASSERT_TRUE(seen->found);

@@ -1,15 +1,16 @@
 #pragma once
 // The bytes the program's heap holds at this moment: a test compares it
 // before and after making objects to see what they cost. Counted by the
-// address sanitizer's allocator in the sanitized build, by the C library's
-// allocator otherwise.
+// sanitizer's allocator in a build with AddressSanitizer or
+// ThreadSanitizer (which take the heap from the C library's), by the C
+// library's allocator otherwise.
 
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define RT_HEAP_OF_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define RT_HEAP_OF_SANITIZER 1
 #endif
 #endif
