@@ -87,7 +87,7 @@ int messageVk(int vk)
 int keyVk(const SDL_KeyboardEvent& key)
 {
     const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
-    return vkFromScancode(key.keysym.scancode, numLock, keyLayout());
+    return vkFromScancode(key.keysym.scancode, numLock);
 }
 
 int buttonVk(Uint8 button)
