@@ -468,11 +468,6 @@ int desktopBpp()
     return SDL_BITSPERPIXEL(mode.format) <= 8 ? 8 : 16;
 }
 
-bool appActive()
-{
-    return g_Active;
-}
-
 void setAppActive(bool active)
 {
     activate(active);

@@ -278,7 +278,6 @@ TEST_F(Pump, ClosingTheWindowAsksItToCloseAndLosingTheFocusReleasesEveryKey)
     plat::setAppActive(false);
     ASSERT_TRUE(pumpUntil([&] { return messages(WM_ACTIVATEAPP).size() == 2; }));
     EXPECT_EQ(messages(WM_ACTIVATEAPP), (std::vector<std::uint32_t>{1, 0}));
-    EXPECT_FALSE(plat::appActive());
     EXPECT_FALSE(plat::keyDown('Z'));
 }
 
