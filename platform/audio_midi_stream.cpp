@@ -125,12 +125,6 @@ void MidiStream::stop()
     dropNoticesLocked();
 }
 
-bool MidiStream::isRunning() const
-{
-    std::lock_guard lock(mutex_);
-    return running_;
-}
-
 bool MidiStream::waitNotice(MidiStreamNotice& notice)
 {
     std::unique_lock lock(noticeMutex_);

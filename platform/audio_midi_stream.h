@@ -70,7 +70,6 @@ public:
     // Silences, drops every queued buffer and pending notice, and goes back to
     // tick 0 at the default tempo, paused.
     void stop();
-    bool isRunning() const;
 
     // Waits for the next notice; false once the stream is closed. The waiting
     // thread calls noticeHandled() after each notice it took.

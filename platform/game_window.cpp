@@ -107,7 +107,7 @@ int messageVk(int vk)
 int keyVk(const SDL_KeyboardEvent& key)
 {
     const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
-    return vkFromScancode(key.keysym.scancode, numLock, keyLayout());
+    return vkFromScancode(key.keysym.scancode, numLock);
 }
 
 int buttonVk(Uint8 button)
@@ -537,11 +537,6 @@ int desktopBpp()
     const int bytes = SDL_BYTESPERPIXEL(mode.format);
     if (bytes >= 3) return 32;
     return SDL_BITSPERPIXEL(mode.format) <= 8 ? 8 : 16;
-}
-
-bool appActive()
-{
-    return g_Active;
 }
 
 void setAppActive(bool active)

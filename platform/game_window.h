@@ -70,10 +70,8 @@ Presenter* gameWindowPresenter();
 // The desktop's colour depth (32 for every 4-byte format).
 int desktopBpp();
 
-// Whether one of our windows has the keyboard: the game runs only then.
-// A window that is shown is active until it loses the focus.
-bool appActive();
-// Tests: sets the state and posts WM_ACTIVATEAPP to the game window.
+// Tests: as if our windows got (true) or lost the keyboard: posts
+// WM_ACTIVATEAPP to the game window, and a loss releases every key.
 void setAppActive(bool active);
 
 // Any thread: as if the player closed the window.

@@ -19,7 +19,6 @@ std::array<std::atomic<bool>, 256> g_Keys{};
 std::array<std::atomic<bool>, 256> g_Real{};
 std::array<std::atomic<bool>, 256> g_PressedSincePoll{};
 std::array<std::atomic<bool>, 256> g_Polled{};
-std::atomic<KeyLayout> g_Layout{KeyLayout::Jis};
 std::atomic<std::uint32_t> g_JoyChanges{0};
 detail::TestHook<bool(unsigned, JoyReading&)> g_JoySource;
 
@@ -77,16 +76,7 @@ constexpr ScanVk kFixed[] = {
     {SDL_SCANCODE_LANG5, 0xF3},
 };
 
-// The punctuation keys of each layout.
-constexpr ScanVk kUsKeys[] = {
-    {SDL_SCANCODE_GRAVE, 0xC0},          {SDL_SCANCODE_MINUS, 0xBD},
-    {SDL_SCANCODE_EQUALS, 0xBB},         {SDL_SCANCODE_LEFTBRACKET, 0xDB},
-    {SDL_SCANCODE_RIGHTBRACKET, 0xDD},   {SDL_SCANCODE_BACKSLASH, 0xDC},
-    {SDL_SCANCODE_NONUSHASH, 0xDC},      {SDL_SCANCODE_SEMICOLON, 0xBA},
-    {SDL_SCANCODE_APOSTROPHE, 0xDE},     {SDL_SCANCODE_COMMA, 0xBC},
-    {SDL_SCANCODE_PERIOD, 0xBE},         {SDL_SCANCODE_SLASH, 0xBF},
-    {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
-};
+// The punctuation keys, where they sit on a JIS keyboard.
 constexpr ScanVk kJisKeys[] = {
     {SDL_SCANCODE_GRAVE, 0xF3},          {SDL_SCANCODE_MINUS, 0xBD},
     {SDL_SCANCODE_EQUALS, 0xDE},         {SDL_SCANCODE_LEFTBRACKET, 0xC0},
@@ -244,7 +234,7 @@ void removeDevice(SDL_JoystickID instance)
 
 } // namespace
 
-int vkFromScancode(int scancode, bool numLock, KeyLayout layout)
+int vkFromScancode(int scancode, bool numLock)
 {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
         return 0x41 + (scancode - SDL_SCANCODE_A);
@@ -258,18 +248,7 @@ int vkFromScancode(int scancode, bool numLock, KeyLayout layout)
     for (std::size_t i = 0; i < std::size(kKeypadScan); ++i)
         if (kKeypadScan[i] == scancode) return numLock ? kKeypadOn[i] : kKeypadOff[i];
     if (int vk = lookUp(kFixed, std::size(kFixed), scancode)) return vk;
-    if (layout == KeyLayout::Us) return lookUp(kUsKeys, std::size(kUsKeys), scancode);
     return lookUp(kJisKeys, std::size(kJisKeys), scancode);
-}
-
-void setKeyLayout(KeyLayout layout)
-{
-    g_Layout = layout;
-}
-
-KeyLayout keyLayout()
-{
-    return g_Layout;
 }
 
 bool keyDown(int vk)

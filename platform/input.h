@@ -34,16 +34,10 @@ inline constexpr int VK_F1 = 0x70;
 inline constexpr int VK_F2 = 0x71;
 inline constexpr int VK_F3 = 0x72;
 
-// Which keys sit where on the keyboard: only the punctuation keys differ.
-enum class KeyLayout { Jis, Us };
-
-// The virtual-key code of an SDL scancode; the keypad gives digits with
-// NumLock on and the navigation keys with it off. 0 for a key without one.
-int vkFromScancode(int scancode, bool numLock, KeyLayout layout);
-
-// The layout used to map the keys (JIS unless the player asks for US).
-void setKeyLayout(KeyLayout layout);
-KeyLayout keyLayout();
+// The virtual-key code of an SDL scancode, the punctuation keys as they sit
+// on a JIS keyboard; the keypad gives digits with NumLock on and the
+// navigation keys with it off. 0 for a key without one.
+int vkFromScancode(int scancode, bool numLock);
 
 // Whether a key is held now; false for codes outside 0 to 255. Shift,
 // Ctrl and Alt are held while either of their left and right keys is;

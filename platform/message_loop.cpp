@@ -320,12 +320,6 @@ bool isMainThread()
     return main && main == currentQueue();
 }
 
-ThreadId mainThreadId()
-{
-    auto main = detail::mainQueue();
-    return main ? main->id() : 0;
-}
-
 void addMainThreadService(std::function<void()> service)
 {
     auto& reg = detail::registry();

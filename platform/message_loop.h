@@ -103,7 +103,6 @@ std::intptr_t sendMessage(WindowId wnd, std::uint32_t msg, std::uintptr_t wParam
 // Makes the calling thread the main thread.
 void setMainThread();
 bool isMainThread();
-ThreadId mainThreadId();
 
 // Adds a function that the main thread runs each time it pumps or waits.
 // Any thread may add one; it stays for the rest of the run.

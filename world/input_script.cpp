@@ -31,14 +31,3 @@ cReplayLog cInputScript::ToReplayLog(std::int32_t seed) const
         log.Record(frame.m_Dir, frame.m_Buttons);
     return log;
 }
-
-cInputScript cInputScript::FromReplayLog(const cReplayLog& log)
-{
-    cReplayLog reader = log;
-    reader.nPosA = reader.nPosB = reader.nStepA = reader.nStepB = 0;
-    cInputScript script;
-    InputFrame frame;
-    while (!reader.Next(frame.m_Dir, frame.m_Buttons))
-        script.m_Frames.push_back(frame);
-    return script;
-}

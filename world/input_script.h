@@ -27,9 +27,8 @@ public:
     // and the direction code.
     void Apply(int n, InputState& state) const;
 
-    // The frames as a replay log (run-length streams with the seed), and back.
+    // The frames as a replay log (run-length streams with the seed).
     cReplayLog ToReplayLog(std::int32_t seed) const;
-    static cInputScript FromReplayLog(const cReplayLog& log);
 
     std::vector<InputFrame> m_Frames;
 };

@@ -114,7 +114,6 @@ TEST_F(StreamFixture, PauseHoldsThePositionAndSilences)
     stream.restart();
     render(1000);
     stream.pause();
-    EXPECT_FALSE(stream.isRunning());
     EXPECT_EQ(synth->soundOffs(), 1);
     render(5000);
     stream.restart();

@@ -23,43 +23,39 @@
 
 namespace {
 
-using plat::KeyLayout;
-
-TEST(KeyCodes, KeysMapByPositionAndOnlyThePunctuationDependsOnTheLayout)
+TEST(KeyCodes, KeysMapByPositionWithThePunctuationOfAJisKeyboard)
 {
     struct Case {
         int scancode;
         bool numLock;
-        KeyLayout layout;
         int vk;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_A, true, KeyLayout::Jis, 'A'},
-        {SDL_SCANCODE_Z, true, KeyLayout::Us, 'Z'},
-        {SDL_SCANCODE_1, true, KeyLayout::Jis, '1'},
-        {SDL_SCANCODE_0, true, KeyLayout::Jis, '0'},
-        {SDL_SCANCODE_F1, true, KeyLayout::Jis, 0x70},
-        {SDL_SCANCODE_F12, true, KeyLayout::Jis, 0x7B},
-        {SDL_SCANCODE_F13, true, KeyLayout::Jis, 0x7C},
-        {SDL_SCANCODE_LEFT, true, KeyLayout::Jis, 0x25},
-        {SDL_SCANCODE_UP, true, KeyLayout::Jis, 0x26},
-        {SDL_SCANCODE_RIGHT, true, KeyLayout::Jis, 0x27},
-        {SDL_SCANCODE_DOWN, true, KeyLayout::Jis, 0x28},
-        {SDL_SCANCODE_ESCAPE, true, KeyLayout::Jis, 0x1B},
-        {SDL_SCANCODE_KP_ENTER, true, KeyLayout::Jis, 0x0D},
-        {SDL_SCANCODE_KP_4, true, KeyLayout::Jis, 0x64},
-        {SDL_SCANCODE_KP_4, false, KeyLayout::Jis, 0x25},
-        {SDL_SCANCODE_KP_5, false, KeyLayout::Jis, 0x0C},
-        {SDL_SCANCODE_KP_PERIOD, false, KeyLayout::Jis, 0x2E},
-        {SDL_SCANCODE_RSHIFT, true, KeyLayout::Jis, 0xA1},
-        {SDL_SCANCODE_EQUALS, true, KeyLayout::Us, 0xBB},
-        {SDL_SCANCODE_EQUALS, true, KeyLayout::Jis, 0xDE},
-        {SDL_SCANCODE_APOSTROPHE, true, KeyLayout::Jis, 0xBA},
-        {SDL_SCANCODE_INTERNATIONAL1, true, KeyLayout::Jis, 0xE2},
-        {SDL_SCANCODE_UNKNOWN, true, KeyLayout::Jis, 0},
+        {SDL_SCANCODE_A, true, 'A'},
+        {SDL_SCANCODE_Z, true, 'Z'},
+        {SDL_SCANCODE_1, true, '1'},
+        {SDL_SCANCODE_0, true, '0'},
+        {SDL_SCANCODE_F1, true, 0x70},
+        {SDL_SCANCODE_F12, true, 0x7B},
+        {SDL_SCANCODE_F13, true, 0x7C},
+        {SDL_SCANCODE_LEFT, true, 0x25},
+        {SDL_SCANCODE_UP, true, 0x26},
+        {SDL_SCANCODE_RIGHT, true, 0x27},
+        {SDL_SCANCODE_DOWN, true, 0x28},
+        {SDL_SCANCODE_ESCAPE, true, 0x1B},
+        {SDL_SCANCODE_KP_ENTER, true, 0x0D},
+        {SDL_SCANCODE_KP_4, true, 0x64},
+        {SDL_SCANCODE_KP_4, false, 0x25},
+        {SDL_SCANCODE_KP_5, false, 0x0C},
+        {SDL_SCANCODE_KP_PERIOD, false, 0x2E},
+        {SDL_SCANCODE_RSHIFT, true, 0xA1},
+        {SDL_SCANCODE_EQUALS, true, 0xDE},
+        {SDL_SCANCODE_APOSTROPHE, true, 0xBA},
+        {SDL_SCANCODE_INTERNATIONAL1, true, 0xE2},
+        {SDL_SCANCODE_UNKNOWN, true, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(plat::vkFromScancode(c.scancode, c.numLock, c.layout), c.vk) << c.scancode;
+        EXPECT_EQ(plat::vkFromScancode(c.scancode, c.numLock), c.vk) << c.scancode;
 }
 
 TEST(KeyStates, EitherSideOfAModifierHoldsItsCommonCodeAndCodesOutsideAreNeverHeld)
@@ -282,7 +278,6 @@ TEST_F(Pump, ClosingTheWindowAsksItToCloseAndLosingTheFocusReleasesEveryKey)
     plat::setAppActive(false);
     ASSERT_TRUE(pumpUntil([&] { return messages(WM_ACTIVATEAPP).size() == 2; }));
     EXPECT_EQ(messages(WM_ACTIVATEAPP), (std::vector<std::uint32_t>{1, 0}));
-    EXPECT_FALSE(plat::appActive());
     EXPECT_FALSE(plat::keyDown('Z'));
 }
 

@@ -94,9 +94,10 @@ private:
 TEST_F(MainSleep, AMessageEndsTheSleepWithoutTheServicesRunningMeanwhile)
 {
     const int before = g_ServiceRuns.load();
-    std::thread poster([] {
+    const plat::ThreadId main = plat::currentThreadId();
+    std::thread poster([main] {
         std::this_thread::sleep_for(100ms);
-        plat::postThreadMessage(plat::mainThreadId(), WM_USER, 7, 0);
+        plat::postThreadMessage(main, WM_USER, 7, 0);
     });
     Watchdog watchdog(30s);
     plat::Message m;

@@ -273,7 +273,6 @@ protected:
 TEST_F(MainThread, IsTheThreadThatCalledSetMainThread)
 {
     EXPECT_TRUE(plat::isMainThread());
-    EXPECT_EQ(plat::mainThreadId(), plat::currentThreadId());
     std::atomic<bool> elsewhere{true};
     std::thread t([&] { elsewhere = plat::isMainThread(); });
     t.join();

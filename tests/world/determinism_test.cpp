@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -80,12 +81,17 @@ TEST(Determinism, InputScriptsTravelThroughTheReplayLogUnchanged)
     EXPECT_EQ(log.nSeed, 1234);
     EXPECT_EQ(log.FrameCount(), 19);
     EXPECT_EQ(log.InputsA.size(), 4u) << "run-length streams";
-    const cInputScript back = cInputScript::FromReplayLog(log);
-    ASSERT_EQ(back.FrameCount(), script.FrameCount());
+    // Played back as a replay plays it, frame by frame to its end.
+    cReplayLog played = log;
+    played.Rewind();
     for (int i = 0; i < script.FrameCount(); ++i) {
-        EXPECT_EQ(back.At(i).m_Dir, script.At(i).m_Dir);
-        EXPECT_EQ(back.At(i).m_Buttons, script.At(i).m_Buttons);
+        std::uint16_t dir = 0, buttons = 0;
+        ASSERT_EQ(played.Next(dir, buttons), 0) << i;
+        EXPECT_EQ(dir, script.At(i).m_Dir) << i;
+        EXPECT_EQ(buttons, script.At(i).m_Buttons) << i;
     }
+    std::uint16_t dir = 0, buttons = 0;
+    EXPECT_EQ(played.Next(dir, buttons), 1) << "the log ends with the script";
     InputState state;
     script.Apply(12, state);
     EXPECT_EQ(state.m_DirBits, kDirRight | kDirUp);

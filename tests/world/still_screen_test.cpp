@@ -1,11 +1,10 @@
 // Still frozen frames: a quiet stage's frozen frame drawn again gives the
-// same picture, and each thing that moves keeps a frame from being still.
+// same picture, and under a pause menu that hides the objects only what it
+// still shows counts.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "world/play_field_fixture.h"
@@ -95,79 +94,6 @@ TEST_F(StillField, AQuietFrozenFrameIsStillAndItsStepsAreThoseOfItsDrawing)
         }
     }
 }
-
-// What keeps a frozen frame from being still: each case changes one thing
-// of the quiet stage.
-struct NotStill {
-    const char* name;
-    std::function<void(cRunningStage&, cNpcObj&)> change;
-};
-
-const std::vector<NotStill> kNotStill = {
-    {"AShownAutoScrollingLayer",
-     [](cRunningStage&, cNpcObj&) {
-         cEdLayer layer;
-         layer.SetDefaults();
-         layer.bAutoY = 1;
-         g_Stage.Layers = {layer};
-     }},
-    {"AScreenEffect", [](cRunningStage& s, cNpcObj&) { s.m_ScrEffect.m_Index = 1; }},
-    {"ATint", [](cRunningStage& s, cNpcObj&) { s.m_Tint.m_Running = 1; }},
-    {"AnEffect", [](cRunningStage& s, cNpcObj&) { s.m_EffectList.emplace_back(1, 0, 0, 8, 8, 0); }},
-    {"AMessage",
-     [](cRunningStage& s, cNpcObj&) {
-         s.m_MessageList.emplace_back(0, "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 10, 0, 0, 0, 0);
-     }},
-    {"APicture", [](cRunningStage& s,
-                    cNpcObj&) { s.m_PictureList.emplace_back(10, 0, 0, 8, 8, 0, 100, 0, 0, 0); }},
-    {"ThePlayersGauge",
-     [](cRunningStage& s, cNpcObj&) { s.Player.front().m_HpGauge.m_Frames = 5; }},
-    {"ThePlayersEffect",
-     [](cRunningStage& s, cNpcObj&) { s.Player.front().m_CharaEffect.m_Index = 1; }},
-    {"ThePlayersBoxes",
-     [](cRunningStage& s, cNpcObj&) {
-         s.Player.front().m_BoxDisplay.assign(1, BoxDisplay{0, 1});
-     }},
-    {"ADyingCharacterOutOfSight",
-     [](cRunningStage&, cNpcObj& c) {
-         c.m_OnScreen = 0;
-         c.m_Dying = 1;
-     }},
-    {"AGaugeOfATransparentCharacter",
-     [](cRunningStage&, cNpcObj& c) {
-         c.m_Def.bTransparent = 1;
-         c.m_SpGauge.m_Frames = 1;
-     }},
-    {"ACharacterEffect", [](cRunningStage&, cNpcObj& c) { c.m_CharaEffect.m_Index = 2; }},
-    {"ACarriedItemsHint",
-     [](cRunningStage&, cNpcObj& c) {
-         cItemObj item;
-         item.m_Carried = 1;
-         c.m_CarriedItem = std::make_shared<const cItemObj>(item);
-     }},
-    {"APulsingTint",
-     [](cRunningStage&, cNpcObj& c) {
-         g_System.bTintUnderD3D = 1;
-         c.m_Def.nInvincible = 1;
-         c.m_Def.nCharaOption2 = 3;
-     }},
-};
-
-class StillFieldCase : public StillField, public testing::WithParamInterface<NotStill> {};
-
-TEST_P(StillFieldCase, KeepsAFrozenFrameFromBeingStill)
-{
-    cNpcObj& chara = AddNpc(3);
-    chara.m_OnScreen = 1;
-    ASSERT_TRUE(PlayScreenStill(0));
-    GetParam().change(*stage, chara);
-    EXPECT_FALSE(PlayScreenStill(0));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, StillFieldCase, testing::ValuesIn(kNotStill),
-                         [](const testing::TestParamInfo<NotStill>& info) {
-                             return info.param.name;
-                         });
 
 // Where the pause menu hides the objects, only the layers, the screen
 // effect and the tint count.

@@ -119,17 +119,19 @@ TEST_F(SummonedKind, CharactersOfAKindShareTheirFlowsAndAnimations)
     EXPECT_EQ(a.m_Anime.Sequences()[1][0].m_Frame, 4);
 }
 
-// What a summon adds to the heap is the character's own state: the object,
-// a running copy of each flow and command, and the small lists of its
-// state; not another copy of its commands' texts and parts.
+// What a summon adds to the heap is the character's own state: its node in
+// the list, a running copy of each flow and command, and the small lists of
+// its state; not another copy of its commands' texts and parts. Counted from
+// before the first summon over a whole slab of nodes (which the first summon
+// takes at once), so that each summon pays for its own node and no more.
 TEST_F(SummonedKind, ASummonCostsItsOwnStateAlone)
 {
     const cEdChara def = Kind();
-    Summon(def);
-    constexpr int kSummons = 20;
+    constexpr std::size_t kSummons = cRunningStage::kCrowdSlabNodes;
     const std::size_t before = test::HeapInUse();
-    for (int i = 0; i < kSummons; ++i)
+    for (std::size_t i = 0; i < kSummons; ++i)
         Summon(def);
+    ASSERT_EQ(stage.m_CharaList.size(), kSummons);
     const std::size_t each = (test::HeapInUse() - before) / kSummons;
     const std::size_t own = sizeof(cNpcObj) + kFlowsOfKind * sizeof(cFlowRun) +
                             kFlowsOfKind * kCommandsOfFlow * sizeof(cCommandRun) + 2048;
