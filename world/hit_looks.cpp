@@ -61,6 +61,36 @@ struct ShotColumns {
     std::uint8_t* harmless;
 };
 
+// The box of a shot against shots, and its hit rectangle against
+// characters, as a look enters them (kEmptyBox: takes no part).
+inline DRect LookBox(const cShotObj& s)
+{
+    const DRect box = s.Box();
+    return HoldsPoints(box) ? box : kEmptyBox;
+}
+inline DRect LookHit(const cShotObj& s, bool onScreenOnly)
+{
+    const DRect hit{s.m_HitLeft, s.m_HitTop, s.m_HitRight, s.m_HitBottom};
+    return ShotTakesPart(s, onScreenOnly) && HoldsPoints(hit) ? hit : kEmptyBox;
+}
+inline std::uint8_t Collides(const cEdShot& def)
+{
+    return def.m_HitShots != 0 ? 1 : 0;
+}
+inline std::uint8_t Harmless(const cEdShot& def)
+{
+    return def.m_Power == 0 && def.m_Impact == 0 && def.m_ItemPalette == 0 ? 1 : 0;
+}
+
+// Widens the reaches to a shot's boxes.
+inline void Widen(const DRect& hit, const DRect& shotBox, GridReach& reach, GridReach& both)
+{
+    reach.x = std::max(reach.x, hit.x2 - hit.x1);
+    reach.y = std::max(reach.y, hit.y2 - hit.y1);
+    both.x = std::max(both.x, std::max(hit.x2, shotBox.x2) - std::min(hit.x1, shotBox.x1));
+    both.y = std::max(both.y, std::max(hit.y2, shotBox.y2) - std::min(hit.y1, shotBox.y1));
+}
+
 // Enters shot s of group g as entry i, widening the reaches to its boxes;
 // false when the entry differs from what it held in what the
 // shots-against-shots pass reads.
@@ -68,26 +98,21 @@ inline bool EnterShot(const ShotColumns& c, std::size_t i, cShotObj* s, int g, b
                       GridReach& reach, GridReach& both)
 {
     const cEdShot& def = s->m_Def;
-    DRect shotBox = s->Box();
-    if (!HoldsPoints(shotBox)) shotBox = kEmptyBox;
-    const std::uint8_t shotCollides = def.m_HitShots != 0 ? 1 : 0;
+    const DRect shotBox = LookBox(*s);
+    const std::uint8_t shotCollides = Collides(def);
     const bool same = c.shots[i].object == s && c.shots[i].number == s->m_ObjNo &&
                       c.group[i] == g && c.box[i] == shotBox && c.collides[i] == shotCollides &&
                       c.strength[i] == def.m_Strength;
     s->m_LookIndex = static_cast<std::int32_t>(i);
     c.shots[i] = {s, s->m_ObjNo, g};
     c.group[i] = g;
-    DRect& hit = c.hit[i];
-    hit = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
-    if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit)) hit = kEmptyBox;
+    const DRect hit = LookHit(*s, onScreenOnly);
+    c.hit[i] = hit;
     c.box[i] = shotBox;
-    reach.x = std::max(reach.x, hit.x2 - hit.x1);
-    reach.y = std::max(reach.y, hit.y2 - hit.y1);
-    both.x = std::max(both.x, std::max(hit.x2, shotBox.x2) - std::min(hit.x1, shotBox.x1));
-    both.y = std::max(both.y, std::max(hit.y2, shotBox.y2) - std::min(hit.y1, shotBox.y1));
+    Widen(hit, shotBox, reach, both);
     c.collides[i] = shotCollides;
     c.strength[i] = def.m_Strength;
-    c.harmless[i] = def.m_Power == 0 && def.m_Impact == 0 && def.m_ItemPalette == 0 ? 1 : 0;
+    c.harmless[i] = Harmless(def);
     return same;
 }
 
@@ -110,6 +135,39 @@ bool LookAtChanged(std::span<cShotObj* const> changed, bool onScreenOnly, HitLoo
     }
     l.shotShotQuiet = l.shotShotQuiet && same;
     return true;
+}
+
+// Builds with assertions compare now and then a look that read only the
+// shots listed as changed with every shot as it stands: a change to a
+// shot's box, hit rectangle or part that the stage did not list would show
+// there. One such look in 64: a check reads every shot.
+void CheckChangedLook(const cRunningStage& stage, HitLooks& l, bool onScreenOnly)
+{
+    if (!l.shotCheck.Due(64)) return;
+    std::size_t i = 0;
+    bool same = true;
+    for (int g = 0; g < static_cast<int>(stage.m_ShotGroups.size()); ++g)
+        for (const cShotObj* s : stage.m_ShotGroups[static_cast<std::size_t>(g)].Slots()) {
+            if (!s) continue;
+            if (i >= l.shots.size()) {
+                same = false;
+                break;
+            }
+            const DRect hit = LookHit(*s, onScreenOnly);
+            const DRect box = LookBox(*s);
+            GridReach reach = l.shotReach;
+            GridReach both = l.bothReach;
+            Widen(hit, box, reach, both);
+            same = same && l.shots[i].object == s && l.shots[i].number == s->m_ObjNo &&
+                   l.shots[i].group == g && l.shotGroup[i] == g && l.shotHit[i] == hit &&
+                   l.shotBox[i] == box && l.shotCollides[i] == Collides(s->m_Def) &&
+                   l.shotStrength[i] == s->m_Def.m_Strength &&
+                   l.shotHarmless[i] == Harmless(s->m_Def) && reach.x == l.shotReach.x &&
+                   reach.y == l.shotReach.y && both.x == l.bothReach.x && both.y == l.bothReach.y;
+            ++i;
+        }
+    if (!same || i != l.shots.size())
+        cSampledCheck::Fail("A shot changed unseen by the hit checks' look");
 }
 
 } // namespace
@@ -145,7 +203,10 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     changes.Restart();
     now.changes = changes.Mark();
     l.shotsStamp = now;
-    if (onlyChanged) return;
+    if (onlyChanged) {
+        CheckChangedLook(stage, l, onScreenOnly);
+        return;
+    }
     std::size_t n = 0;
     for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
         n += group.size();

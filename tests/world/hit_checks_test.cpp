@@ -480,6 +480,31 @@ TEST_F(HitChecks, ALookAtTheChangedShotsMatchesAWholeLook)
               other.shotBox[static_cast<std::size_t>(i)]);
 }
 
+// Builds with assertions compare now and then a look that read only the
+// changed shots with every shot: a shot moved without the stage listing
+// it ends the program with a line that says so.
+TEST_F(HitChecks, AShotMovedUnlistedEndsABuildWithAssertions)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "builds without assertions make no check";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    cShotObj& moved = Shot(1, 1000, 1000);
+    Shot(2, 1200, 1000);
+    HitLooks looks;
+    LookAtShots(stage, looks);
+    // A look at the changed shots, none, checked as the first one is.
+    LookAtShots(stage, looks);
+    moved.m_Y += 40;
+    moved.UpdateEdgeY(2);
+    EXPECT_DEATH(
+        {
+            for (int look = 0; look < 64; ++look)
+                LookAtShots(stage, looks);
+        },
+        "A shot changed unseen by the hit checks' look");
+}
+
 // Where hits count only on the screen, a shot at rest that the view comes
 // to meets the character it rests on at once, though neither moved.
 TEST_F(HitChecks, AShotAtRestMeetsOnceTheViewComesToIt)
