@@ -21,7 +21,17 @@ inline bool SameBits(const DRect& a, const DRect& b)
     return std::memcmp(&a, &b, sizeof(DRect)) == 0;
 }
 // The hash of a box of a kind, by the bits of its edges.
-std::uint64_t SpotHash(const DRect& box, int kind);
+inline std::uint64_t SpotHash(const DRect& box, int kind)
+{
+    std::uint64_t h = static_cast<std::uint64_t>(kind) * 0x9E3779B97F4A7C15ull;
+    for (const double v : {box.x1, box.y1, box.x2, box.y2}) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    return h;
+}
 
 template <class Info> class cBoxSpots {
 public:
