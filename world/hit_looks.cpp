@@ -6,6 +6,7 @@
 #include "core/ask_ahead.h"
 #include "core/vector_growth.h"
 #include "data/ed_stage.h"
+#include "world/sampled_check.h"
 
 namespace {
 
@@ -61,36 +62,6 @@ struct ShotColumns {
     std::uint8_t* harmless;
 };
 
-// The box of a shot against shots, and its hit rectangle against
-// characters, as a look enters them (kEmptyBox: takes no part).
-inline DRect LookBox(const cShotObj& s)
-{
-    const DRect box = s.Box();
-    return HoldsPoints(box) ? box : kEmptyBox;
-}
-inline DRect LookHit(const cShotObj& s, bool onScreenOnly)
-{
-    const DRect hit{s.m_HitLeft, s.m_HitTop, s.m_HitRight, s.m_HitBottom};
-    return ShotTakesPart(s, onScreenOnly) && HoldsPoints(hit) ? hit : kEmptyBox;
-}
-inline std::uint8_t Collides(const cEdShot& def)
-{
-    return def.m_HitShots != 0 ? 1 : 0;
-}
-inline std::uint8_t Harmless(const cEdShot& def)
-{
-    return def.m_Power == 0 && def.m_Impact == 0 && def.m_ItemPalette == 0 ? 1 : 0;
-}
-
-// Widens the reaches to a shot's boxes.
-inline void Widen(const DRect& hit, const DRect& shotBox, GridReach& reach, GridReach& both)
-{
-    reach.x = std::max(reach.x, hit.x2 - hit.x1);
-    reach.y = std::max(reach.y, hit.y2 - hit.y1);
-    both.x = std::max(both.x, std::max(hit.x2, shotBox.x2) - std::min(hit.x1, shotBox.x1));
-    both.y = std::max(both.y, std::max(hit.y2, shotBox.y2) - std::min(hit.y1, shotBox.y1));
-}
-
 // Enters shot s of group g as entry i, widening the reaches to its boxes;
 // false when the entry differs from what it held in what the
 // shots-against-shots pass reads.
@@ -98,21 +69,26 @@ inline bool EnterShot(const ShotColumns& c, std::size_t i, cShotObj* s, int g, b
                       GridReach& reach, GridReach& both)
 {
     const cEdShot& def = s->m_Def;
-    const DRect shotBox = LookBox(*s);
-    const std::uint8_t shotCollides = Collides(def);
+    DRect shotBox = s->Box();
+    if (!HoldsPoints(shotBox)) shotBox = kEmptyBox;
+    const std::uint8_t shotCollides = def.m_HitShots != 0 ? 1 : 0;
     const bool same = c.shots[i].object == s && c.shots[i].number == s->m_ObjNo &&
                       c.group[i] == g && c.box[i] == shotBox && c.collides[i] == shotCollides &&
                       c.strength[i] == def.m_Strength;
     s->m_LookIndex = static_cast<std::int32_t>(i);
     c.shots[i] = {s, s->m_ObjNo, g};
     c.group[i] = g;
-    const DRect hit = LookHit(*s, onScreenOnly);
-    c.hit[i] = hit;
+    DRect& hit = c.hit[i];
+    hit = {s->m_HitLeft, s->m_HitTop, s->m_HitRight, s->m_HitBottom};
+    if (!ShotTakesPart(*s, onScreenOnly) || !HoldsPoints(hit)) hit = kEmptyBox;
     c.box[i] = shotBox;
-    Widen(hit, shotBox, reach, both);
+    reach.x = std::max(reach.x, hit.x2 - hit.x1);
+    reach.y = std::max(reach.y, hit.y2 - hit.y1);
+    both.x = std::max(both.x, std::max(hit.x2, shotBox.x2) - std::min(hit.x1, shotBox.x1));
+    both.y = std::max(both.y, std::max(hit.y2, shotBox.y2) - std::min(hit.y1, shotBox.y1));
     c.collides[i] = shotCollides;
     c.strength[i] = def.m_Strength;
-    c.harmless[i] = Harmless(def);
+    c.harmless[i] = def.m_Power == 0 && def.m_Impact == 0 && def.m_ItemPalette == 0 ? 1 : 0;
     return same;
 }
 
@@ -137,37 +113,63 @@ bool LookAtChanged(std::span<cShotObj* const> changed, bool onScreenOnly, HitLoo
     return true;
 }
 
+// A whole look at the shots; false when an entry differs from what it
+// held in what the shots-against-shots pass reads.
+bool LookAtEveryShot(cRunningStage& stage, HitLooks& l, bool onScreenOnly)
+{
+    std::size_t n = 0;
+    for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
+        n += group.size();
+    bool same = l.shots.size() == n;
+    ResizeEachMadePresent(n, l.shots, l.shotHit, l.shotBox, l.shotCollides, l.shotStrength,
+                          l.shotGroup, l.shotHarmless);
+    l.colliders = 0;
+    l.harmless = 0;
+    const ShotColumns c(l);
+    GridReach reach, both;
+    std::size_t i = 0;
+    int lastGroup = -1;
+    LookAheadOver<kShotLookReads>(stage.m_ShotGroups, [&](cShotObj* s, int g) {
+        while (lastGroup < g)
+            l.groupStart[++lastGroup] = static_cast<int>(i);
+        same = EnterShot(c, i, s, g, onScreenOnly, reach, both) && same;
+        l.colliders += c.collides[i];
+        l.harmless += c.harmless[i];
+        ++i;
+    });
+    while (lastGroup < kGroupCount)
+        l.groupStart[++lastGroup] = static_cast<int>(i);
+    l.shotReach = reach;
+    l.bothReach = both;
+    return same;
+}
+
 // Builds with assertions compare now and then a look that read only the
-// shots listed as changed with every shot as it stands: a change to a
-// shot's box, hit rectangle or part that the stage did not list would show
-// there. One such look in 64: a check reads every shot.
-void CheckChangedLook(const cRunningStage& stage, HitLooks& l, bool onScreenOnly)
+// shots listed as changed with a whole look: a change to a shot's box, hit
+// rectangle or part that the stage did not list would show there. One
+// such look in 64: a whole look reads every shot. (The whole look gives
+// each shot its place in the look again: the same one, unless the check
+// fails.)
+void CheckChangedLook(cRunningStage& stage, HitLooks& l, bool onScreenOnly)
 {
     if (!l.shotCheck.Due(64)) return;
-    std::size_t i = 0;
-    bool same = true;
-    for (int g = 0; g < static_cast<int>(stage.m_ShotGroups.size()); ++g)
-        for (const cShotObj* s : stage.m_ShotGroups[static_cast<std::size_t>(g)].Slots()) {
-            if (!s) continue;
-            if (i >= l.shots.size()) {
-                same = false;
-                break;
-            }
-            const DRect hit = LookHit(*s, onScreenOnly);
-            const DRect box = LookBox(*s);
-            GridReach reach = l.shotReach;
-            GridReach both = l.bothReach;
-            Widen(hit, box, reach, both);
-            same = same && l.shots[i].object == s && l.shots[i].number == s->m_ObjNo &&
-                   l.shots[i].group == g && l.shotGroup[i] == g && l.shotHit[i] == hit &&
-                   l.shotBox[i] == box && l.shotCollides[i] == Collides(s->m_Def) &&
-                   l.shotStrength[i] == s->m_Def.m_Strength &&
-                   l.shotHarmless[i] == Harmless(s->m_Def) && reach.x == l.shotReach.x &&
-                   reach.y == l.shotReach.y && both.x == l.bothReach.x && both.y == l.bothReach.y;
-            ++i;
-        }
-    if (!same || i != l.shots.size())
-        cSampledCheck::Fail("A shot changed unseen by the hit checks' look");
+    HitLooks whole;
+    LookAtEveryShot(stage, whole, onScreenOnly);
+    bool same = whole.shots.size() == l.shots.size() && whole.colliders == l.colliders &&
+                whole.harmless == l.harmless &&
+                std::equal(std::begin(whole.groupStart), std::end(whole.groupStart),
+                           std::begin(l.groupStart)) &&
+                whole.shotReach.x <= l.shotReach.x && whole.shotReach.y <= l.shotReach.y &&
+                whole.bothReach.x <= l.bothReach.x && whole.bothReach.y <= l.bothReach.y;
+    for (std::size_t i = 0; same && i < whole.shots.size(); ++i)
+        same = whole.shots[i].object == l.shots[i].object &&
+               whole.shots[i].number == l.shots[i].number &&
+               whole.shots[i].group == l.shots[i].group && whole.shotGroup[i] == l.shotGroup[i] &&
+               whole.shotHit[i] == l.shotHit[i] && whole.shotBox[i] == l.shotBox[i] &&
+               whole.shotCollides[i] == l.shotCollides[i] &&
+               whole.shotStrength[i] == l.shotStrength[i] &&
+               whole.shotHarmless[i] == l.shotHarmless[i];
+    if (!same) cSampledCheck::Fail("A shot changed unseen by the hit checks' look");
 }
 
 } // namespace
@@ -207,30 +209,7 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
         CheckChangedLook(stage, l, onScreenOnly);
         return;
     }
-    std::size_t n = 0;
-    for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
-        n += group.size();
-    bool same = l.shots.size() == n;
-    ResizeEachMadePresent(n, l.shots, l.shotHit, l.shotBox, l.shotCollides, l.shotStrength,
-                          l.shotGroup, l.shotHarmless);
-    l.colliders = 0;
-    l.harmless = 0;
-    const ShotColumns c(l);
-    GridReach reach, both;
-    std::size_t i = 0;
-    int lastGroup = -1;
-    LookAheadOver<kShotLookReads>(stage.m_ShotGroups, [&](cShotObj* s, int g) {
-        while (lastGroup < g)
-            l.groupStart[++lastGroup] = static_cast<int>(i);
-        same = EnterShot(c, i, s, g, onScreenOnly, reach, both) && same;
-        l.colliders += c.collides[i];
-        l.harmless += c.harmless[i];
-        ++i;
-    });
-    while (lastGroup < kGroupCount)
-        l.groupStart[++lastGroup] = static_cast<int>(i);
-    l.shotReach = reach;
-    l.bothReach = both;
+    const bool same = LookAtEveryShot(stage, l, onScreenOnly);
     l.shotShotQuiet = l.shotShotQuiet && same;
 }
 
