@@ -75,7 +75,9 @@ template <Spread spread> void AgreeWithAReferenceMap()
                 const auto* slot = std::as_const(table).Find(k);
                 const auto it = reference.find(k);
                 ASSERT_EQ(slot != nullptr, it != reference.end()) << step << " " << k;
-                if (slot) ASSERT_EQ(slot->value, it->second) << step << " " << k;
+                if (slot) {
+                    ASSERT_EQ(slot->value, it->second) << step << " " << k;
+                }
             }
     }
 }
