@@ -19,6 +19,11 @@ if(RT_CROSS_FILE_OPTIMISATION AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT RT
   check_ipo_supported(RESULT rt_cross_file OUTPUT rt_ipo_output LANGUAGES C CXX)
   if(rt_cross_file)
     add_link_options(-ffp-contract=off -fno-fast-math)
+    # gcc's linker reads the layers' intermediate code in any link; clang's
+    # only in a link that is itself optimised across files.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      add_link_options(${CMAKE_CXX_COMPILE_OPTIONS_IPO})
+    endif()
     # Some warnings come only from the link-time compilation.
     if(RT_WERROR)
       add_link_options(-Werror)

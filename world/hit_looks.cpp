@@ -6,6 +6,7 @@
 #include "core/ask_ahead.h"
 #include "core/vector_growth.h"
 #include "data/ed_stage.h"
+#include "world/sampled_check.h"
 
 namespace {
 
@@ -112,6 +113,65 @@ bool LookAtChanged(std::span<cShotObj* const> changed, bool onScreenOnly, HitLoo
     return true;
 }
 
+// A whole look at the shots; false when an entry differs from what it
+// held in what the shots-against-shots pass reads.
+bool LookAtEveryShot(cRunningStage& stage, HitLooks& l, bool onScreenOnly)
+{
+    std::size_t n = 0;
+    for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
+        n += group.size();
+    bool same = l.shots.size() == n;
+    ResizeEachMadePresent(n, l.shots, l.shotHit, l.shotBox, l.shotCollides, l.shotStrength,
+                          l.shotGroup, l.shotHarmless);
+    l.colliders = 0;
+    l.harmless = 0;
+    const ShotColumns c(l);
+    GridReach reach, both;
+    std::size_t i = 0;
+    int lastGroup = -1;
+    LookAheadOver<kShotLookReads>(stage.m_ShotGroups, [&](cShotObj* s, int g) {
+        while (lastGroup < g)
+            l.groupStart[++lastGroup] = static_cast<int>(i);
+        same = EnterShot(c, i, s, g, onScreenOnly, reach, both) && same;
+        l.colliders += c.collides[i];
+        l.harmless += c.harmless[i];
+        ++i;
+    });
+    while (lastGroup < kGroupCount)
+        l.groupStart[++lastGroup] = static_cast<int>(i);
+    l.shotReach = reach;
+    l.bothReach = both;
+    return same;
+}
+
+// Builds with assertions compare now and then a look that read only the
+// shots listed as changed with a whole look: a change to a shot's box, hit
+// rectangle or part that the stage did not list would show there. One
+// such look in 64: a whole look reads every shot. (The whole look gives
+// each shot its place in the look again: the same one, unless the check
+// fails.)
+void CheckChangedLook(cRunningStage& stage, HitLooks& l, bool onScreenOnly)
+{
+    if (!l.shotCheck.Due(64)) return;
+    HitLooks whole;
+    LookAtEveryShot(stage, whole, onScreenOnly);
+    bool same = whole.shots.size() == l.shots.size() && whole.colliders == l.colliders &&
+                whole.harmless == l.harmless &&
+                std::equal(std::begin(whole.groupStart), std::end(whole.groupStart),
+                           std::begin(l.groupStart)) &&
+                whole.shotReach.x <= l.shotReach.x && whole.shotReach.y <= l.shotReach.y &&
+                whole.bothReach.x <= l.bothReach.x && whole.bothReach.y <= l.bothReach.y;
+    for (std::size_t i = 0; same && i < whole.shots.size(); ++i)
+        same = whole.shots[i].object == l.shots[i].object &&
+               whole.shots[i].number == l.shots[i].number &&
+               whole.shots[i].group == l.shots[i].group && whole.shotGroup[i] == l.shotGroup[i] &&
+               whole.shotHit[i] == l.shotHit[i] && whole.shotBox[i] == l.shotBox[i] &&
+               whole.shotCollides[i] == l.shotCollides[i] &&
+               whole.shotStrength[i] == l.shotStrength[i] &&
+               whole.shotHarmless[i] == l.shotHarmless[i];
+    if (!same) cSampledCheck::Fail("A shot changed unseen by the hit checks' look");
+}
+
 } // namespace
 
 HitLooks& TheHitLooks()
@@ -145,31 +205,11 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     changes.Restart();
     now.changes = changes.Mark();
     l.shotsStamp = now;
-    if (onlyChanged) return;
-    std::size_t n = 0;
-    for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
-        n += group.size();
-    bool same = l.shots.size() == n;
-    ResizeEachMadePresent(n, l.shots, l.shotHit, l.shotBox, l.shotCollides, l.shotStrength,
-                          l.shotGroup, l.shotHarmless);
-    l.colliders = 0;
-    l.harmless = 0;
-    const ShotColumns c(l);
-    GridReach reach, both;
-    std::size_t i = 0;
-    int lastGroup = -1;
-    LookAheadOver<kShotLookReads>(stage.m_ShotGroups, [&](cShotObj* s, int g) {
-        while (lastGroup < g)
-            l.groupStart[++lastGroup] = static_cast<int>(i);
-        same = EnterShot(c, i, s, g, onScreenOnly, reach, both) && same;
-        l.colliders += c.collides[i];
-        l.harmless += c.harmless[i];
-        ++i;
-    });
-    while (lastGroup < kGroupCount)
-        l.groupStart[++lastGroup] = static_cast<int>(i);
-    l.shotReach = reach;
-    l.bothReach = both;
+    if (onlyChanged) {
+        CheckChangedLook(stage, l, onScreenOnly);
+        return;
+    }
+    const bool same = LookAtEveryShot(stage, l, onScreenOnly);
     l.shotShotQuiet = l.shotShotQuiet && same;
 }
 

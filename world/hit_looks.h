@@ -11,6 +11,7 @@
 #include "world/geometry.h"
 #include "world/hit_grid.h"
 #include "world/running_stage.h"
+#include "world/sampled_check.h"
 #include "world/shot_spots.h"
 
 // The trigger of the flows a character starts when a shot meets it.
@@ -74,6 +75,9 @@ struct HitLooks {
         bool operator==(const ShotsStamp&) const = default;
     };
     ShotsStamp shotsStamp;
+    // Builds with assertions check now and then a look that read only the
+    // changed shots against every shot.
+    cSampledCheck shotCheck;
     // The last shots-against-shots pass cancelled none, with no shot gone
     // since its look, and every look since showed the same shots in the
     // same order with the same boxes, groups and strengths: a pass would

@@ -22,6 +22,9 @@
 #include <memory>
 #include <vector>
 
+#include "world/number_index.h"
+#include "world/open_table.h"
+
 class cObjNumberSet {
 public:
     // Walks the numbers in order, stepping over the holes.
@@ -67,7 +70,7 @@ public:
 
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, m_Order.size()}; }
-    std::size_t size() const { return m_Index ? m_Index->count : m_Order.size(); }
+    std::size_t size() const { return m_Index ? m_Index->places.size() : m_Order.size(); }
     bool empty() const { return size() == 0; }
     void clear();
 
@@ -88,30 +91,26 @@ private:
     static constexpr std::size_t kIndexAbove = 24;
     static constexpr std::size_t kIndexBelow = 8;
 
-    // Each number's place in m_Order, in a table with open addressing
-    // (linear probing), kept at most half full.
+    // Each number's place in m_Order, in a hash table (world/open_table.h).
     struct Index {
         static constexpr std::uint32_t kFree = UINT32_MAX; // a place that marks a free slot
         struct Slot {
             std::int32_t number = 0;
             std::uint32_t place = kFree;
         };
-        std::vector<Slot> slots; // a power of two of them
-        std::size_t count = 0;   // the numbers held
-        std::vector<bool> hole;  // by place in m_Order
-
-        explicit Index(std::size_t numbers);
-        // The slot of a number, or of the free slot where it would go.
-        std::size_t SlotOf(std::int32_t number) const;
-        // The place of a number; kFree when it is not held.
-        std::uint32_t PlaceOf(std::int32_t number) const { return slots[SlotOf(number)].place; }
-        // Enters a number at a place; false (and nothing changes) when it
-        // is held already.
-        bool Enter(std::int32_t number, std::uint32_t place);
-        // Sets the place of a number held.
-        void Move(std::int32_t number, std::uint32_t place) { slots[SlotOf(number)].place = place; }
-        // Takes a number out; its place, or kFree when it was not held.
-        std::uint32_t Erase(std::int32_t number);
+        struct Layout {
+            using Slot = Index::Slot;
+            using Key = std::int32_t;
+            static bool Free(const Slot& slot) { return slot.place == kFree; }
+            static bool Holds(const Slot& slot, Key number) { return slot.number == number; }
+            static std::size_t Home(Key number, unsigned bits) { return NumberHome(number, bits); }
+            static std::size_t HomeOf(const Slot& slot, unsigned bits)
+            {
+                return NumberHome(slot.number, bits);
+            }
+        };
+        cOpenTable<Layout> places;
+        std::vector<bool> hole; // by place in m_Order
     };
 
     bool IsHole(std::size_t at) const { return m_Index && m_Index->hole[at]; }

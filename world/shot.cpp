@@ -371,13 +371,6 @@ int cShotObj::UpdateShotX()
     return FitX(*this, stage.m_ScrollX.m_Outer);
 }
 
-void cShotObj::UpdateShotY()
-{
-    cRunningStage& stage = RunStage();
-    stage.m_ShotChanges.Note(*this);
-    FitY(*this, stage.m_ScrollY.m_Outer);
-}
-
 int cShotObj::TouchesBlocks()
 {
     if (m_Width <= 32) return BoxHitsBlocks();
@@ -467,6 +460,7 @@ int cShotObj::StepSword()
         x += offX;
         y += offY;
     }
+    // UpdateShotX notes the change of the box for both axes.
     m_X = x;
     UpdateShotX();
     m_Y = y;

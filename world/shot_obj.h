@@ -79,16 +79,15 @@ public:
     // One sub-step of its movement kind, range and time; 1 to remove it.
     // The moves: the speed limited, the position moved and fitted into the
     // world. Each reads the stage through a pass (by default one read now).
-    // A move, like the edge updates below, is noted in the stage's
-    // m_ShotChanges: once in play, a shot's box changes by them alone.
+    // A move, like UpdateShotX, is noted in the stage's m_ShotChanges: once
+    // in play, a shot's box changes by them alone, and by a sword's step,
+    // which moves it along y just after UpdateShotX. Builds with assertions
+    // check now and then that the hit checks saw every change.
     int StepShot(const cShotPass& pass = cShotPass(false));
     int MoveShotX(const cShotPass& pass = cShotPass(false));
     int MoveShotY(const cShotPass& pass = cShotPass(false));
     // 3 when it had to clamp at a world edge, else 0.
     int UpdateShotX();
-    // The same along y (the world-edge update of the object base, without
-    // its codes).
-    void UpdateShotY();
     // 1 when its box touches a blocking cell; never for one that passes
     // blocks (the common case, tested here without a call).
     int ShotHitsBlock() { return m_Def.m_PassBlocks == 1 ? 0 : TouchesBlocks(); }

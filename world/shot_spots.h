@@ -2,18 +2,18 @@
 // The shots of the shots-against-shots check, gathered so that a shot meets
 // the shots of a higher group at a cost that does not grow with the crowd
 // it stands in. Shots of one group, one kind (colliding with shots at one
-// strength, or not colliding) and one box stand on one spot; each kind of a
-// group files its spots in a grid of its own. A shot p then meets group k
-// by the check's rules: the colliding shots of p's strength or weaker whose
-// boxes meet p's (for a p that does not collide, every colliding one) are
-// cancelled, a whole spot at a time, and leave the grids; p is cancelled
-// itself when a shot that does not collide, or one of its strength or
-// stronger, meets it, which one spot tells. What p does with group k does
-// not depend on the order of k's shots, only on which of them are left, so
-// a shot costs the spots near it and what it cancels. A shot whose spot met
-// group k before, while no shot of k has left since, is answered from that
-// meeting: it cancels nothing, and is cancelled as the shots left after
-// that meeting say.
+// strength, or not colliding) and one box stand on one spot
+// (world/box_spots.h); each kind of a group files its spots in a grid of
+// its own. A shot p then meets group k by the check's rules: the colliding
+// shots of p's strength or weaker whose boxes meet p's (for a p that does
+// not collide, every colliding one) are cancelled, a whole spot at a time,
+// and leave the grids; p is cancelled itself when a shot that does not
+// collide, or one of its strength or stronger, meets it, which one spot
+// tells. What p does with group k does not depend on the order of k's
+// shots, only on which of them are left, so a shot costs the spots near it
+// and what it cancels. A shot whose spot met group k before, while no shot
+// of k has left since, is answered from that meeting: it cancels nothing,
+// and is cancelled as the shots left after that meeting say.
 //
 // Boxes are inclusive on every side; a box that holds no point (kEmptyBox,
 // or one with a NaN edge) takes no part.
@@ -22,6 +22,7 @@
 #include <span>
 #include <vector>
 
+#include "world/box_spots.h"
 #include "world/chain_grid.h"
 #include "world/geometry.h"
 
@@ -58,10 +59,9 @@ private:
         int spots = 0; // spots left
         DRect bounds;
     };
-    struct Spot {
-        DRect box;
-        int kind = 0;
-        int first = 0; // its shots in m_SpotShots, ascending
+    // The shots on a spot.
+    struct OnSpot {
+        int first = 0; // in m_SpotShots, ascending
         int count = 0; // 0: cancelled
     };
     // The last meeting of a spot with a group: valid while the group's
@@ -72,8 +72,6 @@ private:
     };
 
     int KindOf(int group, bool collides, int strength);
-    int SpotOf(int kind, const DRect& box);
-    void Grow();
     void FileKinds();
     void FileKind(int kind, std::span<const int> spots);
     // Calls visit(spot) for each spot left of a kind that meets the box,
@@ -90,15 +88,10 @@ private:
     int m_Plain[kGroups] = {};
     std::int64_t m_Departures[kGroups] = {};
 
-    std::vector<Spot> m_Spots;
+    cBoxSpots<OnSpot> m_Spots; // their kinds are those of m_Kinds
     std::vector<int> m_SpotOf; // per shot; -1 takes no part
     std::vector<int> m_SpotShots;
     std::vector<Memo> m_Memos; // per spot and group
-    // The spots by box and kind while they are gathered: an open table of
-    // spot indices, each slot valid when its stamp is the build's.
-    std::vector<int> m_Table;
-    std::vector<std::uint32_t> m_Stamps;
-    std::uint32_t m_Build = 0;
 
     std::vector<cChainGrid> m_Grids; // per kind (kept for their storage)
     std::vector<int> m_Order;        // scratch: spots by kind

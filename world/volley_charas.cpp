@@ -49,66 +49,43 @@ void cVolleyCharas::Drop()
     m_Order.clear();
     m_SpotOf.clear();
     m_NextOnSpot.clear();
-    m_Filing.clear();
-    m_SpotBoxes.clear();
-    m_SpotHead.clear();
-    m_SpotStanding.clear();
-    m_SpotFirst.clear();
+    m_Filing.Reset(m_Filing.size());
     m_Spots.clear();
     m_Reached.clear();
 }
 
-std::size_t cVolleyCharas::BoxKeyHash::operator()(const BoxKey& key) const
-{
-    std::uint64_t bits[4];
-    static_assert(sizeof bits == sizeof key.box);
-    std::memcpy(bits, &key.box, sizeof bits);
-    std::uint64_t h = 0;
-    for (std::uint64_t b : bits)
-        h = (h ^ b) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
 bool cVolleyCharas::File(cNpcObj& chara, std::int64_t order)
 {
-    const DRect box = chara.Box();
-    auto [spot, added] = m_Spots.try_emplace(BoxKey{box}, static_cast<int>(m_SpotBoxes.size()));
-    const auto s = static_cast<std::size_t>(spot->second);
+    const auto [s, added] = m_Spots.Enter(chara.Box());
+    SpotCharas& spot = m_Spots[s].info;
     const int filing = static_cast<int>(m_Charas.size());
-    if (added) {
-        m_SpotBoxes.push_back(box);
-        m_SpotHead.push_back(-1);
-        m_SpotStanding.push_back(0);
-        m_SpotFirst.push_back(filing);
-    } else if (const int first = m_SpotFirst[s];
-               first >= 0 && order < m_Order[static_cast<std::size_t>(first)]) {
-        m_SpotFirst[s] = filing;
-    }
-    m_Filing[&chara] = filing;
+    if (added || (spot.first >= 0 && order < m_Order[static_cast<std::size_t>(spot.first)]))
+        spot.first = filing;
+    *m_Filing.Insert(&chara).first = {&chara, filing};
     m_Charas.push_back(&chara);
     m_Order.push_back(order);
-    m_SpotOf.push_back(spot->second);
-    m_NextOnSpot.push_back(m_SpotHead[s]);
-    m_SpotHead[s] = filing;
-    ++m_SpotStanding[s];
+    m_SpotOf.push_back(s);
+    m_NextOnSpot.push_back(spot.head);
+    spot.head = filing;
+    ++spot.count;
     return added;
 }
 
 void cVolleyCharas::FileInGrid(cNpcObj& chara, std::int64_t order)
 {
-    if (File(chara, order))
-        m_Grid.File(static_cast<int>(m_SpotBoxes.size()) - 1, m_SpotBoxes.back());
+    if (File(chara, order)) m_Grid.File(m_Spots.size() - 1, m_Spots[m_Spots.size() - 1].box);
 }
 
 // The character leaves its spot; an empty spot is gone (the grid and the
 // spot's chain drop what is left of them when a walk passes).
 void cVolleyCharas::Unfile(std::size_t filing)
 {
-    m_Filing.erase(m_Charas[filing]);
+    m_Filing.Erase(*m_Filing.Find(m_Charas[filing]));
     m_Charas[filing] = nullptr;
-    const auto s = static_cast<std::size_t>(m_SpotOf[filing]);
-    if (m_SpotFirst[s] == static_cast<int>(filing)) m_SpotFirst[s] = -1;
-    if (--m_SpotStanding[s] == 0) m_Spots.erase(BoxKey{m_SpotBoxes[s]});
+    const int s = m_SpotOf[filing];
+    SpotCharas& spot = m_Spots[s].info;
+    if (spot.first == static_cast<int>(filing)) spot.first = -1;
+    if (--spot.count == 0) m_Spots.Close(s);
 }
 
 // The characters reached since the last volley may have moved or died:
@@ -119,14 +96,12 @@ void cVolleyCharas::FileReachedAgain()
 {
     if (m_Reached.empty()) return;
     for (const cNpcObj* reached : m_Reached) {
-        const auto filing = m_Filing.find(reached);
-        if (filing == m_Filing.end()) continue;
-        const auto old = static_cast<std::size_t>(filing->second);
+        const Filing* filing = m_Filing.Find(reached);
+        if (!filing) continue;
+        const auto old = static_cast<std::size_t>(filing->filing);
         cNpcObj* chara = m_Charas[old];
         const bool stays = Standing(*chara);
-        if (stays &&
-            BoxKey{chara->Box()} == BoxKey{m_SpotBoxes[static_cast<std::size_t>(m_SpotOf[old])]})
-            continue;
+        if (stays && SameBits(chara->Box(), m_Spots[m_SpotOf[old]].box)) continue;
         const std::int64_t order = m_Order[old];
         Unfile(old);
         if (stays) FileInGrid(*chara, order);
@@ -147,7 +122,7 @@ void cVolleyCharas::Gather(const DRect& rect)
 
 int cVolleyCharas::FirstOnSpot(int spot)
 {
-    int& first = m_SpotFirst[static_cast<std::size_t>(spot)];
+    int& first = m_Spots[spot].info.first;
     if (first < 0)
         OnSpot(spot, [&](std::size_t filing) {
             if (first < 0 || m_Order[filing] < m_Order[static_cast<std::size_t>(first)])
@@ -200,6 +175,6 @@ void cVolleyCharas::Removed(const cNpcObj& chara)
 {
     if (m_Stepping == &chara) m_Stepping = nullptr;
     if (!m_Taken) return;
-    const auto filing = m_Filing.find(&chara);
-    if (filing != m_Filing.end()) Unfile(static_cast<std::size_t>(filing->second));
+    if (const Filing* filing = m_Filing.Find(&chara))
+        Unfile(static_cast<std::size_t>(filing->filing));
 }

@@ -21,26 +21,26 @@
 // a few looks for each character and each summoned object, not every
 // character for every volley.
 //
-// Characters whose boxes are the same stand on one spot, which is filed
-// once: a crowd summoned onto one point costs a question that misses it
-// one look, however many stand there. Each spot knows the first of its
-// characters in list order, so a question in list order that the first
-// character it meets answers (a protected block over a pile, taken back by
-// the first one it covers) costs a look a spot too.
+// Characters whose boxes are the same stand on one spot
+// (world/box_spots.h), which is filed once: a crowd summoned onto one point
+// costs a question that misses it one look, however many stand there. Each
+// spot knows the first of its characters in list order, so a question in
+// list order that the first character it meets answers (a protected block
+// over a pile, taken back by the first one it covers) costs a look a spot
+// too.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <list>
-#include <unordered_map>
 #include <vector>
 
-#include "core/recycled_blocks.h"
+#include "world/box_spots.h"
 #include "world/chain_grid.h"
 #include "world/geometry.h"
 #include "world/npc_obj.h"
+#include "world/open_table.h"
+#include "world/sampled_check.h"
 
 class cVolleyCharas {
 public:
@@ -111,16 +111,33 @@ private:
     const std::vector<cNpcObj*>& Near(const DRect& rect);
     template <class Charas> void CheckNear(Charas& charas, const DRect& rect);
 
-    // A box by its bits: equal boxes share a spot.
-    struct BoxKey {
-        DRect box;
-        bool operator==(const BoxKey& other) const
-        {
-            return std::memcmp(&box, &other.box, sizeof box) == 0;
-        }
+    // The characters standing on a spot: the first filing of its chain, how
+    // many (none: the spot is gone and the grid drops it), and its first
+    // filing in list order (-1: to be found).
+    struct SpotCharas {
+        int head = -1;
+        int count = 0;
+        int first = -1;
     };
-    struct BoxKeyHash {
-        std::size_t operator()(const BoxKey& key) const;
+    // The filings by character.
+    struct Filing {
+        const cNpcObj* chara = nullptr; // null: a free slot
+        int filing = 0;
+    };
+    struct FilingLayout {
+        using Slot = Filing;
+        using Key = const cNpcObj*;
+        static bool Free(const Filing& slot) { return !slot.chara; }
+        static bool Holds(const Filing& slot, Key chara) { return slot.chara == chara; }
+        static std::size_t Home(Key chara, unsigned bits)
+        {
+            return static_cast<std::size_t>(
+                (std::bit_cast<std::uintptr_t>(chara) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        }
+        static std::size_t HomeOf(const Filing& slot, unsigned bits)
+        {
+            return Home(slot.chara, bits);
+        }
     };
 
     bool m_Open = false;
@@ -135,26 +152,15 @@ private:
     std::vector<int> m_SpotOf;
     std::vector<int> m_NextOnSpot;
     std::int64_t m_NextOrder = 0;
-    // The filings come and go with the crowd, so their nodes are recycled.
-    std::unordered_map<const cNpcObj*, int, std::hash<const cNpcObj*>,
-                       std::equal_to<const cNpcObj*>,
-                       RecyclingAllocator<std::pair<const cNpcObj* const, int>>>
-        m_Filing;
-    // Per spot: its box, its first filing and how many characters stand
-    // on it (none: the spot is gone and the grid drops it).
-    std::vector<DRect> m_SpotBoxes;
-    std::vector<int> m_SpotHead;
-    std::vector<int> m_SpotStanding;
-    std::vector<int> m_SpotFirst; // its first filing in list order; -1 to be found
-    std::unordered_map<BoxKey, int, BoxKeyHash, std::equal_to<BoxKey>,
-                       RecyclingAllocator<std::pair<const BoxKey, int>>>
-        m_Spots;
+    cOpenTable<FilingLayout> m_Filing;
+    cBoxSpots<SpotCharas> m_Spots;
+    std::vector<DRect> m_Boxes; // scratch: the spots' boxes, to shape the grid
     std::vector<const cNpcObj*> m_Reached;
     const cNpcObj* m_Stepping = nullptr; // the one reached last: it may still move
     cChainGrid m_Grid;
     std::vector<int> m_Found;
     std::vector<cNpcObj*> m_Near;
-    std::int64_t m_Asked = 0;
+    cSampledCheck m_Check;
 };
 
 // Opens a volley for its lifetime.
@@ -206,9 +212,12 @@ template <class Charas> bool cVolleyCharas::ByPlace(Charas& charas)
         if (Standing(chara)) File(chara, m_NextOrder);
         ++m_NextOrder;
     }
-    m_Grid.Shape(m_SpotBoxes);
-    for (std::size_t spot = 0; spot < m_SpotBoxes.size(); ++spot)
-        m_Grid.File(static_cast<int>(spot), m_SpotBoxes[spot]);
+    m_Boxes.clear();
+    for (const auto& spot : m_Spots)
+        m_Boxes.push_back(spot.box);
+    m_Grid.Shape(m_Boxes);
+    for (int spot = 0; spot < m_Spots.size(); ++spot)
+        m_Grid.File(spot, m_Spots[spot].box);
     return true;
 }
 
@@ -252,9 +261,9 @@ bool cVolleyCharas::Any(Charas& charas, const DRect& rect, Test&& test)
 template <class F> bool cVolleyCharas::SpotsMeeting(const DRect& rect, F&& f)
 {
     return m_Grid.Walk(rect, [&](int spot) {
-        const auto s = static_cast<std::size_t>(spot);
-        if (m_SpotStanding[s] == 0) return cChainGrid::Step::Drop;
-        if (!m_SpotBoxes[s].Intersects(rect)) {
+        const auto& s = m_Spots[spot];
+        if (s.info.count == 0) return cChainGrid::Step::Drop;
+        if (!s.box.Intersects(rect)) {
             ++m_Looked;
             return cChainGrid::Step::Next;
         }
@@ -269,7 +278,7 @@ template <class F> bool cVolleyCharas::OnSpotsMeeting(const DRect& rect, F&& f)
 
 template <class F> bool cVolleyCharas::OnSpot(int spot, F&& f)
 {
-    int* link = &m_SpotHead[static_cast<std::size_t>(spot)];
+    int* link = &m_Spots[spot].info.head;
     while (*link >= 0) {
         const auto filing = static_cast<std::size_t>(*link);
         if (!m_Charas[filing]) {
@@ -288,12 +297,10 @@ template <class F> bool cVolleyCharas::OnSpot(int spot, F&& f)
 // walk does not see would show there.
 template <class Charas> void cVolleyCharas::CheckNear(Charas& charas, const DRect& rect)
 {
-#ifndef NDEBUG
     // One question in 64, or in as many as there are characters when there
     // are more: a check walks all of them, and spread over that many
     // questions it costs each about a look at one, however large the crowd.
-    const auto every = std::max<std::int64_t>(64, std::ssize(charas));
-    if (m_Asked++ % every != 0) return;
+    if (!m_Check.Due(std::max<std::int64_t>(64, std::ssize(charas)))) return;
     auto meets = [&](const cNpcObj& chara) {
         return Standing(chara) && chara.Box().Intersects(rect);
     };
@@ -303,12 +310,6 @@ template <class Charas> void cVolleyCharas::CheckNear(Charas& charas, const DRec
     std::vector<const cNpcObj*> filed;
     for (const cNpcObj* chara : Near(rect))
         if (meets(*chara)) filed.push_back(chara);
-    if (standing != filed) {
-        std::fprintf(stderr, "A character moved unseen by the summon volleys' places\n");
-        std::abort();
-    }
-#else
-    (void)charas;
-    (void)rect;
-#endif
+    if (standing != filed)
+        cSampledCheck::Fail("A character moved unseen by the summon volleys' places");
 }

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "data/ed_sword_type.h"
 #include "world/activity.h"
 #include "world/contact_fixture.h"
 #include "world/hit_checks.h"
@@ -478,6 +479,71 @@ TEST_F(HitChecks, ALookAtTheChangedShotsMatchesAWholeLook)
     const int i = moved.m_LookIndex;
     EXPECT_EQ(looks.shotBox[static_cast<std::size_t>(i)],
               other.shotBox[static_cast<std::size_t>(i)]);
+}
+
+// Builds with assertions compare now and then a look that read only the
+// changed shots with every shot: a shot moved without the stage listing
+// it ends the program with a line that says so.
+TEST_F(HitChecks, AShotMovedUnlistedEndsABuildWithAssertions)
+{
+    if (!cSampledCheck::kMade) GTEST_SKIP() << "builds without assertions make no check";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    cShotObj& moved = Shot(1, 1000, 1000);
+    Shot(2, 1200, 1000);
+    HitLooks looks;
+    LookAtShots(stage, looks);
+    // A look at the changed shots, none, checked as the first one is.
+    LookAtShots(stage, looks);
+    moved.m_Y += 40;
+    moved.UpdateEdgeY(2);
+    EXPECT_DEATH(
+        {
+            for (int look = 0; look < 64; ++look)
+                LookAtShots(stage, looks);
+        },
+        "A shot changed unseen by the hit checks' look");
+}
+
+// A sword swing moves along y by its owner's place alone: a swing above a
+// character that rose since the last look meets what stands above it now,
+// and the look that read only the changed shots agrees with a whole one.
+TEST_F(HitChecks, ASwordSwingFollowsItsOwnerUpIntoTheNextLook)
+{
+    g_Stage.nCharaGuard = 0;
+    cEdSwordPart above;
+    above.m_Setting[4] = 2; // above its owner
+    above.m_Setting[7] = 16;
+    above.m_Setting[8] = 16;
+    above.m_Setting[9] = 100; // long enough to last the test
+    g_Database.SwordType.resize(1);
+    g_Database.SwordType[0].m_Parts = {above};
+    cNpcObj& owner = AddChara(1, {400, 400});
+    cEdShot def = ShotDef();
+    def.m_Power = 1;
+    ShotFireRequest request;
+    cShotObj& swing = stage.MakeShot([&](cShotObj& s) {
+        s.SetupShot(owner, 12, def, request);
+        s.m_Present = 1;
+        s.m_OnScreen = 1;
+    });
+    ASSERT_EQ(swing.StepSword(), 0);
+    const DRect first = swing.Box();
+    cNpcObj& victim = AddChara(2, {first.x1, first.y1 - 100});
+    HitLooks& looks = TheHitLooks();
+    EXPECT_EQ(CheckHits(), 0);
+    ASSERT_EQ(victim.m_Hp, 10);
+
+    MoveChara(owner, 400, 300);
+    ASSERT_EQ(swing.StepSword(), 0);
+    ASSERT_EQ(swing.Box().x1, first.x1);
+    ASSERT_EQ(swing.Box().y1, first.y1 - 100);
+    EXPECT_EQ(CheckHits(), 0);
+    EXPECT_EQ(victim.m_Hp, 9);
+    const std::size_t at = static_cast<std::size_t>(swing.m_LookIndex);
+    const DRect looked = looks.shotHit[at];
+    looks.shotsStamp = {};
+    LookAtShots(stage, looks);
+    EXPECT_EQ(looked, looks.shotHit[at]);
 }
 
 // Where hits count only on the screen, a shot at rest that the view comes

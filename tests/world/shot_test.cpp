@@ -248,7 +248,7 @@ TEST_F(Shots, AShotLargerThanTheMapMeetsItsBlocksOnly)
         shot.m_X = 0;
         shot.m_Y = 0;
         shot.UpdateShotX();
-        shot.UpdateShotY();
+        shot.UpdateEdgeY(2);
         EXPECT_EQ(shot.m_Width, 255 * kMaxBoxSide);
         EXPECT_EQ(shot.ShotHitsBlock(), block ? 1 : 0);
     }
