@@ -127,6 +127,10 @@ TEST(Presenter, TheWindowShownIsTheOneThatStaysUnderX)
         while (opening)
             for (unsigned long w : watcher.windows())
                 seen.insert(w);
+        // A window that went while asked about is an X error, and one that
+        // comes while SDL makes its GL context goes to SDL's handler on this
+        // thread, which keeps the error text for it: SDL frees that only here.
+        SDL_TLSCleanup();
     });
     plat::Presenter presenter;
     plat::PresenterOptions options;
