@@ -403,52 +403,6 @@ TEST_F(DrawnDialogs, ADialogInItsOwnWindowIsItsContentAndMarginsWithoutATitleBar
     g_System = cEdSystem();
 }
 
-TEST_F(DrawnDialogs, OverTheGameWindowADialogHasItsTitleBarAndCloseBoxAndTheBrowserItsSize)
-{
-    test::TempDir dir;
-    test::ScopedCurrentDir here(dir.path());
-    dir.write("default/System.dat", "data");
-    g_System.strTitle = Sjis("クエンホルト・アドベンチャー");
-    ASSERT_NE(plat::createGameWindow([](plat::WindowId, std::uint32_t, std::uintptr_t,
-                                        std::intptr_t) { return std::intptr_t{0}; },
-                                     640, 480),
-              0u);
-    ASSERT_TRUE(plat::showGameWindow(false, false, false)) << SDL_GetError();
-    Seen name, files;
-    EXPECT_TRUE(Answer({WaitForEdit(), WaitFrames(3), Look([&] { name = LookAtDialog(); }),
-                        Tap(SDL_SCANCODE_RETURN)},
-                       [] {
-                           g_SceneMgr.g_PlayMode = 5;
-                           g_Option.strRegName = "aaa";
-                           EXPECT_EQ(RunNameDialog(), 1);
-                           g_SceneMgr = cSceneMgr{};
-                       }));
-    EXPECT_TRUE(Answer(
-        {WaitFrames(3), Look([&] { files = LookAtDialog(); }), Tap(SDL_SCANCODE_ESCAPE)}, [] {
-            plat::FileDialogDesc open;
-            open.initialDirSjis = "default";
-            open.titleSjis = Sjis("ステージファイルの選択");
-            open.patterns = {"*.dat"};
-            EXPECT_EQ(plat::runFileDialog(open), std::nullopt);
-        }));
-    plat::destroyWindow(plat::gameWindow());
-    plat::closeGameWindow();
-    for (const Seen* seen : {&name, &files}) {
-        ASSERT_TRUE(seen->found);
-        EXPECT_GT(seen->titleBar, 0.0f) << "no title bar over the game";
-        EXPECT_TRUE(seen->closeBox);
-        EXPECT_GT(seen->title, 0.0f) << "no title";
-        EXPECT_LE(seen->title, seen->size.x) << "the title is cut off";
-        EXPECT_LE(seen->content.x, seen->region.x) << "wider than its window";
-        EXPECT_LE(seen->content.y, seen->region.y) << "higher than its window";
-        EXPECT_EQ(seen->scroll.x, 0.0f) << "scrolled sideways";
-    }
-    EXPECT_EQ(files.size.x, 460.0f);
-    EXPECT_EQ(files.size.y, 360.0f);
-    g_Option = cEdOption();
-    g_System = cEdSystem();
-}
-
 // Dialogs over the game window, as a game in play asks for them, the game
 // titled longer than the name dialog is wide.
 class DrawnOverTheGame : public DrawnDialogs {
@@ -468,6 +422,7 @@ protected:
     }
     void TearDown() override
     {
+        plat::destroyWindow(plat::gameWindow());
         plat::closeGameWindow();
         plat::setFileDialogResponder(nullptr);
         g_SceneMgr = cSceneMgr{};
@@ -479,6 +434,40 @@ protected:
     test::TempDir dir;
     test::ScopedCurrentDir here{dir.path()};
 };
+
+TEST_F(DrawnOverTheGame, ADialogHasItsTitleBarAndCloseBoxAndTheBrowserItsSize)
+{
+    dir.write("default/System.dat", "data");
+    Seen name, files;
+    EXPECT_TRUE(Answer({WaitForEdit(), WaitFrames(3), Look([&] { name = LookAtDialog(); }),
+                        Tap(SDL_SCANCODE_RETURN)},
+                       [] {
+                           g_SceneMgr.g_PlayMode = 5;
+                           g_Option.strRegName = "aaa";
+                           EXPECT_EQ(RunNameDialog(), 1);
+                           g_SceneMgr = cSceneMgr{};
+                       }));
+    EXPECT_TRUE(Answer(
+        {WaitFrames(3), Look([&] { files = LookAtDialog(); }), Tap(SDL_SCANCODE_ESCAPE)}, [] {
+            plat::FileDialogDesc open;
+            open.initialDirSjis = "default";
+            open.titleSjis = Sjis("ステージファイルの選択");
+            open.patterns = {"*.dat"};
+            EXPECT_EQ(plat::runFileDialog(open), std::nullopt);
+        }));
+    for (const Seen* seen : {&name, &files}) {
+        ASSERT_TRUE(seen->found);
+        EXPECT_GT(seen->titleBar, 0.0f) << "no title bar over the game";
+        EXPECT_TRUE(seen->closeBox);
+        EXPECT_GT(seen->title, 0.0f) << "no title";
+        EXPECT_LE(seen->title, seen->size.x) << "the title is cut off";
+        EXPECT_LE(seen->content.x, seen->region.x) << "wider than its window";
+        EXPECT_LE(seen->content.y, seen->region.y) << "higher than its window";
+        EXPECT_EQ(seen->scroll.x, 0.0f) << "scrolled sideways";
+    }
+    EXPECT_EQ(files.size.x, 460.0f);
+    EXPECT_EQ(files.size.y, 360.0f);
+}
 
 // The dialogs that a game in play shows over its window, each answered by
 // Escape.

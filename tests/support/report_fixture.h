@@ -36,14 +36,7 @@ protected:
     }
 
     // The report's lines, without their line feeds.
-    std::vector<std::string> reportLines() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(dir_.read("report.txt"));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> reportLines() const { return dir_.readLines("report.txt"); }
 
     // The messages waiting in this thread's queue, taken out.
     std::vector<plat::Message> drainPosted()

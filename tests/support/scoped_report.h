@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,14 +17,7 @@ public:
     ScopedReport() { EXPECT_EQ(ReportCreate("report.txt"), 1); }
 
     // The report's lines, without their line feeds.
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(dir_.read("report.txt"));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Lines() const { return dir_.readLines("report.txt"); }
 
 private:
     TempDir dir_;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace test {
@@ -43,6 +44,15 @@ std::string TempDir::read(const std::string& relative) const
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::vector<std::string> TempDir::readLines(const std::string& relative) const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(read(relative));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& dir)
     : previous_(std::filesystem::current_path())
 {
@@ -55,4 +65,4 @@ ScopedCurrentDir::~ScopedCurrentDir()
     std::filesystem::current_path(previous_, ec);
 }
 
-}  // namespace test
+} // namespace test

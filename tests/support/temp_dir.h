@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -22,6 +23,8 @@ public:
     void write(const std::string& relative, const std::string& bytes) const;
     // Reads a whole file inside the folder; empty when it does not exist.
     std::string read(const std::string& relative) const;
+    // The lines of a text file inside the folder, without their line feeds.
+    std::vector<std::string> readLines(const std::string& relative) const;
 
 private:
     std::filesystem::path path_;
@@ -40,4 +43,4 @@ private:
     std::filesystem::path previous_;
 };
 
-}  // namespace test
+} // namespace test
