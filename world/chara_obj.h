@@ -136,6 +136,10 @@ struct CharaFields {
     // Its place in the stage's list of its group, while entered in one (a
     // copy is entered in none).
     std::int32_t m_GroupSlot = -1;
+    // The list of characters changed while the hit checks ran that it is in
+    // (cCharaChanges), and its entry in the checks' last look.
+    std::uint64_t m_ChangeMark = 0;
+    std::int32_t m_LookIndex = -1;
     cEdChara m_Def; // its own copy of its definition
 };
 

@@ -92,6 +92,8 @@ int RunCommandList(cPlayerObj& player, const std::vector<cEdCommand>& commands)
         return 0;
     }
     RunStage().m_ListMsgShown = 0;
+    // A list may move the player or change its flows.
+    NoteHitChange(player);
     for (const cEdCommand& command : commands) {
         const int kind = command.m_Kind;
         // A kind outside the table is skipped.

@@ -65,6 +65,7 @@ void SetSwitch(cCharaObj& runner, cCharaObj& c, int item, std::int32_t v)
         break;
     case SW_INVINCIBLE:
         c.m_Def.nInvincible = static_cast<std::uint8_t>(v);
+        NoteHitChange(c);
         break;
     case SW_SIZE: {
         // Sizes outside the factors 1 to 10 would give empty or negative boxes.

@@ -35,7 +35,12 @@ private:
 // going on, the flow lists keep their shape (changes wait for its end).
 class cFlowWalk {
 public:
-    explicit cFlowWalk(cCharaObj& chara) : m_Chara(chara) { ++m_Chara.m_FlowWalks; }
+    // A walk may free a flow that a hit starts: the hit checks hear of it.
+    explicit cFlowWalk(cCharaObj& chara) : m_Chara(chara)
+    {
+        ++m_Chara.m_FlowWalks;
+        NoteHitChange(chara);
+    }
     ~cFlowWalk() { --m_Chara.m_FlowWalks; }
     cFlowWalk(const cFlowWalk&) = delete;
     cFlowWalk& operator=(const cFlowWalk&) = delete;

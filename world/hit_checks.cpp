@@ -12,17 +12,23 @@
 // Objects are visited by number, never held across a call that can run
 // flows: a death runs the character's death flows and a gift runs the
 // item's commands, and either may fire shots, summon characters or move
-// them. After such a call the pass takes a new look at the lists and goes
-// on after the pair it was at, so that objects appended meanwhile are
-// visited later in the same pass. Hit triggers only start flows and never
-// move anything, so between such calls a look stays true but for the shots
-// the passes remove, which are known by their numbers.
+// them. After such a call the pass goes on after the pair it was at with
+// the pairs a new look at the lists would give, so that objects appended
+// meanwhile are visited later in the same pass: the objects the stage
+// lists as come or changed are taken into the look and their later pairs
+// queued (world/hit_follow_up.h), or, when the lists could not hold every
+// change, the pass looks at every object again. Hit triggers only start
+// flows and never move anything, so between such calls a look stays true
+// but for the shots the passes remove, which are known by their numbers.
 
 #include "world/hit_checks.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "data/ed_stage.h"
+#include "world/hit_follow_up.h"
 #include "world/hit_looks.h"
 #include "world/hit_pairs.h"
 #include "world/items_blocks.h"
@@ -30,6 +36,64 @@
 #include "world/world_services.h"
 
 namespace {
+
+// Tests: a whole look after every hit that ran flows.
+bool g_WholeLookAfterFlows = false;
+
+// The pairs of a pass in visiting order: the look's from a place on,
+// merged with those queued after hits that ran flows, each once (a pair
+// may be found both ways).
+class PairCursor {
+public:
+    PairCursor(const std::vector<HitPair>& pairs, std::vector<HitPair>& later)
+        : m_Pairs(&pairs), m_Later(&later)
+    {
+    }
+    bool Next(HitPair& pair)
+    {
+        const std::vector<HitPair>& pairs = *m_Pairs;
+        std::vector<HitPair>& later = *m_Later;
+        for (;;) {
+            const bool listed = m_At < pairs.size();
+            if (!listed && later.empty()) return false;
+            if (!later.empty() && (!listed || later.front().key < pairs[m_At].key)) {
+                pair = later.front();
+                std::pop_heap(later.begin(), later.end(),
+                              [](const HitPair& x, const HitPair& y) { return x.key > y.key; });
+                later.pop_back();
+            } else {
+                pair = pairs[m_At++];
+            }
+            if (m_Started && pair.key == m_Last) continue;
+            m_Started = true;
+            m_Last = pair.key;
+            return true;
+        }
+    }
+    // The look's pairs from index i on, and nothing queued.
+    void Seek(std::size_t i)
+    {
+        m_At = i;
+        m_Later->clear();
+        m_Started = false;
+    }
+    // The look's next pair.
+    std::size_t At() const { return m_At; }
+    // The same place over another queue (a copy of this one's, say).
+    PairCursor Over(std::vector<HitPair>& later) const
+    {
+        PairCursor copy = *this;
+        copy.m_Later = &later;
+        return copy;
+    }
+
+private:
+    const std::vector<HitPair>* m_Pairs;
+    std::vector<HitPair>* m_Later;
+    std::size_t m_At = 0;
+    std::uint64_t m_Last = 0;
+    bool m_Started = false;
+};
 
 // The shot-against-character pass runs on the sub-steps of the hit-step
 // mask (entry m_SubStepNo - 1; the sub-steps count from 1), or on every
@@ -132,33 +196,111 @@ constexpr std::size_t kPairAhead = 4;
     AskFor<kCharaPairReads>(l.charas[static_cast<std::size_t>(l.pairs[i].b)].object);
 }
 
+// Whether visiting a pair whose shot meets its character does anything:
+// it starts the character's hit flows, or the shot harms or gives.
+bool PairActs(const cShotObj& s, const cCharaObj& c)
+{
+    if (!ShotMeetsChara(s, c)) return false;
+    if (c.MayFireFlows(kTriggerShotHit)) return true;
+    const cEdShot& d = s.m_Def;
+    return (d.m_Power != 0 || d.m_Impact != 0 || d.m_ItemPalette != 0) && !c.IsHitProtected();
+}
+
+// The numbers of the shot and character of each pair left to visit that
+// acts now, in visiting order: from a cursor (a copy), or from a look
+// after the pair of a shot and a character.
+using PairNumbers = std::vector<std::pair<int, int>>;
+PairNumbers ActingPairs(const HitLooks& l, PairCursor cursor)
+{
+    PairNumbers acting;
+    HitPair pair;
+    while (cursor.Next(pair)) {
+        const LookEntry<cShotObj> s = l.shots[static_cast<std::size_t>(pair.a)];
+        const LookEntry<cCharaObj> c = l.charas[static_cast<std::size_t>(pair.b)];
+        if (Alive(s) && Alive(c) && PairActs(*s.object, *c.object))
+            acting.emplace_back(s.number, c.number);
+    }
+    return acting;
+}
+
+// The look's entries give their objects their places again (a look taken
+// for a check gave them its own).
+void PlaceEntriesAgain(const HitLooks& l)
+{
+    for (std::size_t i = 0; i < l.shots.size(); ++i)
+        if (Alive(l.shots[i])) l.shots[i].object->m_LookIndex = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < l.charas.size(); ++i)
+        if (Alive(l.charas[i])) l.charas[i].object->m_LookIndex = static_cast<std::int32_t>(i);
+}
+
+// Builds with assertions compare now and then the pairs a hit that ran
+// flows left the first pass to visit with those a whole look gives: the
+// same pairs that act, in the same order.
+void CheckShotFollowUp(cRunningStage& stage, HitLooks& l, const PairCursor& cursor,
+                       const cShotObj* shot, const cCharaObj* chara)
+{
+    static cSampledCheck check;
+    if (!check.Due(64)) return;
+    std::vector<HitPair> later = l.later;
+    const PairNumbers kept = ActingPairs(l, cursor.Over(later));
+    HitLooks whole;
+    LookAgain(stage, whole);
+    FindShotCharaPairs(stage, whole);
+    PlaceEntriesAgain(l);
+    const int si = FindEntry(whole.shots, shot);
+    const int ci = FindEntry(whole.charas, chara);
+    PairCursor from(whole.pairs, whole.later);
+    from.Seek(si < 0 || ci < 0 ? whole.pairs.size()
+                               : PairAfter(whole, ShotCharaKey(whole, si, ci)));
+    if (ActingPairs(whole, from) != kept)
+        cSampledCheck::Fail("A hit that ran flows changed objects unseen by the hit checks");
+}
+
+// After a hit that ran flows, the pass goes on after its pair with what a
+// new look would give; false when it ends there: the shot or the character
+// left the lists (or a set-up began anew).
+bool GoOnAfterShotHit(cRunningStage& stage, HitLooks& l, PairCursor& cursor,
+                      const LookEntry<cShotObj>& s, const LookEntry<cCharaObj>& c,
+                      std::uint64_t key)
+{
+    if (!Alive(s) || !Alive(c)) return false;
+    if (!g_WholeLookAfterFlows && FollowShotPass(stage, l, key)) {
+        CheckShotFollowUp(stage, l, cursor, s.object, c.object);
+        return true;
+    }
+    LookAgain(stage, l);
+    FindShotCharaPairs(stage, l);
+    const int si = FindEntry(l.shots, s.object);
+    const int ci = FindEntry(l.charas, c.object);
+    l.looked += static_cast<std::int64_t>(l.shots.size() + l.charas.size());
+    if (si < 0 || ci < 0) return false;
+    cursor.Seek(PairAfter(l, ShotCharaKey(l, si, ci)));
+    return true;
+}
+
 int ShotsAgainstCharas(cRunningStage& stage, HitLooks& l)
 {
     LookAgain(stage, l);
     FindShotCharaPairs(stage, l);
+    PairCursor cursor(l.pairs, l.later);
+    cursor.Seek(0);
     // The shot of the current (character group, shot) run, due for removal.
     cShotObj* due = nullptr;
     int dueNumber = -1;
     int runGroup = -1, runShot = -1;
-    std::size_t i = 0;
-    while (i < l.pairs.size()) {
-        AskForPair(l, i + kPairAhead);
-        const LookEntry<cShotObj> s = l.shots[static_cast<std::size_t>(l.pairs[i].a)];
-        const LookEntry<cCharaObj> c = l.charas[static_cast<std::size_t>(l.pairs[i].b)];
+    HitPair pair;
+    while (cursor.Next(pair)) {
+        AskForPair(l, cursor.At() + kPairAhead);
+        ++l.visited;
+        const LookEntry<cShotObj> s = l.shots[static_cast<std::size_t>(pair.a)];
+        const LookEntry<cCharaObj> c = l.charas[static_cast<std::size_t>(pair.b)];
         if (c.group != runGroup || s.number != runShot) {
             RemoveIfAlive(stage, due, dueNumber);
             due = nullptr;
             runGroup = c.group;
             runShot = s.number;
         }
-        if (!Alive(s) || !Alive(c)) {
-            ++i;
-            continue;
-        }
-        if (!ShotMeetsChara(*s.object, *c.object)) {
-            ++i;
-            continue;
-        }
+        if (!Alive(s) || !Alive(c) || !ShotMeetsChara(*s.object, *c.object)) continue;
         bool scheduled = false;
         bool ranFlows = false;
         if (const int r = ShotHitsChara(stage, *s.object, *c.object, scheduled, ranFlows)) return r;
@@ -166,17 +308,7 @@ int ShotsAgainstCharas(cRunningStage& stage, HitLooks& l)
             due = s.object;
             dueNumber = s.number;
         }
-        if (!ranFlows) {
-            ++i;
-            continue;
-        }
-        // A new look at the lists; on after the pair just visited.
-        LookAgain(stage, l);
-        FindShotCharaPairs(stage, l);
-        const int si = FindEntry(l.shots, s.object);
-        const int ci = FindEntry(l.charas, c.object);
-        if (si < 0 || ci < 0) break;
-        i = PairAfter(l, ShotCharaKey(l, si, ci));
+        if (ranFlows && !GoOnAfterShotHit(stage, l, cursor, s, c, pair.key)) break;
     }
     RemoveIfAlive(stage, due, dueNumber);
     return 0;
@@ -226,28 +358,82 @@ int CharaMeetsChara(cRunningStage& stage, cCharaObj& a, cCharaObj& b, bool& ranF
     return 0;
 }
 
+// Whether visiting a pair of characters does anything: it starts their
+// contact flows (a contact hurts only when they meet).
+bool ContactActs(const cCharaObj& a, const cCharaObj& b)
+{
+    return ContactHittable(a) && ContactHittable(b) && a.m_HitA.m_Rect.Intersects(b.m_HitA.m_Rect);
+}
+
+PairNumbers ActingContacts(const HitLooks& l, PairCursor cursor)
+{
+    PairNumbers acting;
+    HitPair pair;
+    while (cursor.Next(pair)) {
+        const LookEntry<cCharaObj> a = l.charas[static_cast<std::size_t>(pair.a)];
+        const LookEntry<cCharaObj> b = l.charas[static_cast<std::size_t>(pair.b)];
+        if (Alive(a) && Alive(b) && ContactActs(*a.object, *b.object))
+            acting.emplace_back(a.number, b.number);
+    }
+    return acting;
+}
+
+// The same check for the second pass.
+void CheckContactFollowUp(cRunningStage& stage, HitLooks& l, const PairCursor& cursor,
+                          const cCharaObj* first, const cCharaObj* second)
+{
+    static cSampledCheck check;
+    if (!check.Due(64)) return;
+    std::vector<HitPair> later = l.later;
+    const PairNumbers kept = ActingContacts(l, cursor.Over(later));
+    HitLooks whole;
+    LookAtCharas(stage, whole);
+    FindCharaCharaPairs(whole);
+    PlaceEntriesAgain(l);
+    const int ai = FindEntry(whole.charas, first);
+    const int bi = FindEntry(whole.charas, second);
+    PairCursor from(whole.pairs, whole.later);
+    from.Seek(ai < 0 || bi < 0 ? whole.pairs.size()
+                               : PairAfter(whole, CharaCharaKey(whole, ai, bi)));
+    if (ActingContacts(whole, from) != kept)
+        cSampledCheck::Fail("A contact that ran flows changed characters unseen by the hit checks");
+}
+
+bool GoOnAfterContact(cRunningStage& stage, HitLooks& l, PairCursor& cursor,
+                      const LookEntry<cCharaObj>& a, const LookEntry<cCharaObj>& b,
+                      std::uint64_t key)
+{
+    l.shotsCurrent = false;
+    if (!Alive(a) || !Alive(b)) return false;
+    if (!g_WholeLookAfterFlows && FollowContactPass(stage, l, key)) {
+        CheckContactFollowUp(stage, l, cursor, a.object, b.object);
+        return true;
+    }
+    LookAtCharas(stage, l);
+    FindCharaCharaPairs(l);
+    const int ai = FindEntry(l.charas, a.object);
+    const int bi = FindEntry(l.charas, b.object);
+    l.looked += 2 * static_cast<std::int64_t>(l.charas.size());
+    if (ai < 0 || bi < 0) return false;
+    cursor.Seek(PairAfter(l, CharaCharaKey(l, ai, bi)));
+    return true;
+}
+
 int CharasAgainstCharas(cRunningStage& stage, HitLooks& l)
 {
     if (!l.charasCurrent) LookAtCharas(stage, l);
     FindCharaCharaPairs(l);
-    std::size_t i = 0;
-    while (i < l.pairs.size()) {
-        const LookEntry<cCharaObj> a = l.charas[static_cast<std::size_t>(l.pairs[i].a)];
-        const LookEntry<cCharaObj> b = l.charas[static_cast<std::size_t>(l.pairs[i].b)];
+    PairCursor cursor(l.pairs, l.later);
+    cursor.Seek(0);
+    HitPair pair;
+    while (cursor.Next(pair)) {
+        ++l.visited;
+        const LookEntry<cCharaObj> a = l.charas[static_cast<std::size_t>(pair.a)];
+        const LookEntry<cCharaObj> b = l.charas[static_cast<std::size_t>(pair.b)];
         bool ranFlows = false;
         if (Alive(a) && Alive(b))
             if (const int r = CharaMeetsChara(stage, *a.object, *b.object, ranFlows)) return r;
-        if (!ranFlows) {
-            ++i;
-            continue;
-        }
-        l.shotsCurrent = false;
-        LookAtCharas(stage, l);
-        FindCharaCharaPairs(l);
-        const int ai = FindEntry(l.charas, a.object);
-        const int bi = FindEntry(l.charas, b.object);
-        if (ai < 0 || bi < 0) break;
-        i = PairAfter(l, CharaCharaKey(l, ai, bi));
+        if (ranFlows && !GoOnAfterContact(stage, l, cursor, a, b, pair.key)) break;
     }
     return 0;
 }
@@ -362,12 +548,32 @@ void ShotsAgainstShots(cRunningStage& stage, HitLooks& l)
 
 } // namespace
 
+namespace {
+
+// The stage lists the characters that change while the checks run.
+class ListeningForChanges {
+public:
+    explicit ListeningForChanges(cRunningStage& stage) : m_Changes(stage.m_CharaChanges)
+    {
+        m_Changes.Listen(true);
+    }
+    ~ListeningForChanges() { m_Changes.Listen(false); }
+    ListeningForChanges(const ListeningForChanges&) = delete;
+    ListeningForChanges& operator=(const ListeningForChanges&) = delete;
+
+private:
+    cCharaChanges& m_Changes;
+};
+
+} // namespace
+
 int CheckHits()
 {
     cRunningStage& stage = RunStage();
     HitLooks& l = TheHitLooks();
+    const ListeningForChanges listening(stage);
     l.shotsCurrent = l.charasCurrent = false;
-    l.compared = 0;
+    l.compared = l.looked = l.visited = 0;
     if (stage.m_ShotsCrowdedFor > 0) --stage.m_ShotsCrowdedFor;
     const std::int32_t setUps = stage.m_SetStageCount;
     if (ShotPassRuns(stage) && !stage.m_ShotList.empty())
@@ -382,4 +588,15 @@ int CheckHits()
 std::int64_t HitCheckComparisons()
 {
     return TheHitLooks().compared;
+}
+
+std::int64_t HitCheckWork()
+{
+    const HitLooks& l = TheHitLooks();
+    return l.compared + l.looked + l.visited;
+}
+
+void LookAgainWholeAfterFlows(bool whole)
+{
+    g_WholeLookAfterFlows = whole;
 }

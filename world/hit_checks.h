@@ -11,3 +11,10 @@ int CheckHits();
 // the objects and the contacts, not with the pairs of objects that could
 // meet.
 std::int64_t HitCheckComparisons();
+// The last check's work: the boxes it compared, the entries its looks
+// read and the pairs it visited.
+std::int64_t HitCheckWork();
+// Tests: after a hit that ran flows, the passes look at every object again
+// (as they do when the stage's lists of changes overflow) instead of taking
+// in what changed.
+void LookAgainWholeAfterFlows(bool whole);

@@ -96,16 +96,18 @@ inline bool EnterShot(const ShotColumns& c, std::size_t i, cShotObj* s, int g, b
 // being as they were; false when a listed shot is not where the look has
 // it, and a whole look is due. The reaches only widen: any reach finds the
 // same pairs.
-bool LookAtChanged(std::span<cShotObj* const> changed, bool onScreenOnly, HitLooks& l)
+bool LookAtChanged(std::span<const cShotChanges::Entry> changed, bool onScreenOnly, HitLooks& l)
 {
     const ShotColumns c(l);
     const std::size_t n = l.shots.size();
-    for (cShotObj* const s : changed) {
-        const auto i = static_cast<std::size_t>(s->m_LookIndex);
-        if (i >= n || c.shots[i].object != s) return false;
+    for (const cShotChanges::Entry& e : changed) {
+        const auto i = static_cast<std::size_t>(e.object->m_LookIndex);
+        if (i >= n || c.shots[i].object != e.object) return false;
     }
     bool same = true;
-    for (cShotObj* const s : changed) {
+    l.looked += static_cast<std::int64_t>(changed.size());
+    for (const cShotChanges::Entry& e : changed) {
+        cShotObj* const s = e.object;
         const auto i = static_cast<std::size_t>(s->m_LookIndex);
         same = EnterShot(c, i, s, c.group[i], onScreenOnly, l.shotReach, l.bothReach) && same;
     }
@@ -141,6 +143,7 @@ bool LookAtEveryShot(cRunningStage& stage, HitLooks& l, bool onScreenOnly)
         l.groupStart[++lastGroup] = static_cast<int>(i);
     l.shotReach = reach;
     l.bothReach = both;
+    l.looked += static_cast<std::int64_t>(n);
     return same;
 }
 
@@ -172,6 +175,43 @@ void CheckChangedLook(cRunningStage& stage, HitLooks& l, bool onScreenOnly)
     if (!same) cSampledCheck::Fail("A shot changed unseen by the hit checks' look");
 }
 
+// The columns of a look at the characters, written through copies of the
+// vectors' pointers, which the stores cannot change.
+struct CharaColumns {
+    explicit CharaColumns(HitLooks& l)
+        : charas(l.charas.data()), group(l.charaGroup.data()), contact(l.charaContact.data()),
+          shotBox(l.charaShotBox.data()), meets(l.charaMeets.data()), shot(l.charaShot.data())
+    {
+    }
+    LookEntry<cCharaObj>* charas;
+    int* group;
+    DRect* contact;
+    DRect* shotBox;
+    std::uint8_t* meets;
+    std::uint8_t* shot;
+};
+
+// Enters character c of group g as entry i.
+inline void EnterChara(const CharaColumns& col, std::size_t i, cCharaObj* c, int g,
+                       bool onScreenOnly)
+{
+    c->m_LookIndex = static_cast<std::int32_t>(i);
+    col.charas[i] = {c, c->m_ObjNo, g};
+    col.group[i] = g;
+    col.contact[i] = c->m_HitA.m_Rect;
+    col.shotBox[i] = c->m_HitB.m_Rect;
+    const bool hittable = Hittable(*c, onScreenOnly);
+    col.meets[i] = hittable && !c->m_Def.bSolid ? 1 : 0;
+    col.shot[i] = hittable && c->m_Def.nInvincible != 2 && ShotsReach(*c) ? 1 : 0;
+}
+
+// Whether the character's hit flows may start now, as the first pass asks
+// while harmless shots are in the look.
+std::uint8_t MayStartHitFlows(const HitLooks& l, std::size_t i)
+{
+    return l.charaShot[i] && l.charas[i].object->MayFireFlows(kTriggerShotHit) ? 1 : 0;
+}
+
 } // namespace
 
 HitLooks& TheHitLooks()
@@ -200,6 +240,7 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
                              changes.Mark(), onScreenOnly};
     l.shotsCurrent = true;
     l.shotShotCurrent = false;
+    l.followUp.shots.Forget();
     const bool onlyChanged = now == l.shotsStamp && changes.Complete() &&
                              LookAtChanged(changes.Listed(), onScreenOnly, l);
     changes.Restart();
@@ -211,38 +252,6 @@ void LookAtShots(cRunningStage& stage, HitLooks& l)
     }
     const bool same = LookAtEveryShot(stage, l, onScreenOnly);
     l.shotShotQuiet = l.shotShotQuiet && same;
-}
-
-void LookAtCharas(cRunningStage& stage, HitLooks& l)
-{
-    std::size_t n = 0;
-    for (const cGroupList<cCharaObj>& group : stage.m_CharaGroups)
-        n += group.size();
-    bool same = l.charas.size() == n;
-    ResizeEachMadePresent(n, l.charas, l.charaContact, l.charaShotBox, l.charaGroup, l.charaMeets,
-                          l.charaShot);
-    // Written through copies of the pointers, which the stores cannot change.
-    LookEntry<cCharaObj>* const charas = l.charas.data();
-    int* const group = l.charaGroup.data();
-    DRect* const contact = l.charaContact.data();
-    DRect* const shotBox = l.charaShotBox.data();
-    std::uint8_t* const meets = l.charaMeets.data();
-    std::uint8_t* const shot = l.charaShot.data();
-    const bool onScreenOnly = HitsOnScreenOnly();
-    std::size_t i = 0;
-    LookAheadOver<kCharaLookReads>(stage.m_CharaGroups, [&](cCharaObj* c, int g) {
-        same = same && charas[i].object == c && charas[i].number == c->m_ObjNo;
-        charas[i] = {c, c->m_ObjNo, g};
-        group[i] = g;
-        contact[i] = c->m_HitA.m_Rect;
-        shotBox[i] = c->m_HitB.m_Rect;
-        const bool hittable = Hittable(*c, onScreenOnly);
-        meets[i] = hittable && !c->m_Def.bSolid ? 1 : 0;
-        shot[i] = hittable && c->m_Def.nInvincible != 2 && ShotsReach(*c) ? 1 : 0;
-        ++i;
-    });
-    l.charasCurrent = true;
-    l.charasSame = same;
 }
 
 // Flows ran: what the lists hold may have changed.
@@ -274,4 +283,91 @@ std::size_t PairAfter(const HitLooks& l, std::uint64_t key)
     const auto it = std::upper_bound(l.pairs.begin(), l.pairs.end(), key,
                                      [](std::uint64_t k, const HitPair& p) { return k < p.key; });
     return static_cast<std::size_t>(it - l.pairs.begin());
+}
+
+void LookAtCharas(cRunningStage& stage, HitLooks& l)
+{
+    std::size_t n = 0;
+    for (const cGroupList<cCharaObj>& group : stage.m_CharaGroups)
+        n += group.size();
+    bool same = l.charas.size() == n;
+    ResizeEachMadePresent(n, l.charas, l.charaContact, l.charaShotBox, l.charaGroup, l.charaMeets,
+                          l.charaShot);
+    const CharaColumns col(l);
+    const bool onScreenOnly = HitsOnScreenOnly();
+    std::size_t i = 0;
+    LookAheadOver<kCharaLookReads>(stage.m_CharaGroups, [&](cCharaObj* c, int g) {
+        same = same && col.charas[i].object == c && col.charas[i].number == c->m_ObjNo;
+        EnterChara(col, i, c, g, onScreenOnly);
+        ++i;
+    });
+    l.looked += static_cast<std::int64_t>(n);
+    l.charasCurrent = true;
+    l.charasSame = same;
+    l.followUp.charaShots.Forget();
+    l.followUp.contacts.Forget();
+    stage.m_CharaChanges.Restart();
+}
+
+int AppendShot(HitLooks& l, cShotObj& s)
+{
+    const std::size_t i = l.shots.size();
+    ResizeEachMadePresent(i + 1, l.shots, l.shotHit, l.shotBox, l.shotCollides, l.shotStrength,
+                          l.shotGroup, l.shotHarmless);
+    const ShotColumns c(l);
+    EnterShot(c, i, &s, s.m_GroupList, HitsOnScreenOnly(), l.shotReach, l.bothReach);
+    l.colliders += c.collides[i];
+    l.harmless += c.harmless[i];
+    ++l.looked;
+    return static_cast<int>(i);
+}
+
+bool ReadShotAgain(HitLooks& l, std::size_t i)
+{
+    const DRect hit = l.shotHit[i];
+    const ShotColumns c(l);
+    l.colliders -= c.collides[i];
+    l.harmless -= c.harmless[i];
+    const bool same = EnterShot(c, i, c.shots[i].object, c.group[i], HitsOnScreenOnly(),
+                                l.shotReach, l.bothReach);
+    // The pairs of shots found with the look's no longer hold.
+    l.shotShotQuiet = l.shotShotQuiet && same;
+    l.shotShotCurrent = l.shotShotCurrent && same;
+    l.colliders += c.collides[i];
+    l.harmless += c.harmless[i];
+    ++l.looked;
+    return !(hit == l.shotHit[i]);
+}
+
+int AppendChara(HitLooks& l, cCharaObj& c)
+{
+    const std::size_t i = l.charas.size();
+    ResizeEachMadePresent(i + 1, l.charas, l.charaContact, l.charaShotBox, l.charaGroup,
+                          l.charaMeets, l.charaShot);
+    EnterChara(CharaColumns(l), i, &c, c.m_GroupList, HitsOnScreenOnly());
+    if (l.charaHitFlows.size() == i) l.charaHitFlows.push_back(MayStartHitFlows(l, i));
+    ++l.looked;
+    return static_cast<int>(i);
+}
+
+CharaChange ReadCharaAgain(HitLooks& l, std::size_t i)
+{
+    const DRect contact = l.charaContact[i];
+    const DRect shotBox = l.charaShotBox[i];
+    const std::uint8_t meets = l.charaMeets[i];
+    const std::uint8_t shot = l.charaShot[i];
+    const CharaColumns col(l);
+    EnterChara(col, i, col.charas[i].object, col.group[i], HitsOnScreenOnly());
+    ++l.looked;
+    CharaChange change;
+    change.contacts = col.meets[i] && (!meets || !(contact == col.contact[i]));
+    change.shots = col.shot[i] && (!shot || !(shotBox == col.shotBox[i]));
+    // A character whose hit flows may start now meets the harmless shots
+    // that passed it over.
+    if (i < l.charaHitFlows.size()) {
+        const std::uint8_t may = MayStartHitFlows(l, i);
+        change.shots = change.shots || (may && !l.charaHitFlows[i]);
+        l.charaHitFlows[i] = may;
+    }
+    return change;
 }

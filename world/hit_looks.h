@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "world/geometry.h"
+#include "world/hit_follow_up_index.h"
 #include "world/hit_grid.h"
 #include "world/running_stage.h"
 #include "world/sampled_check.h"
@@ -91,8 +92,8 @@ struct HitLooks {
     std::vector<std::uint8_t> charaMeets; // contacts
     std::vector<std::uint8_t> charaShot;  // shots
     // Of those that take shots, the ones whose hit flows may start, marked
-    // while harmless shots are in the look: no other gains one until flows
-    // run, and the pass then looks again.
+    // while harmless shots are in the look (empty otherwise): no other
+    // gains one until flows run, and the pass then takes them in again.
     std::vector<std::uint8_t> charaHitFlows;
     std::size_t hitFlows = 0;
     // The hit boxes with those of harmless shots left out (kEmptyBox).
@@ -128,6 +129,16 @@ struct HitLooks {
     std::vector<SweepBox> sweepGroups[kGroupCount]; // those of each group, in that order
     cHitGrid grid;
     std::int64_t compared = 0;
+    // The entries the looks read (whole, or again for objects that
+    // changed), and the pairs the passes visited.
+    std::int64_t looked = 0;
+    std::int64_t visited = 0;
+
+    // After a hit that ran flows: the pairs of the objects the flows added
+    // or changed, later in the visiting order than that hit, as a heap
+    // (the first on top), and the indexes that find them (hit_follow_up.h).
+    std::vector<HitPair> later;
+    cHitFollowUp followUp;
 };
 
 // The looks of the hit checks (one set, kept for its storage).
@@ -138,9 +149,27 @@ bool HitsOnScreenOnly();
 // Present, not dying, and on the screen when hits count only there.
 bool Hittable(const cCharaObj& c, bool onScreenOnly);
 
-// A new look at the shots, or at the characters.
+// A new look at the shots, or at the characters (which starts the list of
+// characters changed since).
 void LookAtShots(cRunningStage& stage, HitLooks& l);
 void LookAtCharas(cRunningStage& stage, HitLooks& l);
+
+// The look kept up with objects that came or changed since it was taken.
+// A shot or character that came is entered after every entry, whatever its
+// group: as each list only grows at its end, an entry index still gives
+// the visiting order within a group. Each gives the entry's index.
+int AppendShot(HitLooks& l, cShotObj& s);
+int AppendChara(HitLooks& l, cCharaObj& c);
+// Reads entry i again; whether its hit box differs from the one it held.
+bool ReadShotAgain(HitLooks& l, std::size_t i);
+// What reading a character's entry again showed: it may meet shots, or
+// characters, that it did not meet before (it came into play, moved, lost
+// its invincibility, or a hit can start its flows now).
+struct CharaChange {
+    bool shots = false;
+    bool contacts = false;
+};
+CharaChange ReadCharaAgain(HitLooks& l, std::size_t i);
 // Flows ran: what the lists hold may have changed.
 void LookAgain(cRunningStage& stage, HitLooks& l);
 

@@ -46,7 +46,10 @@ void PairsByGroups(HitLooks& l)
 const std::vector<DRect>& ShotAsks(HitLooks& l)
 {
     l.hitFlows = 0;
-    if (l.harmless == 0) return l.shotHit;
+    if (l.harmless == 0) {
+        l.charaHitFlows.clear();
+        return l.shotHit;
+    }
     const std::size_t charas = l.charas.size();
     l.charaHitFlows.resize(charas);
     for (std::size_t k = 0; k < charas; ++k) {

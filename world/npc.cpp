@@ -102,6 +102,7 @@ void cNpcObj::UpdateHitBoxX()
     const int xi = TruncToInt(m_X);
     m_HitA.PlaceX(xi);
     m_HitB.PlaceX(xi);
+    NoteHitChange(*this);
 }
 
 void cNpcObj::UpdateHitBoxY()
@@ -109,15 +110,18 @@ void cNpcObj::UpdateHitBoxY()
     const int yi = TruncToInt(m_Y);
     m_HitA.PlaceY(yi);
     m_HitB.PlaceY(yi);
+    NoteHitChange(*this);
 }
 
 int cNpcObj::OnMovedX()
 {
+    NoteHitChange(*this);
     return FitInWorldX(RunStage().m_ScrollX, m_HitA, m_HitB);
 }
 
 int cNpcObj::OnMovedY()
 {
+    NoteHitChange(*this);
     return FitInWorldY(RunStage().m_ScrollY, m_HitA, m_HitB);
 }
 
@@ -130,6 +134,7 @@ int cNpcObj::MoveX()
         m_SpeedX += m_InertiaX;
     }
     const cScrollAxis& axis = RunStage().m_ScrollX;
+    NoteHitChange(*this);
     const int c = StepInWorldX(FiniteOr(g_Stage.dMaxStep, 0.0), axis, m_HitA, m_HitB);
     // A move ends with the edge update again (the generic one, which is the
     // character's own); it changes nothing unless the first left the
@@ -147,6 +152,7 @@ int cNpcObj::MoveY()
         m_SpeedY += m_InertiaY;
     }
     const cScrollAxis& axis = RunStage().m_ScrollY;
+    NoteHitChange(*this);
     const int c = StepInWorldY(FiniteOr(g_Stage.dMaxStep, 0.0), axis, m_HitA, m_HitB);
     if ((c == 3 || c == 6) && (m_Y < 0 || m_Bottom >= axis.m_Outer)) UpdateEdgeY(2);
     if (m_Flying) return c == 3 || c == 6 ? 8 : c;

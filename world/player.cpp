@@ -151,6 +151,7 @@ void cPlayerObj::UpdateHitBoxX()
     m_HitA.PlaceX(xi);
     m_HitB.PlaceX(xi);
     m_ItemBox.PlaceX(xi);
+    NoteHitChange(*this);
 }
 
 void cPlayerObj::UpdateHitBoxY()
@@ -159,6 +160,7 @@ void cPlayerObj::UpdateHitBoxY()
     m_HitA.PlaceY(yi);
     m_HitB.PlaceY(yi);
     m_ItemBox.PlaceY(yi);
+    NoteHitChange(*this);
 }
 
 int cPlayerObj::OnMovedX()

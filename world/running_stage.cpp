@@ -79,6 +79,9 @@ void cRunningStage::LinkChara(cCharaObj& chara)
     m_CharaByNo.Enter(chara.m_ObjNo, &chara);
     VecAt(m_CharaGroups, chara.m_Group).Add(chara);
     chara.m_GroupList = chara.m_Group >= 0 && chara.m_Group < kGroupCount ? chara.m_Group : 0;
+    // A copy may carry the mark of the list its original is in.
+    chara.m_ChangeMark = 0;
+    m_CharaChanges.Note(chara);
 }
 
 void cRunningStage::UnlinkChara(cCharaObj& chara)
@@ -135,6 +138,8 @@ cShotObj& cRunningStage::EnterShot(cShotObj& stored)
     VecAt(m_ShotGroups, stored.m_Group).Add(stored);
     m_ShotOrder.Add(stored);
     stored.m_GroupList = stored.m_Group >= 0 && stored.m_Group < kGroupCount ? stored.m_Group : 0;
+    stored.m_ChangeMark = 0;
+    m_ShotChanges.Note(stored);
     return stored;
 }
 

@@ -22,6 +22,7 @@
 
 #include "core/recycled_blocks.h"
 #include "world/block_cell.h"
+#include "world/chara_changes.h"
 #include "world/effect_obj.h"
 #include "world/group_list.h"
 #include "world/item_obj.h"
@@ -390,6 +391,8 @@ public:
     // depends on them.
     std::uint64_t m_ShotsEntered = 0;
     cShotChanges m_ShotChanges;
+    // The characters that may have changed while the hit checks ran.
+    cCharaChanges m_CharaChanges;
     std::uint64_t m_SetUpSerial = 0;
 
     // --- the play the stage belongs to (copied from the scene manager)
@@ -462,6 +465,13 @@ cRunningStage& EmptyRunStage();
 inline cRunningStage& RunStage()
 {
     return g_RunStage ? *g_RunStage : EmptyRunStage();
+}
+
+// The character changed something the hit checks read of it, while they
+// may be running (see cCharaChanges).
+inline void NoteHitChange(cCharaObj& chara)
+{
+    RunStage().m_CharaChanges.Note(chara);
 }
 
 // Makes a running stage current for the life of the object.

@@ -19,16 +19,16 @@ TEST(ShotChanges, ListsEachChangedShotOnceUntilTheNextLook)
     changes.Note(shots[0]);
     changes.Note(shots[1]);
     ASSERT_EQ(changes.Listed().size(), 2u);
-    EXPECT_EQ(changes.Listed()[0], &shots[1]);
-    EXPECT_EQ(changes.Listed()[1], &shots[0]);
+    EXPECT_EQ(changes.Listed()[0].object, &shots[1]);
+    EXPECT_EQ(changes.Listed()[1].object, &shots[0]);
     EXPECT_TRUE(changes.Complete());
     changes.Restart();
     EXPECT_TRUE(changes.Listed().empty());
     changes.Note(shots[1]);
     changes.Note(shots[2]);
     ASSERT_EQ(changes.Listed().size(), 2u);
-    EXPECT_EQ(changes.Listed()[0], &shots[1]);
-    EXPECT_EQ(changes.Listed()[1], &shots[2]);
+    EXPECT_EQ(changes.Listed()[0].object, &shots[1]);
+    EXPECT_EQ(changes.Listed()[1].object, &shots[2]);
 }
 
 TEST(ShotChanges, StopsListingPastItsBoundUntilTheNextLook)

@@ -1,0 +1,313 @@
+// The hit checks after a hit that ran flows: the pass goes on with what a
+// new look at every object would give (the shots fired and the characters
+// summoned by a death's flows meet what they meet later in the same pass,
+// a character made vulnerable meets the shots on it), pair for pair as a
+// whole look after every such hit visits them; and a sub-step in which many
+// characters die costs what the deaths change, not a look at the whole
+// crowd for each of them.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/ed_flow.h"
+#include "data/ed_item.h"
+#include "data/ed_move.h"
+#include "data/ed_palette.h"
+#include "data/ed_shot.h"
+#include "world/activity.h"
+#include "world/contact_fixture.h"
+#include "world/hit_checks.h"
+#include "world/state_hash.h"
+#include "world/trace.h"
+
+namespace {
+
+using test::CharaBox;
+using test::ContactStage;
+
+constexpr int kTriggerDeath = 3;
+constexpr int kShotCommand = 11;
+constexpr int kCharaSummon = 14;
+constexpr int kStatusSwitch = 23;
+constexpr int kSwitchInvincible = 4;
+constexpr int kSwitchSize = 5;
+constexpr int kListWarp = 5;
+
+cEdCommand Command(int kind, std::vector<std::int32_t> params = {})
+{
+    cEdCommand command;
+    command.Clear();
+    command.m_Kind = static_cast<std::int8_t>(kind);
+    command.m_Params = std::move(params);
+    return command;
+}
+
+// Fires one element of a group in a direction, from the character.
+cEdCommand Fire(int group, int dir, int power, int pierce)
+{
+    cEdCommand command = Command(kShotCommand);
+    MakeShotPart(command.m_Shot);
+    cEdShot& shot = *command.m_Shot;
+    shot.m_Count = 1;
+    shot.m_Size = 1;
+    shot.m_Dir = static_cast<std::uint8_t>(dir);
+    shot.m_UserGroup = 0;
+    shot.m_GroupNumber = static_cast<std::uint8_t>(group);
+    shot.m_Power = power;
+    shot.m_Pierce = static_cast<std::uint8_t>(pierce);
+    shot.m_Speed = 0;
+    return command;
+}
+
+// Summons character `index` of the stage's palette where the character is.
+cEdCommand Summon(int index)
+{
+    cEdCommand command = Command(kCharaSummon);
+    MakeShotPart(command.m_Shot);
+    command.m_Shot->m_Count = 1;
+    command.m_Shot->m_SummonPalette = 1;
+    command.m_Shot->m_SummonIndex = static_cast<std::uint8_t>(index);
+    return command;
+}
+
+cEdFlow DeathFlow(std::vector<cEdCommand> commands)
+{
+    cEdFlow flow;
+    flow.Clear();
+    flow.m_Trigger = kTriggerDeath;
+    flow.m_Commands = std::move(commands);
+    return flow;
+}
+
+// What a check leaves: the triggers fired in order, and each object's state.
+struct Outcome {
+    std::vector<std::string> fired;
+    std::map<int, std::vector<double>> charas; // hp, dying, place, invincible
+    std::vector<int> shots;                    // the numbers of those left
+    std::uint64_t hash = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+class HitFollowUp : public ContactStage {
+protected:
+    void TearDown() override
+    {
+        LookAgainWholeAfterFlows(false);
+        ContactStage::TearDown();
+    }
+
+    cEdShot ShotOf(int power, int pierce)
+    {
+        cEdShot def = ShotDef();
+        def.m_Power = power;
+        def.m_Pierce = static_cast<std::uint8_t>(pierce);
+        return def;
+    }
+
+    cNpcObj& Dying(int group, CharaBox box, int hp, std::vector<cEdCommand> death)
+    {
+        cNpcObj& c = AddChara(group, box, hp);
+        c.m_Def.Flows = {DeathFlow(std::move(death))};
+        c.InstallFlows(c.m_Def.Flows, 0, 0, -1);
+        return c;
+    }
+
+    Outcome Take()
+    {
+        Outcome out;
+        for (const std::string& line : trace.Lines())
+            if (line.rfind("fire ", 0) == 0) out.fired.push_back(line);
+        for (const cNpcObj& c : stage.m_CharaList)
+            out.charas[c.m_ObjNo] = {double(c.m_Hp), double(c.m_Dying), c.m_X, c.m_Y,
+                                     double(c.m_Def.nInvincible)};
+        for (const cShotObj& s : stage.m_ShotList)
+            out.shots.push_back(s.m_ObjNo);
+        out.hash = HashStageState(stage);
+        return out;
+    }
+
+    // A random scene of characters in five groups, some invincible, whose
+    // deaths fire shots of any group, summon characters that do the same,
+    // make others vulnerable or invincible and grow; and shots of every
+    // group, strength and kind over them. Checked a few sub-steps.
+    Outcome PlayScene(unsigned seed, bool whole, bool traced)
+    {
+        Build(1);
+        g_Stage.nCharaGuard = 2;
+        PlaceHero(40, 40);
+        LookAgainWholeAfterFlows(whole);
+        std::mt19937 random(seed);
+        auto pick = [&](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(random);
+        };
+        auto deathCommands = [&] {
+            std::vector<cEdCommand> commands;
+            for (int k = pick(1, 3); k > 0; --k) {
+                switch (pick(0, 4)) {
+                case 0:
+                case 1:
+                    commands.push_back(Fire(pick(0, 4), pick(0, 7), pick(0, 2), pick(0, 1)));
+                    break;
+                case 2:
+                    commands.push_back(Summon(pick(1, 2)));
+                    break;
+                case 3:
+                    commands.push_back(
+                        Command(kStatusSwitch, {1, kSwitchInvincible, 2 * pick(0, 1)}));
+                    break;
+                default:
+                    commands.push_back(
+                        Command(kStatusSwitch, {pick(0, 1), kSwitchSize, pick(1, 3)}));
+                    break;
+                }
+            }
+            return commands;
+        };
+        for (int i = 1; i <= 2; ++i) {
+            cEdChara made;
+            made.Clear();
+            made.nOperator = 1;
+            made.nGraphicNo = 2;
+            made.nGroup = static_cast<std::uint8_t>(i + 2);
+            made.nMaxHP = 1;
+            made.nFlying = 1;
+            made.Flows = {DeathFlow({Fire(i, pick(0, 7), 1, 0)})};
+            g_Stage.PaletteCharas.push_back(made);
+        }
+        std::vector<cNpcObj*> charas;
+        for (int i = 0; i < 50; ++i) {
+            const CharaBox box{double(pick(200, 520)), double(pick(200, 440)), 8 + 4 * pick(0, 6),
+                               8 + 4 * pick(0, 6)};
+            cNpcObj& c = Dying(pick(1, 4), box, pick(1, 3), deathCommands());
+            c.m_Def.nInvincible = static_cast<std::uint8_t>(pick(0, 5) == 0 ? 2 : 0);
+            charas.push_back(&c);
+        }
+        for (cNpcObj* c : charas)
+            stage.SetTarget(*c, charas[static_cast<std::size_t>(pick(0, 49))]->m_ObjNo);
+        // An item that shots give the hero on a hit: it moves the hero by
+        // an offset of the scene's.
+        cEdItem moving;
+        moving.Clear();
+        moving.nGraphicNo = 3;
+        cEdCommand warp = Command(kListWarp);
+        warp.m_ListKind = 1;
+        MakeMovePart(warp.m_Move);
+        warp.m_Move->m_TargetMode = 2;
+        warp.m_Move->m_OffsetX = static_cast<std::int16_t>(pick(-80, 200));
+        warp.m_Move->m_OffsetY = static_cast<std::int16_t>(pick(-80, 200));
+        moving.Commands = {warp};
+        g_CommonPalette.PaletteItems = {NoneItem(), moving};
+        g_Stage.PaletteItems = {NoneItem(), moving};
+        Hero().m_Hp = Hero().m_Def.nMaxHP = 999999;
+        for (int i = 0; i < 200; ++i) {
+            cEdShot def = ShotOf(pick(0, 2), pick(0, 1));
+            if (pick(0, 9) == 0) {
+                def.m_Power = 1;
+                def.m_ItemPalette = static_cast<std::uint8_t>(pick(1, 2));
+                def.m_ItemIndex = 1;
+            }
+            AddShot(pick(1, 4), pick(200, 540), pick(200, 460), def);
+        }
+        for (int i = 0; i < 20; ++i)
+            AddShot(pick(1, 4), pick(40, 340), pick(40, 340), ShotOf(1, 1));
+        cTraceRecorder* const saved = g_Trace;
+        if (!traced) g_Trace = nullptr;
+        for (int step = 0; step < 6; ++step) {
+            UpdateActivity();
+            CheckHits();
+        }
+        g_Trace = saved;
+        return Take();
+    }
+};
+
+// The same scenes, with the trace (which has every trigger counted) and
+// without (hits then pass over what they cannot change).
+TEST_F(HitFollowUp, GoesOnAsAWholeLookAfterEveryHitWould)
+{
+    int deaths = 0, summoned = 0;
+    for (const bool traced : {true, false})
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (traced ? " traced" : ""));
+            const Outcome whole = PlayScene(seed, true, traced);
+            const Outcome followed = PlayScene(seed, false, traced);
+            EXPECT_EQ(followed.fired, whole.fired);
+            EXPECT_EQ(followed.charas, whole.charas);
+            EXPECT_EQ(followed.shots, whole.shots);
+            EXPECT_EQ(followed.hash, whole.hash);
+            for (const auto& [number, state] : followed.charas)
+                deaths += state[1] != 0 ? 1 : 0;
+            summoned += static_cast<int>(followed.charas.size()) - 50;
+        }
+    // The scenes are not idle: deaths ran flows that summoned and fired.
+    EXPECT_GT(deaths, 200);
+    EXPECT_GT(summoned, 50);
+}
+
+// N characters standing apart die from the shots lying on them in one
+// sub-step, each death firing a shot and summoning a character, beside a
+// pile of lasting shots of another group elsewhere.
+class CrowdDeaths : public HitFollowUp {
+protected:
+    static constexpr int kPile = 6000;
+
+    std::int64_t WorkOfDeaths(int n, bool whole)
+    {
+        Build(1);
+        PlaceHero(20, 20);
+        LookAgainWholeAfterFlows(whole);
+        cEdChara made;
+        made.Clear();
+        made.nOperator = 1;
+        made.nGraphicNo = 2;
+        made.nGroup = 3;
+        made.nMaxHP = 10;
+        made.nFlying = 1;
+        g_Stage.PaletteCharas.push_back(made);
+        for (int i = 0; i < kPile; ++i)
+            AddShot(2, 900 + i % 40, 700 + i % 30, ShotOf(1, 1));
+        for (int i = 0; i < n; ++i) {
+            const double x = 100 + 24 * (i % 30);
+            const double y = 100 + 24 * (i / 30);
+            Dying(1, {x, y}, 1, {Fire(4, 2, 0, 0), Summon(1)});
+            AddShot(0, x, y, ShotOf(1, 0));
+        }
+        const cTraceRecorder* const saved = g_Trace;
+        g_Trace = nullptr;
+        UpdateActivity();
+        CheckHits();
+        g_Trace = const_cast<cTraceRecorder*>(saved);
+        int dead = 0;
+        for (const cNpcObj& c : stage.m_CharaList)
+            dead += c.m_Dying;
+        EXPECT_EQ(dead, n);
+        return HitCheckWork();
+    }
+};
+
+TEST_F(CrowdDeaths, CostWhatTheyChange)
+{
+    const std::int64_t base = WorkOfDeaths(0, false);
+    std::int64_t previous = 0;
+    for (const int n : {100, 200, 400}) {
+        SCOPED_TRACE(n);
+        const std::int64_t work = WorkOfDeaths(n, false) - base;
+        // A few dozen units for each death (its pair, the shot and the
+        // character it adds), whatever the pile.
+        EXPECT_LT(work, 64 * n);
+        if (previous != 0) {
+            EXPECT_LT(work, 3 * previous);
+        }
+        previous = work;
+    }
+    // A whole look after every death reads the pile again each time.
+    EXPECT_GT(WorkOfDeaths(100, true) - base, 100 * kPile);
+}
+
+} // namespace
