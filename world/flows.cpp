@@ -156,8 +156,9 @@ bool MayFire(const cFlowRun& run, int trigger)
 // each is stopped and loses its overlays, in index order, while every run
 // still points at its own flow; then both lists close up in one pass,
 // keeping the order of the rest, and the runs are relinked from the first
-// removed on (all of them when the list had to be copied). The index of the
-// first removed, or -1.
+// removed on (all of them when the list had to be copied). `doomed` is
+// asked again in the second pass, so what it reads must not change when a
+// flow stops. The index of the first removed, or -1.
 template <class Doomed> int RemoveFlowsWhere(cCharaObj& chara, Doomed doomed)
 {
     FlowRuns& runs = chara.m_FlowRuns;
