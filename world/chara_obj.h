@@ -235,14 +235,18 @@ public:
     // --- flows
     // Builds running flows for a flow list (insert 0: the definition's own,
     // every run rebuilt; insert 1: inserted at position, -1 the end, as
-    // many as kMaxCharaFlows leaves room for). An insertion costs what it
-    // inserts and the flows it moves: the runs before it keep their links
-    // unless the list had to move. The number of flows installed.
+    // many as kMaxCharaFlows leaves room for; with no room the list is left
+    // alone). An insertion costs what it inserts and the flows it moves:
+    // the runs before it keep their links unless the list had to move. The
+    // number of flows installed.
     int InstallFlows(const std::vector<cEdFlow>& flows, int facing, int insert, int position);
-    // Stops and removes flow index (run and definition).
+    // Stops and removes flow index (run and definition). A removal costs
+    // the flows it moves: the runs before it keep their links unless the
+    // list had to be copied.
     void RemoveFlow(int index);
-    // Id non-zero: removes every flow of that id, the index of the first or
-    // -1; id 0: every flow, 0.
+    // Id non-zero: stops and removes every flow of that id in one pass, the
+    // index of the first or -1, relinking only from the first on (nothing
+    // when none matched); id 0: every flow, 0.
     int RemoveFlowsById(int id);
     // Points the runs from `first` on at their flows again (after an
     // insertion, a removal or a copy): each run's index and flow, and its

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/checked_access.h"
 #include "core/saturate.h"
@@ -150,15 +152,47 @@ bool MayFire(const cFlowRun& run, int trigger)
            run.m_Flow && run.m_Flow->m_Trigger == trigger;
 }
 
+// Removes the flows whose indices `doomed` picks (run and definition):
+// each is stopped and loses its overlays, in index order, while every run
+// still points at its own flow; then both lists close up in one pass,
+// keeping the order of the rest, and the runs are relinked from the first
+// removed on (all of them when the list had to be copied). `doomed` is
+// asked again in the second pass, so what it reads must not change when a
+// flow stops. The index of the first removed, or -1.
+template <class Doomed> int RemoveFlowsWhere(cCharaObj& chara, Doomed doomed)
+{
+    FlowRuns& runs = chara.m_FlowRuns;
+    const std::size_t count = std::min(runs.size(), chara.m_Def.Flows.size());
+    std::size_t first = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!doomed(i)) continue;
+        if (first == count) first = i;
+        runs[i].Stop(chara);
+        chara.RemoveOverlays(runs[i].m_Serial);
+    }
+    if (first == count) return -1;
+    const cEdFlow* was = chara.m_Def.Flows.Items().data();
+    std::vector<cEdFlow>& own = chara.m_Def.Flows.Edit();
+    std::size_t kept = first;
+    for (std::size_t i = first + 1; i < count; ++i) {
+        if (doomed(i)) continue;
+        own[kept] = std::move(own[i]);
+        runs[kept] = std::move(runs[i]);
+        ++kept;
+    }
+    const auto from = static_cast<std::ptrdiff_t>(kept);
+    const auto to = static_cast<std::ptrdiff_t>(count);
+    own.erase(own.begin() + from, own.begin() + to);
+    runs.erase(runs.begin() + from, runs.begin() + to);
+    chara.RelinkFlows(own.data() != was ? 0 : first);
+    return static_cast<int>(first);
+}
+
 // The flows asked to be deleted go.
 [[gnu::noinline]] void RemoveDeletedFlows(cCharaObj& chara)
 {
-    for (std::size_t i = 0; i < chara.m_FlowRuns.size();) {
-        if (chara.m_FlowRuns[i].m_DeleteRequest)
-            chara.RemoveFlow(static_cast<int>(i));
-        else
-            ++i;
-    }
+    RemoveFlowsWhere(chara,
+                     [&chara](std::size_t i) { return chara.m_FlowRuns[i].m_DeleteRequest != 0; });
     chara.m_FlowDeleted = 0;
 }
 
@@ -178,10 +212,16 @@ void ReportFlowsHeldBack(const cCharaObj& chara, std::size_t heldBack)
 {
     if (!BoundReportDue(WorldBound::kCharaFlows)) return;
     const std::string name = FlowName(&chara, nullptr);
-    ReportBound(WorldBound::kCharaFlows,
-                "%s: a flow change would give it more than %zu flows, the most a character "
-                "holds; the %zu beyond were not installed",
-                name.c_str(), kMaxCharaFlows, heldBack);
+    if (heldBack == 1)
+        ReportBound(WorldBound::kCharaFlows,
+                    "%s: a flow change would give it more than %zu flows, the most a character "
+                    "holds; the flow beyond was not installed",
+                    name.c_str(), kMaxCharaFlows);
+    else
+        ReportBound(WorldBound::kCharaFlows,
+                    "%s: a flow change would give it more than %zu flows, the most a character "
+                    "holds; the %zu beyond were not installed",
+                    name.c_str(), kMaxCharaFlows, heldBack);
 }
 
 } // namespace
@@ -206,6 +246,8 @@ int cCharaObj::InstallFlows(const std::vector<cEdFlow>& flows, int facing, int i
         const std::size_t room = count < kMaxCharaFlows ? kMaxCharaFlows - count : 0;
         if (flows.size() > room) ReportFlowsHeldBack(*this, flows.size() - room);
         n = static_cast<int>(std::min(flows.size(), room));
+        // Nothing fits: the list stays as it is, shared or not.
+        if (n == 0) return 0;
         // A copy first: the list may be the character's own.
         const std::vector<cEdFlow> added(flows.begin(), flows.begin() + n);
         const bool append = position < 0 || static_cast<std::size_t>(position) >= count;
@@ -241,10 +283,12 @@ void cCharaObj::RemoveFlow(int index)
     cFlowRun& run = m_FlowRuns[static_cast<std::size_t>(index)];
     run.Stop(*this);
     RemoveOverlays(run.m_Serial);
+    const cEdFlow* was = m_Def.Flows.Items().data();
     std::vector<cEdFlow>& own = m_Def.Flows.Edit();
     own.erase(own.begin() + index);
     m_FlowRuns.erase(m_FlowRuns.begin() + index);
-    RelinkFlows();
+    // The runs before it keep their flows unless the list was copied.
+    RelinkFlows(own.data() != was ? 0 : static_cast<std::size_t>(index));
 }
 
 int cCharaObj::RemoveFlowsById(int id)
@@ -257,22 +301,8 @@ int cCharaObj::RemoveFlowsById(int id)
         m_Overlays.clear();
         return 0;
     }
-    int first = -1;
-    std::size_t i = 0;
-    while (i < m_FlowRuns.size() && i < m_Def.Flows.size()) {
-        if (m_Def.Flows[i].m_FlowId != id) {
-            ++i;
-            continue;
-        }
-        if (first < 0) first = static_cast<int>(i);
-        m_FlowRuns[i].Stop(*this);
-        RemoveOverlays(m_FlowRuns[i].m_Serial);
-        std::vector<cEdFlow>& own = m_Def.Flows.Edit();
-        own.erase(own.begin() + static_cast<std::ptrdiff_t>(i));
-        m_FlowRuns.erase(m_FlowRuns.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    RelinkFlows();
-    return first;
+    return RemoveFlowsWhere(*this,
+                            [this, id](std::size_t i) { return m_Def.Flows[i].m_FlowId == id; });
 }
 
 void cCharaObj::ResetFlowStepFlags()

@@ -3,17 +3,21 @@
 // item where the hero stands every tenth of a second; the hero takes each
 // at once, so its flows double every few frames. Each frame's linking of
 // flows costs what that frame adds (and the list moving as it grows), the
-// flows stop at kMaxCharaFlows, and the run report says so once.
+// flows stop at kMaxCharaFlows, and the run report says so once. A change
+// that finds no room at all leaves the list alone.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/shared_list.h"
 #include "data/ed_palette.h"
 #include "data/ed_shot.h"
 #include "support/scoped_report.h"
+#include "world/command_lists.h"
 #include "world/flow_fixture.h"
 #include "world/world_bounds.h"
 
@@ -85,6 +89,52 @@ TEST_F(FlowGrowth, EachFrameLinksWhatItAddsAndTheFlowsStopAtTheirBound)
                                           std::to_string(kMaxCharaFlows),
                                       0),
               0u);
+}
+
+// A flow change at a full list neither copies the list it shares nor
+// links a run: nothing fits, and nothing changes but the report's line,
+// which counts what was held back.
+TEST_F(FlowGrowth, AChangeWithNoRoomLeavesTheListAlone)
+{
+    Hero().strName = "Hero";
+    const std::string bound = "character \"Hero\": a flow change would give it more than " +
+                              std::to_string(kMaxCharaFlows) +
+                              " flows, the most a character holds; ";
+    struct Case {
+        const char* name;
+        int mode;         // 0 adds, 1 changes the flows of an ID that has none
+        std::size_t room; // places left before the change
+        std::size_t added;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"one added", 0, 0, 1, bound + "the flow beyond was not installed"},
+        {"several added", 0, 0, 3, bound + "the 3 beyond were not installed"},
+        {"a change in place", 1, 0, 2, bound + "the 2 beyond were not installed"},
+        {"some fit", 0, 2, 5, bound + "the 3 beyond were not installed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        const test::ScopedReport report;
+        cPlayerObj& player = Player();
+        player.InstallFlows(
+            std::vector<cEdFlow>(kMaxCharaFlows - c.room, Flow(1, {Command(1, 1)}, 0, 1)), 0, 0,
+            -1);
+        const SharedList<cEdFlow> holder = player.m_Def.Flows;
+        cEdCommand change = Command(kListFlowChange, 0, {c.mode, 8});
+        change.m_ListKind = 1;
+        change.m_Flows.assign(c.added, Flow(1, {}, 0, 9));
+        const std::int64_t before = FlowLinkWork();
+        ExecFlowChange(player, change, 0);
+        EXPECT_EQ(player.m_Def.Flows.size(), kMaxCharaFlows);
+        test::ExpectLinked(player);
+        if (c.room == 0) {
+            EXPECT_EQ(FlowLinkWork(), before);
+            EXPECT_EQ(player.m_Def.Flows.Items().data(), holder.Items().data()) << "still shared";
+        }
+        EXPECT_EQ(report.Lines(), std::vector<std::string>{c.line});
+    }
 }
 
 } // namespace

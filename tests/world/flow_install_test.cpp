@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "core/shared_list.h"
+#include "world/command_lists.h"
 #include "world/flow_fixture.h"
 
 namespace {
@@ -20,6 +24,17 @@ constexpr int kWait = 1;
 constexpr int kStraight = 2;
 constexpr int kJump = 10;
 constexpr int kTriggerOperated = 19;
+constexpr int kListFlowChange = 1;
+
+// A flow change of a command list: mode 0 adds, 1 changes the flows of an
+// ID in place, 2 removes them.
+cEdCommand FlowChange(int mode, int id, std::vector<cEdFlow> flows)
+{
+    cEdCommand command = Command(kListFlowChange, 0, {mode, id});
+    command.m_ListKind = 1;
+    command.m_Flows = std::move(flows);
+    return command;
+}
 
 class FlowInstall : public test::FlowFixture {
 protected:
@@ -220,6 +235,154 @@ TEST_F(FlowInstall, RemovalByIndexAndById)
     EXPECT_TRUE(chara.m_Def.Flows.empty());
     EXPECT_TRUE(chara.m_FlowRuns.empty());
     EXPECT_TRUE(chara.m_Overlays.empty());
+}
+
+// A removal on a long list, or a change in place of the flows of an ID,
+// costs the flows from the first removed on: the runs before it keep their
+// links, and nothing is linked when no flow goes. A list shared with
+// another holder is copied and linked whole, and the holder keeps its own.
+// Either way every run points at its own flow as a whole relink would
+// point it, and the flows that stay keep their order and their runs.
+TEST_F(FlowInstall, ARemovalCostsTheFlowsFromTheFirstRemovedOn)
+{
+    constexpr int kFlows = 3000;
+    constexpr int kGone = 7;
+    enum Mode { kById, kChange, kByIndex };
+    struct Case {
+        const char* name;
+        Mode mode;
+        std::vector<int> at; // where the flows of ID kGone are
+        int id;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"at the front", kById, {0}, kGone, false},
+        {"in the middle", kById, {kFlows / 2}, kGone, false},
+        {"at the end", kById, {kFlows - 1}, kGone, false},
+        {"scattered", kById, {kFlows / 2, kFlows / 2 + 1, kFlows - 40, kFlows - 1}, kGone, false},
+        {"no match", kById, {}, kGone, false},
+        {"every flow, ID 0", kById, {kFlows / 2}, 0, false},
+        {"from a shared list", kById, {kFlows / 2, kFlows - 1}, kGone, true},
+        {"a shared list, no match", kById, {}, kGone, true},
+        {"change at the front", kChange, {0}, kGone, false},
+        {"change in the middle", kChange, {kFlows / 2}, kGone, false},
+        {"change at the end", kChange, {kFlows - 1}, kGone, false},
+        {"change scattered", kChange, {kFlows / 2, kFlows - 40, kFlows - 1}, kGone, false},
+        {"change in a shared list", kChange, {kFlows / 2, kFlows - 1}, kGone, true},
+        {"by index near the end", kByIndex, {kFlows - 2}, kGone, false},
+        {"by index in the middle", kByIndex, {kFlows / 2}, kGone, false},
+        {"by index from a shared list", kByIndex, {kFlows / 2}, kGone, true},
+    };
+    cNpcObj& chara = Walker();
+    // The flow a change puts back: one run and its three commands.
+    const std::vector<cEdFlow> back = {FlowWithCommands(9)};
+    const std::int64_t backLinks = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<cEdFlow> flows(kFlows, FlowWithCommands(1));
+        for (int i : c.at)
+            flows[static_cast<std::size_t>(i)].m_FlowId = kGone;
+        chara.InstallFlows(flows, 0, 0, -1);
+        SharedList<cEdFlow> holder;
+        if (c.shared) holder = chara.m_Def.Flows;
+        const cEdFlow* held = holder.Items().data();
+        // What should stay, and where the first change is.
+        FlowOrder order = OrderOf(chara);
+        const int first = c.at.empty() ? -1 : c.at.front();
+        if (c.mode == kByIndex)
+            order.erase(order.begin() + first);
+        else if (c.id == 0)
+            order.clear();
+        else
+            std::erase_if(order, [](const auto& flow) { return flow.first == kGone; });
+        if (c.mode == kChange) {
+            const std::size_t at = first < 0 ? order.size() : static_cast<std::size_t>(first);
+            order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), {9, chara.m_FlowSerial});
+        }
+        const std::int64_t before = FlowLinkWork();
+        switch (c.mode) {
+        case kById:
+            EXPECT_EQ(chara.RemoveFlowsById(c.id), c.id == 0 ? 0 : first);
+            break;
+        case kChange:
+            ExecFlowChange(chara, FlowChange(1, c.id, back), 0);
+            break;
+        case kByIndex:
+            chara.RemoveFlow(first);
+            break;
+        }
+        const std::int64_t links = FlowLinkWork() - before;
+        EXPECT_EQ(OrderOf(chara), order);
+        ExpectLinked(chara);
+        const auto after = static_cast<std::int64_t>(chara.m_FlowRuns.size());
+        const std::int64_t added = c.mode == kChange ? backLinks : 0;
+        if (c.shared && first >= 0) {
+            // The copy links every run and command once, and the change's
+            // insertion the runs after it again.
+            EXPECT_LE(links, 4 * after + after + added);
+            EXPECT_EQ(holder.Items().data(), held);
+            EXPECT_EQ(holder.size(), static_cast<std::size_t>(kFlows));
+        } else if (first < 0) {
+            EXPECT_EQ(links, 0) << "nothing was removed";
+            if (c.shared) EXPECT_EQ(chara.m_Def.Flows.Items().data(), held) << "still shared";
+        } else if (c.id == 0) {
+            EXPECT_EQ(links, 0);
+        } else {
+            // The runs from the first change on, linked by the removal and
+            // again by the insertion after it.
+            const std::int64_t moved = after - first;
+            EXPECT_LE(links, (c.mode == kChange ? 2 * moved : moved) + added);
+        }
+    }
+}
+
+// A removed flow ends its own exclusion number, wherever it stood among
+// the flows removed with it and whether or not its list was shared.
+TEST_F(FlowInstall, RemovedFlowsEndTheirOwnExclusionNumbers)
+{
+    cNpcObj& chara = Walker();
+    Play().m_CurChara = &chara;
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "a shared list" : "its own list");
+        const std::vector<cEdCommand> wait = {Command(kWait, 10)};
+        chara.InstallFlows(
+            {Flow(1, wait, 1, 5), Flow(1, wait, 2, 5), Flow(1, wait, 3, 6), Flow(1, wait, 4, 5)}, 0,
+            0, -1);
+        SharedList<cEdFlow> holder;
+        if (shared) holder = chara.m_Def.Flows;
+        for (cFlowRun& run : chara.m_FlowRuns)
+            run.Start();
+        chara.m_FlowExclEnded.fill(0);
+        EXPECT_EQ(chara.RemoveFlowsById(5), 0);
+        const std::vector<int> ended(chara.m_FlowExclEnded.begin() + 1,
+                                     chara.m_FlowExclEnded.begin() + 5);
+        EXPECT_EQ(ended, (std::vector<int>{1, 1, 0, 1}));
+        ExpectLinked(chara);
+    }
+}
+
+// Flows asked to be deleted on a long list go in one pass at the end of
+// the flow run, costing the flows from the first deleted on.
+TEST_F(FlowInstall, DeletedFlowsCostTheFlowsFromTheFirstDeletedOn)
+{
+    constexpr std::size_t kFlows = 3000;
+    cNpcObj& chara = Walker();
+    std::vector<cEdFlow> flows(kFlows, FlowWithCommands(1));
+    for (std::size_t at : {kFlows - 30, kFlows - 20, kFlows - 10})
+        flows[at].m_FlowId = 6;
+    flows.back() = Flow(kTriggerOperated, {Command(16, 0, {4, 2, 6})});
+    chara.InstallFlows(flows, 0, 0, -1);
+    FlowOrder order = OrderOf(chara);
+    std::erase_if(order, [](const auto& flow) { return flow.first == 6; });
+    Play().m_CurChara = &chara;
+    chara.m_FlowRuns.back().Start();
+    const std::int64_t before = FlowLinkWork();
+    chara.RunFlows(0);
+    EXPECT_LE(FlowLinkWork() - before, static_cast<std::int64_t>(chara.m_FlowRuns.size()) -
+                                           static_cast<std::int64_t>(kFlows - 30));
+    EXPECT_EQ(OrderOf(chara), order);
+    EXPECT_EQ(chara.m_FlowDeleted, 0);
+    ExpectLinked(chara);
 }
 
 TEST_F(FlowInstall, DeletedFlowsGoAtTheEndOfTheFlowRun)

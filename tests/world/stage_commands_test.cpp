@@ -160,7 +160,7 @@ TEST_F(StageCommands, FlowChangesStopAtTheMostFlowsACharacterHolds)
     EXPECT_EQ(report.Lines()[0],
               "character \"Hero\": a flow change would give it more than " +
                   std::to_string(kMaxCharaFlows) +
-                  " flows, the most a character holds; the 1 beyond were not installed");
+                  " flows, the most a character holds; the flow beyond was not installed");
     // Full: an addition adds nothing; a change in place of two flows puts
     // back as many as it removed; no more lines.
     ExecFlowChange(player, FlowChange(0, 0, {Flow(1, {}, 0, 9)}), 0);
