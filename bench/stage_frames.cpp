@@ -8,7 +8,9 @@
 // Reported per stage, in the thread's processor time (run it on one core:
 // BENCH_CORE=2 scripts/bench.sh stage_frames): the slowest frame
 // (worst_ms), the frames over 50 ms (over_50ms) and the median frame
-// (median_ms).
+// (median_ms); and the most work of a frame in the world's units for each
+// thing alive and sub-step (work_per_alive, see world/work_meter.h), which
+// the play fuzzer bounds.
 //
 // The stages are the bundled game's, unless BENCH_GAME names a game folder
 // and BENCH_STAGES its stage files, separated by semicolons (the newest
@@ -37,6 +39,8 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "world/input_state.h"
+#include "world/sub_steps.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -90,6 +94,7 @@ private:
 void PlayFrames(benchmark::State& state, const std::string& stageFile)
 {
     std::vector<double> frames;
+    double perAlive = 0;
     for (auto _ : state) {
         test::HeadlessGame game;
         if (!game.Error().empty() || !game.StartStage(stageFile, PLAYKIND_FREE)) {
@@ -112,9 +117,16 @@ void PlayFrames(benchmark::State& state, const std::string& stageFile)
                 play->m_Phase = PHASE_PLAY;
             }
             const InputFrame held = input.Next();
+            const std::int64_t alive = AliveInStage(*play);
+            const std::int64_t work = WorldWork();
             const double start = ThreadMs();
             game.Frame(held);
             frames.push_back(ThreadMs() - start);
+            if (const cGamePlay* after = game.Play()) {
+                const double measure = static_cast<double>(StageSubSteps()) *
+                                       static_cast<double>(std::max(alive, AliveInStage(*after)));
+                perAlive = std::max(perAlive, static_cast<double>(WorldWork() - work) / measure);
+            }
         }
     }
     if (frames.empty()) return;
@@ -123,6 +135,7 @@ void PlayFrames(benchmark::State& state, const std::string& stageFile)
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["worst_ms"] = sorted.back();
     state.counters["median_ms"] = sorted[sorted.size() / 2];
+    state.counters["work_per_alive"] = perAlive;
     state.counters["over_50ms"] = static_cast<double>(
         std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > kSlowMs; }));
 }

@@ -55,6 +55,16 @@ cEdFlow Always(std::vector<cEdCommand> commands)
     return f;
 }
 
+// Flow triggers besides "always" (0).
+enum Trigger : int { TRIGGER_DEATH = 3 };
+
+cEdFlow OnDeath(std::vector<cEdCommand> commands)
+{
+    cEdFlow f = Always(std::move(commands));
+    f.m_Trigger = TRIGGER_DEATH;
+    return f;
+}
+
 // A command with a shot part laid out by a pattern: count elements, rows
 // and volleys (the pattern's parameters 1 to 3 are spacing, rows and row
 // spacing for the thunder, the angle for the fan).
@@ -269,6 +279,74 @@ cEdStage FlowGrowth()
     return stage;
 }
 
+// A character that cannot be hurt lays a pile of lasting shots that harm
+// and pierce around itself and summons crowds into it, which die there on
+// the next sub-step: each death's flows lay a burst of harmless lasting
+// shots and summon another of the crowd, so that hundreds of deaths that
+// run flows meet the thousands of shots of the pile in every sub-step.
+cEdStage CrowdHits()
+{
+    cEdStage stage = Arena();
+    cEdCommand harmless = LastingShots(0, PATTERN_BURST, DIR_FRONT, 4, 1, 0);
+    harmless.m_Shot->m_HitShots = 0;
+    cEdChara fragile = Foe(3, {});
+    fragile.nMaxHP = 1;
+    fragile.Flows = {OnDeath({harmless, Summon(CMD_CHARA_SUMMON, 0, PATTERN_BURST, 1, 1, 1)})};
+    stage.PaletteCharas.push_back(fragile);
+    cEdCommand pile = LastingShots(5, PATTERN_BURST, DIR_FRONT, 255, 1, 0);
+    pile.m_Shot->m_HitShots = 0;
+    pile.m_Shot->m_Power = 1;
+    cEdChara summoner =
+        Foe(1, {Always({pile, Summon(CMD_CHARA_SUMMON, 1, PATTERN_BURST, 64, 1, 1)})});
+    summoner.nInvincible = 2;
+    stage.PlacedCharas.push_back(PlacedFoe(summoner, 12));
+    return stage;
+}
+
+// The flows of the hero grow to their bound as in FlowGrowth, while two of
+// its own flows take an item on every sub-step that begins a chain of
+// items: the first one's list replaces one of the hero's flows by its id (a
+// flow change "変更"), and each removes the flows of an id the hero does
+// not hold again and again ("削除") and takes the next. Each change costs
+// what it changes, not the whole list.
+cEdStage FlowSwap()
+{
+    constexpr int kSwapped = 7;
+    constexpr int kNone = 99;
+    constexpr int kChain = 40;
+    constexpr int kRemovals = 22;
+    cEdStage stage = FlowGrowth();
+    cEdCommand replace = Command(1, kItemFlowChange, 0);
+    replace.m_Params.at(0) = 1; // "変更"
+    replace.m_Params.at(1) = kSwapped;
+    cEdFlow swapped = Always({});
+    swapped.m_Trigger = TRIGGER_DEATH;
+    swapped.m_FlowId = kSwapped;
+    replace.m_Flows = {swapped};
+    cEdCommand remove = Command(1, kItemFlowChange, 0);
+    remove.m_Params.at(0) = 2; // "削除"
+    remove.m_Params.at(1) = kNone;
+    const int first = static_cast<int>(stage.PaletteItems.size());
+    for (int i = 0; i < kChain; ++i) {
+        cEdItem item = g_CommonPalette.PaletteItems.at(defgame::PI_COIN);
+        item.Commands.clear();
+        if (i == 0) item.Commands.push_back(replace);
+        item.Commands.insert(item.Commands.end(), kRemovals, remove);
+        if (i + 1 < kChain) item.Commands.push_back(TakeItem(1, STAGE_PALETTE, first + i + 1));
+        stage.PaletteItems.push_back(item);
+    }
+    cEdChara& hero = stage.PlacedCharas.front();
+    // Its own flows, not its palette entry's.
+    hero.nPaletteKind = 0;
+    hero.InheritFlags.assign(kCharaInheritGroups, 0);
+    std::vector<cEdFlow> flows = hero.Flows;
+    flows.push_back(swapped);
+    for (int i = 0; i < 2; ++i)
+        flows.push_back(Always({TakeItem(0, STAGE_PALETTE, first)}));
+    hero.Flows = std::move(flows);
+    return stage;
+}
+
 // A hero with the widest round sight whose own flow sets its sight (to
 // what it is) on every sub-step of the play.
 cEdStage SightEverySubStep()
@@ -301,6 +379,8 @@ const std::vector<PlayShape>& PlayShapes()
         {"item-chain", ItemChain, false},
         {"flow-growth", FlowGrowth, false},
         {"sight-every-sub-step", SightEverySubStep, false},
+        {"crowd-hits", CrowdHits, false},
+        {"flow-swap", FlowSwap, false},
     };
     return shapes;
 }

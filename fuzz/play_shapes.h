@@ -3,7 +3,9 @@
 // within the authoring tool's ranges: crowds summoned by fire patterns,
 // volleys of lasting shots that collide with shots, pictures kept until a
 // key, long chains of items that take the next, items whose flows add more
-// such flows, a sight set anew on every sub-step. Each is small: a floor,
+// such flows, a sight set anew on every sub-step, crowds dying in a pile of
+// shots with flows run at every death, flows replaced and removed on a long
+// list at every sub-step. Each is small: a floor,
 // the hero and the few characters or items that build the shape. The play fuzzer's seeds
 // start from them so that its mutations stay near the worst cases.
 //

@@ -8,7 +8,9 @@
 // database names a few of its pictures for the picture command.
 //
 // Fails on any sanitizer report, on a position or speed that is no longer
-// finite, and on a frame that takes longer than a generous bound.
+// finite, on a frame whose work in the world's own units grew past a
+// multiple of what is alive (world/work_meter.h), and on a frame that takes
+// longer than a generous bound.
 //
 // The target works in the bundled game's folder, which it makes its
 // current folder; the paths on its command line are made absolute first.
@@ -54,6 +56,8 @@
 #include "world/input_state.h"
 #include "world/play_pictures.h"
 #include "world/play_screen.h"
+#include "world/sub_steps.h"
+#include "world/work_meter.h"
 #include "world/world_services.h"
 
 namespace {
@@ -66,6 +70,28 @@ void Fail(const char* what, int frame)
 {
     std::fprintf(stderr, "play_stage: %s (frame %d)\n", what, frame);
     std::abort();
+}
+
+// The most work a frame may do for each thing alive (object or flow) and
+// each of its sub-steps, and for a few more: the bundled game's stages do
+// under 1, the stress stages of the tests and benchmarks (300 characters
+// firing a thousand shots, a pile of 60,000 lasting shots) about 3, a crowd
+// dying in a pile with flows running at every death 18. A frame that paid
+// for the whole crowd at every event of the frame did thousands.
+constexpr std::int64_t kWorkPerAlive = 64;
+constexpr std::int64_t kWorkFloor = 64;
+
+// Holds a frame's work, counted from `work` on, to what was alive at its
+// start or its end.
+void HoldWork(const cGamePlay& scene, std::int64_t work, std::int64_t aliveBefore, int frame)
+{
+    const std::int64_t alive = std::max(aliveBefore, AliveInStage(scene));
+    const std::int64_t done = WorldWork() - work;
+    if (done > kWorkPerAlive * StageSubSteps() * (alive + kWorkFloor)) {
+        std::fprintf(stderr, "play_stage: %lld units of work for %lld alive in %d sub-steps\n",
+                     static_cast<long long>(done), static_cast<long long>(alive), StageSubSteps());
+        Fail("a frame's work grew past what is alive", frame);
+    }
 }
 
 // The frame being played, for the report of a slow one.
@@ -310,7 +336,10 @@ void Play(fuzzgame::FuzzGame& game)
             scene->SetStage(1, 0);
             scene->m_Phase = PHASE_PLAY;
         }
+        const std::int64_t work = WorldWork();
+        const std::int64_t alive = AliveInStage(*scene);
         if (scene->StepPlayFrame()) DrawPlayScreen(1, 0, 1, 1);
+        HoldWork(*scene, work, alive, frame);
         if (!AllFinite(*scene)) Fail("a position or speed is not finite", frame);
     }
 }

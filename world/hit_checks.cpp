@@ -550,16 +550,23 @@ void ShotsAgainstShots(cRunningStage& stage, HitLooks& l)
 
 namespace {
 
-// The stage lists the characters that change while the checks run.
-class ListeningForChanges {
+thread_local std::int64_t t_HitWork = 0;
+
+// A check from its start to its end: the stage lists the characters that
+// change meanwhile, and its work is counted at its end.
+class CheckRun {
 public:
-    explicit ListeningForChanges(cRunningStage& stage) : m_Changes(stage.m_CharaChanges)
+    explicit CheckRun(cRunningStage& stage) : m_Changes(stage.m_CharaChanges)
     {
         m_Changes.Listen(true);
     }
-    ~ListeningForChanges() { m_Changes.Listen(false); }
-    ListeningForChanges(const ListeningForChanges&) = delete;
-    ListeningForChanges& operator=(const ListeningForChanges&) = delete;
+    ~CheckRun()
+    {
+        m_Changes.Listen(false);
+        t_HitWork += HitCheckWork();
+    }
+    CheckRun(const CheckRun&) = delete;
+    CheckRun& operator=(const CheckRun&) = delete;
 
 private:
     cCharaChanges& m_Changes;
@@ -571,7 +578,7 @@ int CheckHits()
 {
     cRunningStage& stage = RunStage();
     HitLooks& l = TheHitLooks();
-    const ListeningForChanges listening(stage);
+    const CheckRun run(stage);
     l.shotsCurrent = l.charasCurrent = false;
     l.compared = l.looked = l.visited = 0;
     if (stage.m_ShotsCrowdedFor > 0) --stage.m_ShotsCrowdedFor;
@@ -594,6 +601,11 @@ std::int64_t HitCheckWork()
 {
     const HitLooks& l = TheHitLooks();
     return l.compared + l.looked + l.visited;
+}
+
+std::int64_t HitCheckWorkSoFar()
+{
+    return t_HitWork;
 }
 
 void LookAgainWholeAfterFlows(bool whole)

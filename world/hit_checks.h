@@ -12,8 +12,9 @@ int CheckHits();
 // meet.
 std::int64_t HitCheckComparisons();
 // The last check's work: the boxes it compared, the entries its looks
-// read and the pairs it visited.
+// read and the pairs it visited; and that of every check on this thread.
 std::int64_t HitCheckWork();
+std::int64_t HitCheckWorkSoFar();
 // Tests: after a hit that ran flows, the passes look at every object again
 // (as they do when the stage's lists of changes overflow) instead of taking
 // in what changed.

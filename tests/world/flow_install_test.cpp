@@ -324,7 +324,9 @@ TEST_F(FlowInstall, ARemovalCostsTheFlowsFromTheFirstRemovedOn)
             EXPECT_EQ(holder.size(), static_cast<std::size_t>(kFlows));
         } else if (first < 0) {
             EXPECT_EQ(links, 0) << "nothing was removed";
-            if (c.shared) EXPECT_EQ(chara.m_Def.Flows.Items().data(), held) << "still shared";
+            if (c.shared) {
+                EXPECT_EQ(chara.m_Def.Flows.Items().data(), held) << "still shared";
+            }
         } else if (c.id == 0) {
             EXPECT_EQ(links, 0);
         } else {

@@ -1,0 +1,50 @@
+// The world's work meter: what is alive counts the objects and the
+// characters' flows, and the work of the hit checks and of flow links adds
+// up on the thread.
+
+#include <gtest/gtest.h>
+
+#include "world/contact_fixture.h"
+#include "world/flow_run.h"
+#include "world/hit_checks.h"
+#include "world/work_meter.h"
+
+namespace {
+
+using test::ContactStage;
+
+class WorkMeter : public ContactStage {};
+
+TEST_F(WorkMeter, AliveCountsObjectsAndFlows)
+{
+    const std::int64_t before = AliveInStage(stage);
+    cNpcObj& c = AddChara(1, {200, 200});
+    cEdFlow flow;
+    flow.Clear();
+    c.m_Def.Flows = {flow, flow, flow};
+    c.InstallFlows(c.m_Def.Flows, 0, 0, -1);
+    cEdShot def = ShotDef();
+    AddShot(2, 400, 400, def);
+    AddShot(2, 500, 400, def);
+    EXPECT_EQ(AliveInStage(stage) - before, 1 + 3 + 2);
+}
+
+TEST_F(WorkMeter, ChecksAndLinksAddUp)
+{
+    for (int i = 0; i < 20; ++i)
+        AddShot(2, 100 + 8 * i, 300, ShotDef());
+    AddChara(1, {100, 300});
+    const std::int64_t work = WorldWork();
+    const std::int64_t links = FlowLinkWork();
+    CheckHits();
+    const std::int64_t checked = HitCheckWork();
+    EXPECT_GT(checked, 20);
+    cNpcObj& c = AddChara(1, {600, 600});
+    cEdFlow flow;
+    flow.Clear();
+    c.m_Def.Flows = {flow, flow};
+    c.InstallFlows(c.m_Def.Flows, 0, 0, -1);
+    EXPECT_EQ(WorldWork() - work, checked + FlowLinkWork() - links);
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+#include "world/work_meter.h"
+
+#include "world/flow_run.h"
+#include "world/hit_checks.h"
+#include "world/running_stage.h"
+
+std::int64_t WorldWork()
+{
+    return HitCheckWorkSoFar() + FlowLinkWork();
+}
+
+std::int64_t AliveInStage(const cRunningStage& stage)
+{
+    std::int64_t alive = 0;
+    for (const cPlayerObj& player : stage.Player)
+        alive += 1 + static_cast<std::int64_t>(player.m_FlowRuns.size());
+    for (const cNpcObj& chara : stage.m_CharaList)
+        alive += 1 + static_cast<std::int64_t>(chara.m_FlowRuns.size());
+    return alive + static_cast<std::int64_t>(stage.m_ShotList.size() + stage.m_ItemList.size());
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The world's work in its own units, counted on each thread since it
+// began: the pairs the hit checks visited, the boxes they compared and the
+// entries their looks read (hit_checks.h), and the links made as flows were
+// installed, moved or removed (flow_run.h). A frame's work is the
+// difference over the frame. It grows with what is alive in the stage and
+// with the sub-steps of a frame, not with what happens in the frame: the
+// play fuzzer holds every frame to a multiple of the two.
+
+#include <cstdint>
+
+class cRunningStage;
+
+std::int64_t WorldWork();
+// What the work of a sub-step is measured against: the stage's characters,
+// shots and items, and its characters' flows.
+std::int64_t AliveInStage(const cRunningStage& stage);
