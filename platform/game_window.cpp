@@ -37,10 +37,11 @@ constexpr std::uint32_t kControllerPollMs = 10;
 constexpr std::uint32_t kDeferredEventsMs = 250;
 constexpr std::uint32_t kPlugInPollMs = 1000;
 
-// A display that is there but drops a connection (an X server resets when
-// its last client leaves, and drops whoever comes meanwhile) is tried
-// again, up to detail::kDisplayTries tries in all, each this long after
-// the one before began.
+// A display that is there but drops a connection or does not answer it
+// (an X server resets when its last client leaves, and drops or keeps
+// waiting whoever comes meanwhile) is tried again, up to
+// detail::kDisplayTries tries in all, each this long after the one before
+// began.
 constexpr auto kDisplayTryInterval = std::chrono::milliseconds(250);
 
 struct WindowState {
@@ -290,18 +291,20 @@ std::string xDisplay()
     return display ? display : "";
 }
 
-// Why SDL reached no X display `name` in `tries` tries, with what the
-// display answered the probe after the last; SDL's own words only when the
-// display accepted that.
+// Why SDL reached no X display `name` in `tries` tries, with SDL's own
+// words and what the display answered the program's own connection before
+// the last. That connection carries no authorization: a refusal of it is
+// said as such, not as what SDL's connection met.
 std::string xNotReached(const std::string& name, int tries, const detail::XDisplayProbe& probe,
                         const std::string& sdlError)
 {
     std::string line = "there is no display (the display \"" + name + "\" ";
     if (!probe.reached()) return line + "cannot be reached: " + probe.answer() + ")";
-    line += "did not take the connection in " + std::to_string(tries) +
-            " tries; the last answered: " + probe.answer();
-    if (probe.accepted() && !sdlError.empty()) line += "; SDL: " + sdlError;
-    return line + ")";
+    line += "did not take the connection in " + std::to_string(tries) + " tries";
+    if (!sdlError.empty()) line += "; SDL: " + sdlError;
+    line += probe.refused() ? "; a connection without authorization was answered: "
+                            : "; the last answered: ";
+    return line + probe.answer() + ")";
 }
 
 } // namespace
@@ -378,11 +381,28 @@ bool initEvents()
     // hands errors on to them), and again once it has.
     detail::guardDisplayConnection();
     const std::string x = xDisplay();
-    // After a try that failed, what the display answers a connection of its
-    // own; one that it accepted is held until the next try has SDL's.
-    std::optional<detail::XDisplayProbe> probe;
+    // Before each try, what the display answers a connection of the
+    // program's own, within a bounded wait: SDL's connection would wait for
+    // a display that takes it and never answers without end, with the
+    // close signals held. One that the display accepted is held until SDL's
+    // try has its own, and the next question is asked before it goes. A
+    // display that did not answer in time is asked again instead of SDL's
+    // try (a server that resets answers once it is done, which takes a
+    // while on a busy machine), unless a close has come meanwhile.
+    std::unique_ptr<detail::XDisplayProbe> probe;
     for (int tries = 1;; ++tries) {
         const auto began = std::chrono::steady_clock::now();
+        if (!x.empty()) {
+            probe = std::make_unique<detail::XDisplayProbe>(x);
+            if (probe->silent() && (tries == detail::kDisplayTries || closeSignalled())) {
+                g_EventsError = "there is no display (the display \"" + x + "\" does not answer)";
+                return false;
+            }
+            if (probe->silent()) {
+                std::this_thread::sleep_until(began + kDisplayTryInterval);
+                continue;
+            }
+        }
         const Start start = startSubsystems();
         if (start == Start::Reached) break;
         const std::string sdlError = start == Start::Failed ? SDL_GetError() : "";
@@ -391,7 +411,6 @@ bool initEvents()
             g_EventsError = start == Start::Failed && named ? sdlError : noDisplay();
             return false;
         }
-        probe.emplace(x);
         if (!probe->reached() || tries == detail::kDisplayTries) {
             g_EventsError = xNotReached(x, tries, *probe, sdlError);
             return false;

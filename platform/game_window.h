@@ -33,7 +33,10 @@ namespace plat {
 // SDL_VIDEODRIVER): eventsError says why, with what the display answered.
 // An X display that is there but drops the connection is tried again, up
 // to detail::kDisplayTries times over about a second; one that is not
-// there fails at once.
+// there fails at once. One that takes the connection and does not answer
+// it within a second is asked again as often (SDL's connection would wait
+// for it without end), and fails then; once a close signal has come, it
+// has a quarter of a second, and is not asked again.
 bool initEvents();
 const std::string& eventsError();
 // Main thread: closes the controllers and the window, and stops SDL's
@@ -89,7 +92,8 @@ void pushKeyEvent(int scancode, bool down);
 void showCursor(bool show);
 
 namespace detail {
-// The tries initEvents gives an X display that drops the connection.
+// The tries initEvents gives an X display that drops the connection or
+// does not answer it.
 inline constexpr int kDisplayTries = 5;
 // Main thread: what the pump does with one event that is not the input of
 // a dialog (close, focus, exposure, controllers); dialogs pass theirs here.

@@ -1,5 +1,7 @@
 #include "platform/x_display_probe.h"
 
+#include "platform/close_signals.h"
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,13 +18,44 @@
 #include <system_error>
 
 namespace plat::detail {
+
+class ProbeDeadline {
+public:
+    ProbeDeadline() : end_(Clock::now() + kAnswerWait) { lookForClose(); }
+
+    // The milliseconds left; 0 once the deadline has passed.
+    int leftMs()
+    {
+        lookForClose();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now());
+        return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // How long the display has for the whole exchange: a server that is
+    // resetting answers once it is done. Once a close signal has come, it
+    // has this much more at most: a display that answers at all answers
+    // well within it, and the close waits no longer for one that does not.
+    static constexpr auto kAnswerWait = std::chrono::seconds(1);
+    static constexpr auto kCloseWait = std::chrono::milliseconds(250);
+
+    void lookForClose()
+    {
+        if (hurried_ || !closeSignalled()) return;
+        hurried_ = true;
+        end_ = std::min(end_, Clock::now() + kCloseWait);
+    }
+
+    Clock::time_point end_;
+    bool hurried_ = false;
+};
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// How long the display has for the whole exchange: a server that is
-// resetting answers once it is done.
-constexpr auto kAnswerWait = std::chrono::seconds(1);
+// How often a wait looks for a close signal, which may come to another
+// thread than the waiting one.
+constexpr int kCloseLookMs = 20;
 
 // The local socket of display n is this path with n after it (also in the
 // abstract namespace); the TCP port of display n is kTcpPortBase + n.
@@ -85,24 +118,23 @@ std::string errorText(int error)
 
 // Waits until the socket is ready for `events` or the deadline passes
 // (errno ETIMEDOUT then).
-bool waitFor(int fd, short events, Clock::time_point deadline)
+bool waitFor(int fd, short events, ProbeDeadline& deadline)
 {
     for (;;) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
+        const int left = deadline.leftMs();
+        if (left == 0) {
             errno = ETIMEDOUT;
             return false;
         }
         pollfd ready{fd, events, 0};
-        const int n = ::poll(&ready, 1, static_cast<int>(left));
+        const int n = ::poll(&ready, 1, std::min(left, kCloseLookMs));
         if (n > 0) return true;
         if (n < 0 && errno != EINTR) return false;
     }
 }
 
 // A socket connected to the address, or -1 with errno saying why not.
-int connectTo(int family, const sockaddr* address, socklen_t size, Clock::time_point deadline)
+int connectTo(int family, const sockaddr* address, socklen_t size, ProbeDeadline& deadline)
 {
     const int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
@@ -121,7 +153,7 @@ int connectTo(int family, const sockaddr* address, socklen_t size, Clock::time_p
 
 // The display's local socket, in the abstract namespace first and then as
 // a file, as X clients look for it.
-int connectLocal(int number, Clock::time_point deadline)
+int connectLocal(int number, ProbeDeadline& deadline)
 {
     const std::string path = kLocalSocket + std::to_string(number);
     sockaddr_un address{};
@@ -140,7 +172,7 @@ int connectLocal(int number, Clock::time_point deadline)
 
 // The host's TCP port for the display; -1 with errno, or with `lookup`
 // saying why the host was not found.
-int connectTcp(const Place& place, Clock::time_point deadline, std::string& lookup)
+int connectTcp(const Place& place, ProbeDeadline& deadline, std::string& lookup)
 {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
@@ -159,23 +191,34 @@ int connectTcp(const Place& place, Clock::time_point deadline, std::string& look
     return fd;
 }
 
-// Reads up to `size` bytes, as many as come before the end of the
-// connection or the deadline; -1 with errno when the connection fails, or
-// nothing has come by the deadline.
-ssize_t readUpTo(int fd, unsigned char* into, std::size_t size, Clock::time_point deadline)
-{
+// How a read ended: `got` bytes came, then the connection ended (error 0)
+// or failed (errno, ETIMEDOUT at the deadline); error 0 too when all came.
+struct Read {
     std::size_t got = 0;
-    while (got < size) {
-        if (!waitFor(fd, POLLIN, deadline)) return got > 0 ? static_cast<ssize_t>(got) : -1;
-        const ssize_t n = ::recv(fd, into + got, size - got, 0);
+    int error = 0;
+};
+
+// Reads up to `size` bytes into `into`, or drops them when it is null.
+Read readUpTo(int fd, unsigned char* into, std::size_t size, ProbeDeadline& deadline)
+{
+    unsigned char dropped[4096];
+    Read read;
+    while (read.got < size) {
+        if (!waitFor(fd, POLLIN, deadline)) {
+            read.error = errno;
+            break;
+        }
+        const std::size_t want = into ? size - read.got : std::min(size - read.got, sizeof dropped);
+        const ssize_t n = ::recv(fd, into ? into + read.got : dropped, want, 0);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
-            return -1;
+            read.error = errno;
+            break;
         }
-        got += static_cast<std::size_t>(n);
+        read.got += static_cast<std::size_t>(n);
     }
-    return static_cast<ssize_t>(got);
+    return read;
 }
 
 // The server's words, as a line may show them.
@@ -198,38 +241,82 @@ XDisplayProbe::XDisplayProbe(const std::string& display)
         answer_ = "it is not a display's name";
         return;
     }
-    const Clock::time_point deadline = Clock::now() + kAnswerWait;
+    ProbeDeadline deadline;
     std::string lookup;
     const int fd =
         place->local ? connectLocal(place->number, deadline) : connectTcp(*place, deadline, lookup);
     if (fd < 0) {
         // A local server whose queue of connections is full is there, busy.
         reached_ = place->local && errno == EAGAIN;
+        silent_ = lookup.empty() && errno == ETIMEDOUT;
         answer_ = lookup.empty() ? errorText(errno) : lookup;
         return;
     }
+    ask(fd, deadline);
+}
+
+XDisplayProbe::XDisplayProbe(int connection)
+{
+    ProbeDeadline deadline;
+    ask(connection, deadline);
+}
+
+void XDisplayProbe::ask(int fd, ProbeDeadline& deadline)
+{
     reached_ = true;
-    unsigned char head[8] = {};
-    ssize_t got = -1;
-    if (::send(fd, kOpening, sizeof kOpening, MSG_NOSIGNAL) == sizeof kOpening)
-        got = readUpTo(fd, head, sizeof head, deadline);
-    if (got < 0) {
-        answer_ = errno == ETIMEDOUT ? "no answer" : errorText(errno);
-    } else if (got < static_cast<ssize_t>(sizeof head)) {
-        answer_ = got == 0 ? "closed without an answer" : "closed in the middle of its answer";
-    } else if (head[0] == kSuccess) {
-        answer_ = "accepted";
-        held_ = fd;
+    // A server that closed the connection at once may have answered before:
+    // its answer is read all the same.
+    if (::send(fd, kOpening, sizeof kOpening, MSG_NOSIGNAL) < 0 && errno != EPIPE &&
+        errno != ECONNRESET) {
+        answer_ = errorText(errno);
+        ::close(fd);
         return;
-    } else if (head[0] == kFailed || head[0] == kAuthenticate) {
-        const std::size_t said = head[0] == kFailed ? head[1] : 4u * (head[6] | head[7] << 8);
-        unsigned char reason[kReasonMax] = {};
-        const ssize_t read = readUpTo(fd, reason, std::min(said, kReasonMax), deadline);
-        const std::string why = reasonText(reason, read > 0 ? static_cast<std::size_t>(read) : 0);
-        answer_ = head[0] == kFailed ? "refused" : "asked for more authorization";
-        if (!why.empty()) answer_ += ": " + why;
-    } else {
+    }
+    // The whole answer, as an X client reads it before it goes on: its
+    // head, then as many 4-byte words as the head says (a refusal's reason
+    // among them).
+    unsigned char head[8] = {};
+    Read read = readUpTo(fd, head, sizeof head, deadline);
+    if (read.got == sizeof head && head[0] != kSuccess && head[0] != kFailed &&
+        head[0] != kAuthenticate) {
         answer_ = "answered in a way that is not the X protocol's";
+        ::close(fd);
+        return;
+    }
+    if (read.got == sizeof head) {
+        const std::size_t size = 4u * (head[6] | head[7] << 8);
+        unsigned char reason[kReasonMax] = {};
+        const std::size_t kept = head[0] == kSuccess ? 0 : std::min(size, kReasonMax);
+        read = readUpTo(fd, reason, kept, deadline);
+        if (read.got == kept && read.error == 0) {
+            const Read rest = readUpTo(fd, nullptr, size - kept, deadline);
+            read = {kept + rest.got, rest.error};
+        }
+        if (read.got == size && read.error == 0) {
+            if (head[0] == kSuccess) {
+                answer_ = "accepted";
+                held_ = fd;
+                return;
+            }
+            // A refusal says how long its reason is; a request for more
+            // authorization, not.
+            const std::size_t said = head[0] == kFailed ? head[1] : size;
+            const std::string why = reasonText(reason, std::min(said, kept));
+            refused_ = true;
+            answer_ = head[0] == kFailed ? "refused" : "asked for more authorization";
+            if (!why.empty()) answer_ += ": " + why;
+            ::close(fd);
+            return;
+        }
+        read.got += sizeof head;
+    }
+    silent_ = read.error == ETIMEDOUT;
+    if (silent_) {
+        answer_ = "no answer";
+    } else if (read.error != 0) {
+        answer_ = errorText(read.error);
+    } else {
+        answer_ = read.got == 0 ? "closed without an answer" : "closed in the middle of its answer";
     }
     ::close(fd);
 }

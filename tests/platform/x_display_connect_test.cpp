@@ -1,10 +1,13 @@
 // The first connection to the X display: one that the display drops (an X
 // server resetting as its last client left) is tried again before the
 // program concludes that there is no display, and the line that says there
-// is none names what the connection answered.
+// is none names what the connection answered, SDL's own words first; a
+// display that takes the connection and never answers is found out within
+// a bounded wait, without SDL's connection, which would wait for ever.
 #include "platform/game_window.h"
 
 #include "support/dropping_x_server.h"
+#include "support/mute_x_server.h"
 #include "support/own_x_server.h"
 #include "support/scoped_env.h"
 
@@ -14,9 +17,12 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,54 +46,140 @@ TEST(DisplayConnect, AConnectionTheDisplayDroppedIsTriedAgainAndTheStartGoesOn)
     test::OwnXServer server;
     if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    // Two connections are dropped: SDL's first try is among them, whichever
+    // comes first of it and the program's own question.
+    constexpr int kDrops = 2;
     for (const Driver& d : kDrivers) {
         SCOPED_TRACE(d.name);
         const int number = test::OwnXServer::freeNumber();
-        test::DroppingXServer dropping(number, 1, server.display());
+        test::DroppingXServer dropping(number, kDrops, server.display());
         ASSERT_TRUE(dropping.listening());
         test::ScopedEnv display("DISPLAY", displayName(number));
         test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
         ASSERT_TRUE(plat::initEvents()) << plat::eventsError();
         EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         plat::shutdownEvents();
-        EXPECT_GE(dropping.connections(), 2);
+        EXPECT_GT(dropping.connections(), kDrops);
     }
 }
 
+TEST(DisplayConnect, ADisplayThatAnswersLateWithinTheWaitStarts)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (the test script runs Xvfb)";
+    test::OwnXServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    for (const Driver& d : kDrivers) {
+        SCOPED_TRACE(d.name);
+        const int number = test::OwnXServer::freeNumber();
+        test::DroppingXServer late(number, 0, server.display(), "", std::chrono::milliseconds(300));
+        ASSERT_TRUE(late.listening());
+        test::ScopedEnv display("DISPLAY", displayName(number));
+        test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
+        ASSERT_TRUE(plat::initEvents()) << plat::eventsError();
+        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        plat::shutdownEvents();
+    }
+}
+
+TEST(DisplayConnect, ADisplayThatTakesTheConnectionAndNeverAnswersEndsWithALineSayingSo)
+{
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    for (const Driver& d : kDrivers) {
+        SCOPED_TRACE(d.name);
+        const int number = test::OwnXServer::freeNumber();
+        test::MuteXServer silent(number, test::MuteXServer::Kind::Silent);
+        ASSERT_TRUE(silent.listening());
+        test::ScopedEnv display("DISPLAY", displayName(number));
+        test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
+        ASSERT_FALSE(plat::initEvents());
+        EXPECT_EQ(plat::eventsError(), "there is no display (the display \"" + displayName(number) +
+                                           "\" does not answer)");
+        // Only the program's own questions, one a try: SDL never connects.
+        EXPECT_EQ(silent.connections(), plat::detail::kDisplayTries);
+    }
+}
+
+// A fake display of a case, and how many connections it was given.
+struct Served {
+    std::shared_ptr<void> server; // none when it cannot listen
+    std::function<int()> connections;
+};
+
+template <typename Server, typename... Args> Served serve(Args... args)
+{
+    auto server = std::make_shared<Server>(args...);
+    if (!server->listening()) return {};
+    return {server, [s = server.get()] { return s->connections(); }};
+}
+
+// A display that is there and takes no connection, as it answers them.
 struct Dropping {
     const char* name;
-    std::string answer; // the bytes it answers with before it drops the connection
-    const char* said;   // what the line says it answered
+    std::function<Served(int number)> serve; // on display `number`
+    const char* said; // the line's end: what the program's own connection was answered
 };
+
+// The display that drops every connection, answering it with `answer` first.
+std::function<Served(int)> dropsAll(const std::string& answer)
+{
+    return [answer](int number) {
+        return serve<test::DroppingXServer>(number, INT_MAX, std::string(), answer);
+    };
+}
 
 TEST(DisplayConnect, ADisplayThatDropsEveryConnectionEndsWithALineNamingWhatItAnswered)
 {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    // The program asks without authorization: a refusal of that may be its
+    // own, and is not given as what the display answered SDL.
     const Dropping cases[] = {
-        {"reset", "", "Connection reset by peer"},
-        {"refused", test::DroppingXServer::refusal("Maximum number of clients reached"),
-         "refused: Maximum number of clients reached"},
+        {"reset", dropsAll(""), "the last answered: Connection reset by peer"},
+        {"refused for its clients",
+         dropsAll(test::DroppingXServer::refusal("Maximum number of clients reached")),
+         "a connection without authorization was answered: refused: Maximum number of clients "
+         "reached"},
+        {"refused for its authorization",
+         dropsAll(test::DroppingXServer::refusal("Authorization required")),
+         "a connection without authorization was answered: refused: Authorization required"},
+        {"closed at once",
+         [](int number) {
+             return serve<test::MuteXServer>(number, test::MuteXServer::Kind::ClosesAtOnce);
+         },
+         "the last answered: closed without an answer"},
     };
     for (const Driver& d : kDrivers) {
         for (const Dropping& c : cases) {
             SCOPED_TRACE(std::string(d.name) + ", " + c.name);
             const int number = test::OwnXServer::freeNumber();
-            test::DroppingXServer dropping(number, INT_MAX, "", c.answer);
-            ASSERT_TRUE(dropping.listening());
+            const Served served = c.serve(number);
+            ASSERT_TRUE(served.server);
             test::ScopedEnv display("DISPLAY", displayName(number));
             test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
             ASSERT_FALSE(plat::initEvents());
             const std::string line = plat::eventsError();
-            EXPECT_EQ(line.rfind("there is no display (the display \"" + displayName(number) +
+            const std::string head = "there is no display (the display \"" + displayName(number) +
                                      "\" did not take the connection in " +
-                                     std::to_string(plat::detail::kDisplayTries) + " tries",
-                                 0),
-                      0u)
-                << line;
-            EXPECT_NE(line.find("the last answered: " + std::string(c.said)), std::string::npos)
-                << line;
-            // Each try is SDL's connection and then the program's own question.
-            EXPECT_EQ(dropping.connections(), 2 * plat::detail::kDisplayTries);
+                                     std::to_string(plat::detail::kDisplayTries) + " tries";
+            const std::string end = std::string("; ") + c.said + ")";
+            // Each try is SDL's connection and the program's own question.
+            EXPECT_EQ(served.connections(), 2 * plat::detail::kDisplayTries);
+            const bool framed = line.size() >= head.size() + end.size() &&
+                                line.rfind(head, 0) == 0 &&
+                                line.compare(line.size() - end.size(), end.size(), end) == 0;
+            EXPECT_TRUE(framed) << line;
+            if (!framed) continue;
+            // SDL's own words come between, when it had any: SDL sent to X
+            // fails saying why, where SDL left to choose falls back on a
+            // driver that shows nothing.
+            const std::string sdl =
+                line.substr(head.size(), line.size() - head.size() - end.size());
+            if (d.asked) {
+                EXPECT_EQ(sdl.rfind("; SDL: ", 0), 0u) << line;
+                EXPECT_GT(sdl.size(), std::string("; SDL: ").size()) << line;
+            } else {
+                EXPECT_EQ(sdl, "") << line;
+            }
         }
     }
 }

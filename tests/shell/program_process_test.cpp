@@ -2,12 +2,15 @@
 // ends it in order, and one at any moment of its start-up (while it
 // connects to its display among them) ends it as a close, never as if there
 // were no display; without a display it says so and ends with a non-zero
-// status instead of running where nobody can see it; and when its display
-// goes it ends without a crash.
+// status instead of running where nobody can see it, also when its display
+// takes the connection and never answers (and a close signal meanwhile
+// ends it); and when its display goes it ends without a crash.
+#include "shell/app_state.h"
 #include "shell/child_program.h"
 #include "support/close_bound.h"
 #include "support/folder_watch.h"
 #include "support/generated_game.h"
+#include "support/mute_x_server.h"
 #include "support/own_x_server.h"
 #include "support/temp_dir.h"
 
@@ -161,6 +164,43 @@ TEST(ProgramProcess, WithoutADisplayTheProgramSaysSoAndEndsWithANonZeroStatus)
         EXPECT_NE(end.status, 0);
         EXPECT_NE(program.errors().find(c.said), std::string::npos) << program.errors();
         EXPECT_NE(game.dir.read("Report_Game.txt").find(c.said), std::string::npos);
+    }
+}
+
+TEST(ProgramProcess, ADisplayThatNeverAnswersEndsTheProgramWithALineSayingSo)
+{
+    const CloseSignal cases[] = {{"no signal", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    for (const CloseSignal c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder game;
+        const int number = test::OwnXServer::freeNumber();
+        test::MuteXServer silent(number, test::MuteXServer::Kind::Silent);
+        ASSERT_TRUE(silent.listening());
+        const std::string display = ":" + std::to_string(number);
+        test::ChildProgram program(game.dir.path(), {{"XDG_RUNTIME_DIR", game.dir.path().string()},
+                                                     {"SDL_VIDEODRIVER", std::nullopt},
+                                                     {"WAYLAND_DISPLAY", std::nullopt},
+                                                     {"DISPLAY", display}});
+        ASSERT_TRUE(program.started());
+        if (c.signal) {
+            // The signal comes while the program waits for the display.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (silent.connections() == 0) {
+                ASSERT_LT(std::chrono::steady_clock::now(), limit) << program.errors();
+                ASSERT_FALSE(program.wait(0).ended) << program.errors();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_EQ(::kill(program.pid(), c.signal), 0);
+        }
+        const test::ChildEnd end = program.wait(test::kCloseEndLimitS);
+        EXPECT_TRUE(end.ended) << "the program waited on for the display";
+        if (!end.ended) continue;
+        EXPECT_EQ(end.signal, 0);
+        EXPECT_EQ(end.status, kExitStartUpFailed) << program.errors();
+        const std::string line =
+            "there is no display (the display \"" + display + "\" does not answer)";
+        EXPECT_NE(program.errors().find(line + "\n"), std::string::npos) << program.errors();
+        EXPECT_TRUE(game.reported(line)) << game.dir.read("Report_Game.txt");
     }
 }
 

@@ -4,7 +4,8 @@
 // last client leaves: it closes each one unread once the client has spoken,
 // so that the client reads a reset, or first answers it with given bytes.
 // The connections after those are handed on, byte for byte, to another
-// local display; with none given, every connection is dropped.
+// local display, each after a given delay (a display that answers late);
+// with none given, every connection is dropped.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -24,9 +26,10 @@ namespace test {
 class DroppingXServer {
 public:
     // On display `number`, which no server may have.
-    DroppingXServer(int number, int drops, std::string handOnTo = {}, std::string answer = {})
+    DroppingXServer(int number, int drops, std::string handOnTo = {}, std::string answer = {},
+                    std::chrono::milliseconds handOnAfter = {})
         : path_(socketPath(number)), drops_(drops), handOnTo_(std::move(handOnTo)),
-          answer_(std::move(answer))
+          answer_(std::move(answer)), handOnAfter_(handOnAfter)
     {
         std::filesystem::create_directories(path_.parent_path());
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -117,6 +120,12 @@ private:
 
     void relay(int client) const
     {
+        // The client's bytes wait in the connection meanwhile.
+        pollfd stop{stop_[0], POLLIN, 0};
+        if (::poll(&stop, 1, static_cast<int>(handOnAfter_.count())) != 0) {
+            ::close(client);
+            return;
+        }
         const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const sockaddr_un address = addressOf(socketPath(std::stoi(handOnTo_.substr(1))));
         if (server >= 0 &&
@@ -141,6 +150,7 @@ private:
     int drops_;
     std::string handOnTo_; // ":n"
     std::string answer_;
+    std::chrono::milliseconds handOnAfter_;
     int listener_ = -1;
     int stop_[2] = {-1, -1};
     bool bound_ = false;
