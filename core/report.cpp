@@ -6,6 +6,8 @@
 #include "core/format.h"
 #include "core/message_box.h"
 #include "platform/path_resolver.h"
+#include "platform/prepared_line.h"
+#include "platform/test_hook.h"
 #include "platform/text_encoding.h"
 
 #include <atomic>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -25,26 +28,36 @@ std::mutex g_ReportMutex; // one line (or one section) at a time, whole
 // growing a little past the bound.
 std::atomic<int> g_ErrorLines{0};
 
-// Opens the report for appending; null when it cannot be opened.
+// Never destroyed, as the report stays usable at exit.
+plat::detail::TestHook<void()>& WriteHook()
+{
+    static auto& hook = *new plat::detail::TestHook<void()>;
+    return hook;
+}
+
+// Opens the report for appending; null when it cannot be opened. The end of
+// the process appends its line without the report's lock: each write goes
+// to the file's end as it is at that moment, never over that line.
 std::FILE* OpenReport()
 {
     if (g_ReportFile[0] == '\0') return nullptr;
-    std::FILE* out = std::fopen(g_ReportFile, "r+");
-    if (out) std::fseek(out, 0, SEEK_END);
+    std::FILE* out = plat::openToAppend(g_ReportFile);
+    if (out) {
+        if (const auto hook = WriteHook().get()) (*hook)();
+    }
     return out;
 }
 
 // Appends one already formatted line, in UTF-8 for the people who read the
-// file (the game's texts are Shift-JIS); false when the report cannot be
-// opened.
+// file (the game's texts are Shift-JIS), in one write; false when the
+// report cannot be opened.
 bool AppendLine(const std::string& text)
 {
-    const std::string utf8 = plat::sjisToUtf8(text);
+    const std::string line = plat::sjisToUtf8(text) + '\n';
     std::lock_guard lock(g_ReportMutex);
     std::FILE* out = OpenReport();
     if (!out) return false;
-    std::fwrite(utf8.data(), 1, utf8.size(), out);
-    std::fputc('\n', out);
+    std::fwrite(line.data(), 1, line.size(), out);
     std::fclose(out);
     return true;
 }
@@ -101,6 +114,11 @@ int ReportCreate(const char* path)
 const char* ReportFile()
 {
     return g_ReportFile;
+}
+
+void SetReportWriteHook(std::function<void()> hook)
+{
+    WriteHook().set(std::move(hook));
 }
 
 int Report(const char* format, ...)

@@ -4,11 +4,13 @@
 // display once the graphics are set up, then one line per internal error.
 // Lines are given in Shift-JIS, as every text of the game, and written in
 // UTF-8.
-// Each line is appended by open, seek to the end, write and close, so a
-// crash loses nothing already written; lines from several threads never
-// mix (one line at a time).
+// Each line is appended by open, write and close, so a crash loses nothing
+// already written; lines from several threads never mix (one line at a
+// time), nor with a line that the end of the process appends at the same
+// moment (each write goes to the file's end as it is then).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/environment.h"
@@ -57,3 +59,7 @@ int ReportSystem();
 
 // The display: window or full screen and the colour depth.
 int ReportDisplay();
+
+// Test hook: while set, called with the report open, before each line or
+// section is written to it. Pass nullptr to remove it.
+void SetReportWriteHook(std::function<void()> hook);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,11 +27,21 @@ constexpr unsigned kEnding = 1u << 31;
 std::atomic<unsigned> g_writes{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 
+// The writers whose file is not in place yet, counted before they begin so
+// that the end, which looks after its wait, sees each one either here or
+// refused.
+std::atomic<unsigned> g_notInPlace{0};
+std::atomic<bool> g_refused{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 // False when the process is ending: the writer may not begin.
 bool beginWrite()
 {
+    g_notInPlace.fetch_add(1);
     if (!(g_writes.fetch_add(1) & kEnding)) return true;
+    g_refused = true;
     g_writes.fetch_sub(1);
+    g_notInPlace.fetch_sub(1);
     return false;
 }
 
@@ -167,6 +178,8 @@ bool AtomicFile::commit()
         return false;
     }
     temp_.clear();
+    placed_ = true;
+    g_notInPlace.fetch_sub(1);
     syncFolderToDisk(target_.parent_path());
     leave();
     return true;
@@ -189,6 +202,7 @@ void AtomicFile::leave()
 {
     if (!underWay_) return;
     underWay_ = false;
+    if (!std::exchange(placed_, false)) g_notInPlace.fetch_sub(1);
     g_writes.fetch_sub(1);
 }
 
@@ -206,6 +220,11 @@ bool awaitWritesUnderWay()
         ::nanosleep(&pause, nullptr);
     }
     return true;
+}
+
+bool writesLost()
+{
+    return g_notInPlace.load() != 0 || g_refused.load();
 }
 
 fs::path temporarySibling(const fs::path& target, std::string_view kind)

@@ -43,6 +43,8 @@ private:
 
     int fd_ = -1;
     bool underWay_ = false;
+    // Whether the commit has renamed the file over the target.
+    bool placed_ = false;
     bool failed_ = false;
     std::filesystem::path target_;
     std::filesystem::path temp_;
@@ -61,6 +63,11 @@ void refuseNewWrites();
 // Then: waits until no writer is under way, kWritesEndBoundMs at most.
 // Safe in a signal handler. False when one was still under way.
 bool awaitWritesUnderWay();
+// After that: whether the end loses a write, whose target keeps what it held
+// before: a writer that had not yet renamed its file over the target (one
+// that has only its folder's sync left has), or an open() refused since
+// refuseNewWrites. Safe in a signal handler.
+bool writesLost();
 
 // A name for a temporary file or folder beside target that no other writer
 // of this process uses: the target's name, hidden, with the kind, the

@@ -38,8 +38,9 @@ constexpr std::uint32_t kErrorNoted = 1u << 24;
 constexpr std::uint32_t kErrorTaken = 1u << 25;
 std::atomic<std::uint32_t> g_Error{kNoError};
 
-// The line the end leaves.
+// The line the end leaves, and the one that follows when it loses a save.
 PreparedLine g_EndLine;
+PreparedLine g_SaveLostLine;
 
 // The descriptor of the watched window's connection to its display; -1
 // when none is watched.
@@ -58,6 +59,7 @@ bool g_FaultsCaught = false;
     refuseNewWrites();
     g_EndLine.write();
     awaitWritesUnderWay();
+    if (writesLost()) g_SaveLostLine.write();
     // The system call that _exit makes: a sanitizer's own _exit, which
     // winds the sanitizer up first, may wait for ever inside a signal.
     ::syscall(SYS_exit_group, kDisplayLostStatus);
@@ -163,9 +165,11 @@ DisplayLossGuard::~DisplayLossGuard()
     g_Refused = nullptr;
 }
 
-void DisplayLossGuard::setEndLine(std::string_view file, std::string_view line)
+void DisplayLossGuard::setEndLine(std::string_view file, std::string_view line,
+                                  std::string_view saveLost)
 {
     g_EndLine.set(file, line);
+    g_SaveLostLine.set(file, saveLost);
 }
 
 namespace detail {

@@ -11,7 +11,8 @@
 //   exits). A save under way needs no display: it is let finish first, for
 //   a bounded while, and none starts after (see refuseNewWrites in
 //   atomic_file.h); the player's files are whole at every moment, each one
-//   written aside and renamed.
+//   written aside and renamed. When the end loses a save (one that did not
+//   finish within that while, or one refused), a second line says so.
 //   A library that crashes on the broken connection before Xlib notices
 //   (the OpenGL driver while a window's renderer is made) ends the process
 //   the same way, without a core dump. Any other thread that meets the
@@ -40,8 +41,10 @@ public:
 
     // The line that a broken connection leaves: appended to `file` (a native
     // path; none when empty or too long for a path) and written to the
-    // standard error. Copied now; a line feed is added.
-    void setEndLine(std::string_view file, std::string_view line);
+    // standard error; then, in the same places, `saveLost` when the end
+    // loses a save (see writesLost in atomic_file.h). Copied now; a line
+    // feed is added to each.
+    void setEndLine(std::string_view file, std::string_view line, std::string_view saveLost);
 };
 
 // The status the program ends with when its connection to the display breaks.

@@ -38,4 +38,17 @@ void PreparedLine::write() const
     [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, line_, size_);
 }
 
+std::FILE* openToAppend(const char* file)
+{
+    const int fd = ::open(file, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* out = ::fdopen(fd, "a");
+    if (!out) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    return out;
+}
+
 } // namespace plat

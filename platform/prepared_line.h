@@ -9,6 +9,7 @@
 #include <atomic>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 namespace plat {
@@ -34,5 +35,12 @@ private:
     // Set once the rest is filled in: a handler sees the line whole or not at all.
     std::atomic<bool> ready_{false};
 };
+
+// Opens an existing file to append to it as PreparedLine::write does: each
+// write lands at the end the file has at that moment, so that what several
+// writers append at once never lands over what another wrote. Unbuffered:
+// each call writes what it is given in one go. Null when the file does not
+// exist or cannot be opened.
+std::FILE* openToAppend(const char* file);
 
 } // namespace plat

@@ -56,10 +56,15 @@ std::atomic<bool> g_Running{false};
 // The run report's line when a library ends the process.
 constexpr const char* kEndedByLibrary =
     "the program was ended from within a library: it ends without its shutdown";
-// The same line, ready for the exit handler: by then the exiting thread's
+// The line after either end's line when a save under way did not finish
+// before the end, or one was refused because the end had begun.
+constexpr const char* kSaveLost =
+    "a save could not finish before the end: the earlier file is kept";
+// The same lines, ready for the exit handler: by then the exiting thread's
 // own objects are gone, its text converters among them, so the handler
 // writes only what is ready.
 plat::PreparedLine g_EndedByLibraryLine;
+plat::PreparedLine g_SaveLostLine;
 
 // A library that calls exit() while the program runs (as Xlib does on a
 // display error that nobody handles) would run the destructors of the
@@ -73,6 +78,7 @@ void EndBeforeDestructors(int status, void*)
     plat::refuseNewWrites();
     g_EndedByLibraryLine.write();
     plat::awaitWritesUnderWay();
+    if (plat::writesLost()) g_SaveLostLine.write();
     std::_Exit(status);
 }
 
@@ -82,6 +88,7 @@ public:
     RunningMark()
     {
         g_EndedByLibraryLine.set("", kEndedByLibrary);
+        g_SaveLostLine.set("", kSaveLost);
         [[maybe_unused]] static const bool registered = on_exit(EndBeforeDestructors, nullptr) == 0;
         g_Running = true;
     }
@@ -193,8 +200,9 @@ int GameMain(int argc, char** argv)
         return kExitStartUpFailed;
     }
     // The abrupt ends can only write what is ready.
-    displayLoss.setEndLine(ReportFile(), kDisplayBroke);
+    displayLoss.setEndLine(ReportFile(), kDisplayBroke, kSaveLost);
     g_EndedByLibraryLine.set(ReportFile(), kEndedByLibrary);
+    g_SaveLostLine.set(ReportFile(), kSaveLost);
     Report("App : ver %s", "511");
     ReportSystem();
     // A test play of the authoring tool comes with the tool's channel.

@@ -1,18 +1,24 @@
-// The run report: made anew, one whole line per call from any thread,
-// the machine (with whole 64-bit figures of the disk and the address space)
-// and display sections, and boxes for ReportBox.
+// The run report: made anew, one whole line per call from any thread (never
+// over the line the end of the process appends), the machine (with whole
+// 64-bit figures of the disk and the address space) and display sections,
+// and boxes for ReportBox.
 #include "core/display_facts.h"
 #include "core/environment.h"
 #include "core/err_log.h"
 #include "core/report.h"
 #include "core/sjis_text.h"
 #include "platform/message_box.h"
+#include "platform/prepared_line.h"
 #include "support/report_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -118,6 +124,94 @@ TEST_F(RunReport, LinesFromManyThreadsNeverMix)
         }
     }
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected);
+}
+
+// Standard error sent nowhere while the object lives: the end's line goes
+// there too, many times over.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        saved_ = ::dup(STDERR_FILENO);
+        if (nowhere >= 0 && saved_ >= 0) ::dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0) ::close(nowhere);
+    }
+    ~QuietStderr()
+    {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// A line as a failure shows it: its start and its size.
+std::string Shown(const std::string& line)
+{
+    return line.substr(0, 60) + "... (" + std::to_string(line.size()) + " bytes)";
+}
+
+// The end of the process appends its prepared line from any thread, without
+// the report's lock, while a line of the report may be under way: each
+// lands after the other, whole, never over it. First at the worst moment
+// (the report open, its line not yet written; a short line and one longer
+// than a stream's buffer), then with both threads writing freely.
+TEST_F(RunReport, ALineWrittenAsTheEndAppendsItsLineNeverLandsOverIt)
+{
+    const std::string kEnd = "the program ends without its shutdown";
+    // Longer than a stream's buffer (4 KiB), within what a line may hold.
+    const std::string longFiller(5000, 'x');
+    plat::PreparedLine end;
+    end.set(ReportFile(), kEnd);
+    QuietStderr quiet;
+
+    constexpr int kTimes = 50;
+    std::vector<std::string> expected;
+    SetReportWriteHook([&] { std::thread([&] { end.write(); }).join(); });
+    for (int i = 0; i < kTimes; ++i) {
+        const std::string filler = i % 2 ? longFiller : "short";
+        ASSERT_EQ(Report("line %d %s", i, filler.c_str()), 1);
+        expected.push_back(kEnd);
+        expected.push_back("line " + std::to_string(i) + " " + filler);
+    }
+    SetReportWriteHook(nullptr);
+    const auto lines = reportLines();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_TRUE(lines[i] == expected[i]) << i << ": " << Shown(lines[i]);
+
+    ASSERT_EQ(ReportCreate("report.txt"), 1);
+    end.set(ReportFile(), kEnd);
+    constexpr int kFreeTimes = 2000;
+    std::atomic<bool> go{false};
+    std::thread ender([&] {
+        while (!go)
+            std::this_thread::yield();
+        for (int i = 0; i < kFreeTimes; ++i)
+            end.write();
+    });
+    go = true;
+    for (int i = 0; i < kFreeTimes; ++i)
+        Report("line %d %s", i, i % 10 ? "short" : longFiller.c_str());
+    ender.join();
+    int ends = 0, next = 0;
+    for (const std::string& line : reportLines()) {
+        if (line == kEnd) {
+            ++ends;
+            continue;
+        }
+        const std::string want =
+            "line " + std::to_string(next) + " " + (next % 10 ? "short" : longFiller);
+        ASSERT_TRUE(line == want) << Shown(line) << " after " << ends << " of the end's lines";
+        ++next;
+    }
+    EXPECT_EQ(ends, kFreeTimes);
+    EXPECT_EQ(next, kFreeTimes);
 }
 
 TEST_F(RunReport, TheSystemSectionHasItsSevenLinesInOrder)

@@ -134,8 +134,9 @@ TEST_F(AtomicFile, WritingEndsWithTheCommit)
 }
 
 // What the process's end found, after writers ended in every way a writer
-// can end: whether one was still under way, whether a writer that began
-// after it was refused, and what the folder then held.
+// can end: whether one was still under way, whether it lost a write,
+// whether a writer that began after it was refused, whether it lost a write
+// then, and what the folder then held.
 std::string EndAfterWritersOfEveryKind(const test::TempDir& dir)
 {
     auto write = [](plat::AtomicFile& file, const std::string& text) {
@@ -175,15 +176,19 @@ std::string EndAfterWritersOfEveryKind(const test::TempDir& dir)
     std::string found = "none under way: ";
     plat::refuseNewWrites();
     found += plat::awaitWritesUnderWay() ? "yes" : "no";
+    found += ", lost: ";
+    found += plat::writesLost() ? "yes" : "no";
     plat::AtomicFile later;
     found += ", a later writer refused: ";
     found += later.open("user_data\\option.dat") ? "no" : "yes";
+    found += ", lost: ";
+    found += plat::writesLost() ? "yes" : "no";
     for (const auto& entry : fs::directory_iterator(dir / "User_Data"))
         found += ", " + entry.path().filename().string();
     return found;
 }
 
-TEST_F(AtomicFile, TheEndOfTheProcessWaitsOnlyForWritersUnderWayAndRefusesLaterOnes)
+TEST_F(AtomicFile, TheEndOfTheProcessWaitsOnlyForWritersUnderWayAndRefusesLaterOnesAsLost)
 {
     // The end is for good: in a process of its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -195,7 +200,8 @@ TEST_F(AtomicFile, TheEndOfTheProcessWaitsOnlyForWritersUnderWayAndRefusesLaterO
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0),
-        ::testing::Eq("none under way: yes, a later writer refused: yes, Option.dat\n"));
+        ::testing::Eq("none under way: yes, lost: no, a later writer refused: yes, lost: yes, "
+                      "Option.dat\n"));
 }
 
 // Every file under a folder, relative to it.

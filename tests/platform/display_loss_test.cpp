@@ -4,9 +4,9 @@
 // library that crashes on the broken connection ends the program from its
 // crash handler, which leaves the line prepared for it without a call that
 // could wait for a lock the crash left held. Either end lets a save under
-// way finish, for a bounded while, and refuses a save asked for after it
-// began. An error the display reports wakes the main thread's sleep, so
-// that the pump takes it at once.
+// way finish, for a bounded while, refuses a save asked for after it began,
+// and says so when it loses a save either way. An error the display reports
+// wakes the main thread's sleep, so that the pump takes it at once.
 #include "platform/atomic_file.h"
 #include "platform/display_loss.h"
 #include "platform/main_sleep.h"
@@ -54,6 +54,9 @@ std::string ReadFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The line after the end's when the end loses a save.
+const char* const kSaveLost = "a save was lost";
+
 // In a process of the test's own: a crash on the broken connection while
 // another thread holds stderr's lock, as a crash inside stdio or malloc
 // leaves a lock held.
@@ -66,7 +69,7 @@ void CrashOnTheBrokenConnection()
     int connection[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection) != 0) return;
     plat::DisplayLossGuard guard(nullptr);
-    guard.setEndLine(report.string(), "the display broke");
+    guard.setEndLine(report.string(), "the display broke", kSaveLost);
     plat::detail::watchConnection(connection[0]);
     // The X server drops the program.
     ::close(connection[1]);
@@ -169,17 +172,24 @@ private:
 // connection, or from a library's crash on it.
 enum class EndBy { Xlib, Crash };
 
+// Where a save is under way as the end begins: nowhere, held at its file's
+// sync to disk (its file not yet renamed over the old one), or held at its
+// folder's sync (its file renamed already).
+enum class Held { Nothing, AtFileSync, AtFolderSync };
+
 struct SaveCase {
     const char* name;
-    EndBy end;
-    bool saveFinishes; // whether the save held at its sync may go on
+    Held held;
+    bool saveFinishes; // whether the held save goes on once the end has begun
+    bool laterSave;    // whether another save is asked for once the end has begun
+    bool lost;         // whether the end says that it loses a save
 };
 
 // In a process of the test's own: the display breaks while a save is held
-// at its sync to disk, which goes on once the end has begun (or never). On
-// the way it asks for another save, and meanwhile, with Xlib, another
+// at a sync to disk, which goes on once the end has begun (or never). On
+// the way it may ask for another save, and meanwhile, with Xlib, another
 // thread meets the broken connection too.
-void BreakTheDisplayWhileSaving(SaveCase c)
+void BreakTheDisplayWhileSaving(EndBy end, SaveCase c)
 {
     // Ended after a while, should the end wait for ever.
     ::alarm(60);
@@ -192,24 +202,29 @@ void BreakTheDisplayWhileSaving(SaveCase c)
     int connection[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection) != 0) return;
     XlibHandlers handlers;
-    if (c.end == EndBy::Xlib && !handlers.ioError()) return;
+    if (end == EndBy::Xlib && !handlers.ioError()) return;
     plat::DisplayLossGuard guard(nullptr);
-    guard.setEndLine(report.string(), "the display broke");
+    guard.setEndLine(report.string(), "the display broke", kSaveLost);
     plat::detail::watchConnection(connection[0]);
 
-    std::atomic<bool> held{false}, secondMet{false};
-    plat::setSyncHook([&, first = true](const fs::path&) mutable {
-        if (!std::exchange(first, false)) return true;
+    std::atomic<bool> held{c.held == Held::Nothing}, secondMet{false};
+    plat::setSyncHook([&, first = true](const fs::path& path) mutable {
+        if ((c.held == Held::AtFolderSync) != fs::is_directory(path) ||
+            !std::exchange(first, false))
+            return true;
         held = true;
         // The end has begun once its line is written.
         while (ReadFile(report).find("the display broke") == std::string::npos)
             std::this_thread::yield();
-        plat::AtomicFile later;
-        const char* const said =
-            later.open("Later.dat") ? "a later save began\n" : "a later save was refused\n";
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, std::strlen(said));
+        if (c.laterSave) {
+            plat::AtomicFile later;
+            const char* const said =
+                later.open("Later.dat") ? "a later save began\n" : "a later save was refused\n";
+            [[maybe_unused]] const ssize_t written =
+                ::write(STDERR_FILENO, said, std::strlen(said));
+        }
         // A thread that would end the process by another way has had time to.
-        if (c.end == EndBy::Xlib) {
+        if (end == EndBy::Xlib) {
             while (!secondMet)
                 std::this_thread::yield();
             std::this_thread::sleep_for(100ms);
@@ -218,17 +233,19 @@ void BreakTheDisplayWhileSaving(SaveCase c)
             ::pause();
         return true;
     });
-    std::thread saver([] {
-        plat::AtomicFile save;
-        const std::string latest = "the latest save";
-        if (save.open("Save.dat") && save.write(latest.data(), latest.size())) save.commit();
-    });
-    saver.detach();
+    if (c.held != Held::Nothing) {
+        std::thread saver([] {
+            plat::AtomicFile save;
+            const std::string latest = "the latest save";
+            if (save.open("Save.dat") && save.write(latest.data(), latest.size())) save.commit();
+        });
+        saver.detach();
+    }
     while (!held)
         std::this_thread::yield();
     // The X server drops the program.
     ::close(connection[1]);
-    if (c.end == EndBy::Crash) ::raise(SIGSEGV);
+    if (end == EndBy::Crash) ::raise(SIGSEGV);
     std::thread second([&] {
         while (ReadFile(report).find("the display broke") == std::string::npos)
             std::this_thread::yield();
@@ -242,13 +259,22 @@ void BreakTheDisplayWhileSaving(SaveCase c)
     ::_exit(4);
 }
 
-TEST(DisplayLoss, ASaveUnderWayFinishesWithinABoundBeforeTheEndAndALaterOneIsRefused)
+// The end lets a save under way finish within a bound and refuses a later
+// one; when it loses a save (one that had not replaced its file by the end
+// of the wait, or one refused), a second line says so, and the older file
+// is there as it was, beside nothing but a temporary file that the next
+// start removes.
+TEST(DisplayLoss, ASaveUnderWayFinishesWithinABoundALaterOneIsRefusedAndALostOneIsToldOf)
 {
     const SaveCase cases[] = {
-        {"broken connection met by Xlib", EndBy::Xlib, true},
-        {"crash on the broken connection", EndBy::Crash, true},
-        {"a save that cannot finish, Xlib", EndBy::Xlib, false},
-        {"a save that cannot finish, crash", EndBy::Crash, false},
+        {"nothing saved", Held::Nothing, true, false, false},
+        {"a save that finishes", Held::AtFileSync, true, false, false},
+        {"a save that cannot finish", Held::AtFileSync, false, false, true},
+        {"a later save", Held::AtFileSync, true, true, true},
+        {"a save that cannot finish and a later one", Held::AtFileSync, false, true, true},
+        {"a save with only its folder's sync left", Held::AtFolderSync, false, false, false},
+        {"a save with only its folder's sync left and a later one", Held::AtFolderSync, false, true,
+         true},
     };
     if (!XlibHandlers().ioError()) GTEST_SKIP() << "no Xlib here";
     // A process started afresh, not a fork of this one, whose other threads
@@ -256,23 +282,40 @@ TEST(DisplayLoss, ASaveUnderWayFinishesWithinABoundBeforeTheEndAndALaterOneIsRef
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const fs::path report = PathOf(::getpid(), "report");
     const fs::path saves = PathOf(::getpid(), "saves");
-    for (const SaveCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EXIT(BreakTheDisplayWhileSaving(c),
-                    ::testing::ExitedWithCode(plat::kDisplayLostStatus),
-                    ::testing::Eq("the display broke\na later save was refused\n"));
-        EXPECT_EQ(ReadFile(report), "first\nthe display broke\n");
-        EXPECT_EQ(ReadFile(saves / "Save.dat"),
-                  c.saveFinishes ? "the latest save" : "the older save");
-        EXPECT_FALSE(fs::exists(saves / "Later.dat"));
-        // The temporary file of a save cut short is the next start's to remove.
-        std::vector<std::string> left;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(saves, error))
-            if (entry.path().filename() != "Save.dat") left.push_back(entry.path().filename());
-        EXPECT_EQ(left.size(), c.saveFinishes ? 0u : 1u);
-        fs::remove(report);
-        fs::remove_all(saves);
+    for (const EndBy end : {EndBy::Xlib, EndBy::Crash}) {
+        for (const SaveCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (end == EndBy::Xlib ? ", Xlib" : ", crash"));
+            const std::string lost = c.lost ? std::string(kSaveLost) + "\n" : "";
+            EXPECT_EXIT(BreakTheDisplayWhileSaving(end, c),
+                        ::testing::ExitedWithCode(plat::kDisplayLostStatus),
+                        ::testing::Eq("the display broke\n" +
+                                      std::string(c.laterSave ? "a later save was refused\n" : "") +
+                                      lost));
+            EXPECT_EQ(ReadFile(report), "first\nthe display broke\n" + lost);
+            const bool replaced =
+                c.held == Held::AtFolderSync || (c.held != Held::Nothing && c.saveFinishes);
+            EXPECT_EQ(ReadFile(saves / "Save.dat"),
+                      replaced ? "the latest save" : "the older save");
+            // The temporary file of a save cut short is the next start's to
+            // remove; it is named as no save is.
+            std::vector<std::string> left;
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(saves, error)) {
+                const std::string name = entry.path().filename();
+                if (name == "Save.dat") continue;
+                left.push_back(name);
+                EXPECT_EQ(plat::temporarySiblingTarget(name, plat::kTemporaryFileKind), "Save.dat")
+                    << name;
+            }
+            EXPECT_EQ(left.size(), c.held == Held::AtFileSync && !c.saveFinishes ? 1u : 0u);
+            EXPECT_EQ(plat::removeLeftoverTemporaryFiles(saves.string()), left.size());
+            std::vector<std::string> kept;
+            for (const auto& entry : fs::directory_iterator(saves, error))
+                kept.push_back(entry.path().filename());
+            EXPECT_EQ(kept, std::vector<std::string>{"Save.dat"});
+            fs::remove(report);
+            fs::remove_all(saves);
+        }
     }
 }
 

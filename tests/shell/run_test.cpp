@@ -5,7 +5,8 @@
 // opens; the arrow keys and a game controller reach the player's input
 // through the frame step, System.ini's choices take effect, a clean exit leaves no surface behind,
 // a thread that will not end cannot hang the close, and a library that calls exit() on any
-// thread ends the program at once, with its line, once a save under way has finished.
+// thread ends the program at once, with its line, once a save under way has finished (with
+// a second line when it loses a save).
 #include "core/message_box.h"
 #include "core/report.h"
 #include "core/request.h"
@@ -47,6 +48,7 @@
 #include "world/input_state.h"
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -535,37 +537,55 @@ fs::path GameFolderLinkOf(pid_t testProcess)
     return fs::temp_directory_path() / ("library-exit-game-" + std::to_string(testProcess));
 }
 
+// The saves the end meets: none, or one held at its sync to disk until the
+// end has begun, which then finishes or never does.
+enum class Saving { None, Finishes, CannotFinish };
+
 struct LibraryExit {
     const char* name;
     ExitOn thread;
     // Whether a library meets the broken display connection as the
     // process exits (a handler run at exit asks Xlib for something).
     bool displayBroken;
-    // Whether a save is under way, held at its sync to disk until the end
-    // has begun.
-    bool saving;
+    Saving saving;
+    // Whether another save is asked for once the end has begun.
+    bool laterSave;
     int status;
     const char* line;
+    // Whether the end says that it loses a save.
+    bool lost;
 };
 
 const char* const kSavedFile = "Saved.dat";
+const std::string kOlderSave = "the older save";
 const std::string kLatestSave = "the latest save";
+const char* const kSaveLost = "a save could not finish before the end: the earlier file is kept";
 
-// Starts a save on a thread of its own, held at its sync to disk until the
-// run report holds the line; returns once it is held.
-void StartAHeldSave(const char* line)
+// Starts a save over an older file on a thread of its own, held at its
+// sync to disk until the run report holds the line (then for good when it
+// cannot finish), after which another save may be asked for; returns once
+// it is held.
+void StartAHeldSave(const LibraryExit& c)
 {
+    std::ofstream(kSavedFile) << kOlderSave;
     static std::atomic<bool> held{false};
-    plat::setSyncHook([line](const fs::path& path) {
+    plat::setSyncHook([c](const fs::path& path) {
         if (path.filename().string().find(kSavedFile) == std::string::npos) return true;
         held = true;
         for (;;) {
             std::ifstream in("Report_Game.txt");
             const std::string report((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
-            if (report.find(line) != std::string::npos) return true;
+            if (report.find(c.line) != std::string::npos) break;
             std::this_thread::yield();
         }
+        if (c.laterSave) {
+            plat::AtomicFile later;
+            if (later.open("Later.dat")) later.commit();
+        }
+        while (c.saving == Saving::CannotFinish)
+            ::pause();
+        return true;
     });
     std::thread([] {
         plat::AtomicFile save;
@@ -588,24 +608,42 @@ void ExitFromALibrary(const fs::path& gameFolder, const LibraryExit& c)
             g_BrokenConnection = ProgramsBrokenConnectionHandler();
             std::atexit([] { g_BrokenConnection(nullptr); });
         }
-        if (c.saving) StartAHeldSave(c.line);
+        if (c.saving != Saving::None) StartAHeldSave(c);
         if (c.thread == ExitOn::MainThread) plat::runOnMainThread(ConvertAndExit);
         if (c.thread == ExitOn::OtherThread) ConvertAndExit();
         test::WaitFor([] { return false; }, 60);
     });
 }
 
+// The end lets a save under way finish within a bound and refuses a later
+// one; when it loses a save either way, a second line says so, and the
+// older file stays, beside nothing but a temporary file that the next start
+// removes.
 TEST_F(Run, ALibraryThatEndsTheProcessWhileTheGameRunsEndsItAtOnceWithoutItsDestructors)
 {
     const char* const byLibrary =
         "the program was ended from within a library: it ends without its shutdown";
+    const char* const displayBroke =
+        "the connection to the display broke: the program ends without its shutdown";
     const LibraryExit cases[] = {
-        {"main thread", ExitOn::MainThread, false, false, 0, byLibrary},
-        {"game thread", ExitOn::GameThread, false, false, 0, byLibrary},
-        {"another thread", ExitOn::OtherThread, false, false, 0, byLibrary},
-        {"a save under way", ExitOn::OtherThread, false, true, 0, byLibrary},
-        {"the display broken at exit", ExitOn::OtherThread, true, false, plat::kDisplayLostStatus,
-         "the connection to the display broke: the program ends without its shutdown"},
+        {"main thread", ExitOn::MainThread, false, Saving::None, false, 0, byLibrary, false},
+        {"game thread", ExitOn::GameThread, false, Saving::None, false, 0, byLibrary, false},
+        {"another thread", ExitOn::OtherThread, false, Saving::None, false, 0, byLibrary, false},
+        {"a save under way", ExitOn::OtherThread, false, Saving::Finishes, false, 0, byLibrary,
+         false},
+        {"a save under way, main thread", ExitOn::MainThread, false, Saving::Finishes, false, 0,
+         byLibrary, false},
+        {"a save that cannot finish", ExitOn::OtherThread, false, Saving::CannotFinish, false, 0,
+         byLibrary, true},
+        {"a save that cannot finish, main thread", ExitOn::MainThread, false, Saving::CannotFinish,
+         false, 0, byLibrary, true},
+        {"a later save", ExitOn::OtherThread, false, Saving::Finishes, true, 0, byLibrary, true},
+        {"a later save, main thread", ExitOn::MainThread, false, Saving::Finishes, true, 0,
+         byLibrary, true},
+        {"the display broken at exit", ExitOn::OtherThread, true, Saving::None, false,
+         plat::kDisplayLostStatus, displayBroke, false},
+        {"the display broken at exit, a save that cannot finish", ExitOn::OtherThread, true,
+         Saving::CannotFinish, false, plat::kDisplayLostStatus, displayBroke, true},
     };
     if (!ProgramsBrokenConnectionHandler()) GTEST_SKIP() << "no Xlib here";
     // Not in a fork of this process, whose other threads would be missing.
@@ -613,8 +651,12 @@ TEST_F(Run, ALibraryThatEndsTheProcessWhileTheGameRunsEndsItAtOnceWithoutItsDest
     const fs::path link = GameFolderLinkOf(::getpid());
     for (const LibraryExit& c : cases) {
         SCOPED_TRACE(c.name);
+        using ::testing::HasSubstr;
+        using Said = ::testing::Matcher<const std::string&>;
+        const Said lostSaid =
+            c.lost ? Said(HasSubstr(kSaveLost)) : Said(::testing::Not(HasSubstr(kSaveLost)));
         EXPECT_EXIT(ExitFromALibrary(game.dir.path(), c), ::testing::ExitedWithCode(c.status),
-                    c.line);
+                    Said(::testing::AllOf(HasSubstr(c.line), lostSaid)));
         // The process's game folder, which it could not remove.
         std::error_code error;
         const fs::path folder = fs::read_symlink(link, error);
@@ -623,13 +665,32 @@ TEST_F(Run, ALibraryThatEndsTheProcessWhileTheGameRunsEndsItAtOnceWithoutItsDest
         std::ifstream in(folder / "Report_Game.txt");
         const std::string report((std::istreambuf_iterator<char>(in)),
                                  std::istreambuf_iterator<char>());
-        EXPECT_NE(report.find(std::string("\n") + c.line + "\n"), std::string::npos) << report;
-        if (c.saving) {
+        const std::size_t ended = report.find(std::string("\n") + c.line + "\n");
+        EXPECT_NE(ended, std::string::npos) << report;
+        const std::size_t lost = report.find(std::string("\n") + kSaveLost + "\n");
+        if (c.lost) {
+            EXPECT_TRUE(lost != std::string::npos && lost > ended) << report;
+        } else {
+            EXPECT_EQ(lost, std::string::npos) << report;
+        }
+        if (c.saving != Saving::None) {
             std::ifstream saved(folder / kSavedFile);
             EXPECT_EQ(std::string((std::istreambuf_iterator<char>(saved)),
                                   std::istreambuf_iterator<char>()),
-                      kLatestSave)
-                << "the save under way was lost";
+                      c.saving == Saving::Finishes ? kLatestSave : kOlderSave)
+                << "the save under way was lost, or half made";
+            EXPECT_FALSE(fs::exists(folder / "Later.dat"));
+            // The temporary file of a save cut short is the next start's to
+            // remove; it is named as no save is.
+            std::size_t left = 0;
+            for (const auto& entry : fs::directory_iterator(folder, error)) {
+                const std::string name = entry.path().filename();
+                if (!name.starts_with(std::string(".") + kSavedFile)) continue;
+                ++left;
+                EXPECT_EQ(plat::temporarySiblingTarget(name, plat::kTemporaryFileKind), kSavedFile)
+                    << name;
+            }
+            EXPECT_EQ(left, c.saving == Saving::CannotFinish ? 1u : 0u);
         }
         fs::remove(link);
         fs::remove_all(folder);
