@@ -7,6 +7,7 @@
 #include "platform/text_encoding.h"
 #include "platform/window_messages.h"
 #include "platform/window_renderer.h"
+#include "platform/x_pointer.h"
 #include "platform/x_window_hints.h"
 
 #include <SDL.h>
@@ -101,6 +102,29 @@ private:
     const char* name_;
     std::optional<std::string> before_;
 };
+
+// The pointer's place on the screen as the display has it now: on X the
+// server is asked, since SDL's answer there stays where it was when the
+// pointer moves without a raw device event (x_pointer.h).
+SDL_Point pointerOnScreen(SDL_Window* window)
+{
+    if (const auto onX = xPointerOnScreen(window)) return *onX;
+    SDL_Point at{};
+    SDL_GetGlobalMouseState(&at.x, &at.y);
+    return at;
+}
+
+// Where the pointer is over the dialog's window, as the window's motion
+// events told SDL; nowhere when it is off the window. ImGui's SDL back end
+// takes SDL's answer for the whole screen instead, which on X misses such
+// moves as well.
+ImVec2 pointerOver(SDL_Window* window)
+{
+    if (SDL_GetMouseFocus() != window) return ImVec2(-FLT_MAX, -FLT_MAX);
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    return ImVec2(static_cast<float>(x), static_cast<float>(y));
+}
 
 // A dialog's own window, hidden, as large as the screen's work area, so
 // that ImGui lays the dialog out without cutting it to the window; it is
@@ -259,8 +283,7 @@ bool runImGuiDialog(const std::string& titleUtf8, const std::function<bool()>& f
     // A pointer that rests where the dialog opened points at nothing: the
     // part that came to lie under it is not lit until the player moves it
     // (or clicks or scrolls there).
-    SDL_Point pointerAtOpen{};
-    SDL_GetGlobalMouseState(&pointerAtOpen.x, &pointerAtOpen.y);
+    const SDL_Point pointerAtOpen = pointerOnScreen(window);
     bool pointerMoved = false;
     auto interceptorBelow = setEventInterceptor([&](const SDL_Event& e) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
@@ -312,12 +335,7 @@ bool runImGuiDialog(const std::string& titleUtf8, const std::function<bool()>& f
         if (closing) break;
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
-        if (!pointerMoved) {
-            SDL_Point now{};
-            SDL_GetGlobalMouseState(&now.x, &now.y);
-            pointerMoved = now.x != pointerAtOpen.x || now.y != pointerAtOpen.y;
-        }
-        if (!pointerMoved) io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        io.MousePos = pointerMoved ? pointerOver(window) : ImVec2(-FLT_MAX, -FLT_MAX);
         ImGui::NewFrame();
         state.drawn = nullptr;
         const bool goOn = frame();
@@ -332,6 +350,13 @@ bool runImGuiDialog(const std::string& titleUtf8, const std::function<bool()>& f
             fitOwnWindow(own, state, ownShown);
         }
         if (!goOn) break;
+        // Asked after the frame: the motion events that the server sent
+        // before its answer are pumped before the next frame, which lights
+        // what lies under the pointer where they put it.
+        if (!pointerMoved) {
+            const SDL_Point now = pointerOnScreen(window);
+            pointerMoved = now.x != pointerAtOpen.x || now.y != pointerAtOpen.y;
+        }
         pressedSinceFrame.reset();
         for (const SDL_Event& e : releases)
             ImGui_ImplSDL2_ProcessEvent(&e);

@@ -516,8 +516,10 @@ Step PointerTo(const ImVec2& at, ImGuiID& over, bool& seen)
             waited = 0;
             return false;
         }
+        // Off the window the pointer is nowhere, far beyond an int.
         const ImVec2 now = ImGui::GetIO().MousePos;
-        if (static_cast<int>(now.x) == x && static_cast<int>(now.y) == y) {
+        if (ImGui::IsMousePosValid(&now) && static_cast<int>(now.x) == x &&
+            static_cast<int>(now.y) == y) {
             seen = true;
             over = ImGui::GetCurrentContext()->HoveredId;
             return true;
