@@ -9,11 +9,14 @@
 // BENCH_CORE=2 scripts/bench.sh stage_frames): the slowest frame
 // (worst_ms), the frames over 50 ms (over_50ms) and the median frame
 // (median_ms); and the most work of a frame in the world's units for each
-// thing alive and sub-step (work_per_alive, see world/work_meter.h), which
-// the play fuzzer bounds.
+// thing alive or made and sub-step (work_per_alive, see world/work_meter.h),
+// which the play fuzzer bounds.
 //
-// The stages are the bundled game's, unless BENCH_GAME names a game folder
-// and BENCH_STAGES its stage files, separated by semicolons (the newest
+// The stages are the bundled game's and those of the play fuzzer's shapes
+// (fuzz/play_shapes.h: crowds dying in a pile of shots with flows run at
+// every death, flows replaced and removed on a long list, and the others),
+// made on the bundled game, unless BENCH_GAME names a game folder and
+// BENCH_STAGES its stage files, separated by semicolons (the newest
 // numbered file of each), for example
 //   BENCH_GAME=$PWD/mygame BENCH_STAGES='data\stg4\CrowdHits.stg4'
 // The sanitized build plays 60 frames of each: there the program only has
@@ -31,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "data/ed_stage.h"
+#include "fuzz/play_shapes.h"
 #include "scenes/game_play.h"
 #include "scenes/scene_mgr.h"
 #include "support/generated_game.h"
@@ -91,12 +96,24 @@ private:
     int m_Left = 0;
 };
 
-void PlayFrames(benchmark::State& state, const std::string& stageFile)
+// A stage to play: a file of the game folder, or a shape made into one.
+struct StageToPlay {
+    std::string file;
+    cEdStage (*make)() = nullptr;
+};
+
+void PlayFrames(benchmark::State& state, const StageToPlay& stage)
 {
+    const std::string& stageFile = stage.file;
     std::vector<double> frames;
     double perAlive = 0;
     for (auto _ : state) {
         test::HeadlessGame game;
+        // A shape is made from the game's palette, which the game has read.
+        if (stage.make && stage.make().SaveFile(stageFile + "_001") != 1) {
+            state.SkipWithError("the shape cannot be saved");
+            return;
+        }
         if (!game.Error().empty() || !game.StartStage(stageFile, PLAYKIND_FREE)) {
             state.SkipWithError(("the stage cannot be played: " + game.Error()).c_str());
             return;
@@ -118,13 +135,15 @@ void PlayFrames(benchmark::State& state, const std::string& stageFile)
             }
             const InputFrame held = input.Next();
             const std::int64_t alive = AliveInStage(*play);
+            const std::int64_t made = WorldMade();
             const std::int64_t work = WorldWork();
             const double start = ThreadMs();
             game.Frame(held);
             frames.push_back(ThreadMs() - start);
             if (const cGamePlay* after = game.Play()) {
-                const double measure = static_cast<double>(StageSubSteps()) *
-                                       static_cast<double>(std::max(alive, AliveInStage(*after)));
+                const double measure =
+                    static_cast<double>(StageSubSteps()) *
+                    static_cast<double>(std::max(alive, AliveInStage(*after)) + WorldMade() - made);
                 perAlive = std::max(perAlive, static_cast<double>(WorldWork() - work) / measure);
             }
         }
@@ -148,7 +167,8 @@ public:
         if (const char* game = std::getenv("BENCH_GAME")) {
             fs::current_path(game);
             const char* stages = std::getenv("BENCH_STAGES");
-            m_Stages = Split(stages ? stages : "");
+            for (const std::string& file : Split(stages ? stages : ""))
+                m_Stages.push_back({file});
             return;
         }
         m_Dir.emplace();
@@ -161,23 +181,31 @@ public:
             const std::size_t numbered = name.rfind(".stg4_");
             if (numbered == std::string::npos) continue;
             name.resize(numbered + 5);
-            m_Stages.push_back("data\\stg4\\" + name);
+            m_Stages.push_back({"data\\stg4\\" + name});
         }
-        std::sort(m_Stages.begin(), m_Stages.end());
-        m_Stages.erase(std::unique(m_Stages.begin(), m_Stages.end()), m_Stages.end());
+        std::sort(m_Stages.begin(), m_Stages.end(),
+                  [](const StageToPlay& a, const StageToPlay& b) { return a.file < b.file; });
+        m_Stages.erase(std::unique(m_Stages.begin(), m_Stages.end(),
+                                   [](const StageToPlay& a, const StageToPlay& b) {
+                                       return a.file == b.file;
+                                   }),
+                       m_Stages.end());
+        for (const fuzzgame::PlayShape& shape : fuzzgame::PlayShapes())
+            m_Stages.push_back(
+                {std::string("data\\stg4\\shape-") + shape.name + ".stg4", shape.make});
     }
-    const std::vector<std::string>& Stages() const { return m_Stages; }
+    const std::vector<StageToPlay>& Stages() const { return m_Stages; }
 
 private:
     std::optional<test::TempDir> m_Dir;
-    std::vector<std::string> m_Stages;
+    std::vector<StageToPlay> m_Stages;
 };
 
 const bool g_Registered = [] {
     static GameFolder folder;
-    for (const std::string& stage : folder.Stages())
+    for (const StageToPlay& stage : folder.Stages())
         benchmark::RegisterBenchmark(
-            ("BM_StageFrames/" + stage.substr(stage.rfind('\\') + 1)).c_str(),
+            ("BM_StageFrames/" + stage.file.substr(stage.file.rfind('\\') + 1)).c_str(),
             [stage](benchmark::State& state) { PlayFrames(state, stage); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);

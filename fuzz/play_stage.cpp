@@ -82,13 +82,15 @@ constexpr std::int64_t kWorkPerAlive = 64;
 constexpr std::int64_t kWorkFloor = 64;
 
 // Holds a frame's work, counted from `work` on, to what was alive at its
-// start or its end.
-void HoldWork(const cGamePlay& scene, std::int64_t work, std::int64_t aliveBefore, int frame)
+// start or its end and what it made (`made` on).
+void HoldWork(const cGamePlay& scene, std::int64_t work, std::int64_t aliveBefore,
+              std::int64_t made, int frame)
 {
-    const std::int64_t alive = std::max(aliveBefore, AliveInStage(scene));
+    const std::int64_t alive = std::max(aliveBefore, AliveInStage(scene)) + (WorldMade() - made);
     const std::int64_t done = WorldWork() - work;
     if (done > kWorkPerAlive * StageSubSteps() * (alive + kWorkFloor)) {
-        std::fprintf(stderr, "play_stage: %lld units of work for %lld alive in %d sub-steps\n",
+        std::fprintf(stderr,
+                     "play_stage: %lld units of work for %lld alive or made in %d sub-steps\n",
                      static_cast<long long>(done), static_cast<long long>(alive), StageSubSteps());
         Fail("a frame's work grew past what is alive", frame);
     }
@@ -338,8 +340,9 @@ void Play(fuzzgame::FuzzGame& game)
         }
         const std::int64_t work = WorldWork();
         const std::int64_t alive = AliveInStage(*scene);
+        const std::int64_t made = WorldMade();
         if (scene->StepPlayFrame()) DrawPlayScreen(1, 0, 1, 1);
-        HoldWork(*scene, work, alive, frame);
+        HoldWork(*scene, work, alive, made, frame);
         if (!AllFinite(*scene)) Fail("a position or speed is not finite", frame);
     }
 }

@@ -23,6 +23,7 @@
 #include "world/running_stage.h"
 #include "world/sub_steps.h"
 #include "world/trace.h"
+#include "world/work_meter.h"
 #include "world/world_bounds.h"
 
 namespace {
@@ -265,6 +266,7 @@ int cCharaObj::InstallFlows(const std::vector<cEdFlow>& flows, int facing, int i
         else if (!append)
             RelinkFlows(static_cast<std::size_t>(first + n));
     }
+    CountMade(n);
     for (int k = 0; k < n; ++k) {
         cFlowRun& run = m_FlowRuns[static_cast<std::size_t>(first + k)];
         BuildRun(*this, run, first + k, facing);

@@ -4,6 +4,12 @@
 #include "world/hit_checks.h"
 #include "world/running_stage.h"
 
+namespace {
+
+thread_local std::int64_t t_Made = 0;
+
+} // namespace
+
 std::int64_t WorldWork()
 {
     return HitCheckWorkSoFar() + FlowLinkWork();
@@ -17,4 +23,14 @@ std::int64_t AliveInStage(const cRunningStage& stage)
     for (const cNpcObj& chara : stage.m_CharaList)
         alive += 1 + static_cast<std::int64_t>(chara.m_FlowRuns.size());
     return alive + static_cast<std::int64_t>(stage.m_ShotList.size() + stage.m_ItemList.size());
+}
+
+std::int64_t WorldMade()
+{
+    return t_Made;
+}
+
+void CountMade(std::int64_t things)
+{
+    t_Made += things;
 }

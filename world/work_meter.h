@@ -13,5 +13,9 @@ class cRunningStage;
 
 std::int64_t WorldWork();
 // What the work of a sub-step is measured against: the stage's characters,
-// shots and items, and its characters' flows.
+// shots and items, and its characters' flows; and those made on this thread
+// so far (characters, shots and items entered into a stage, flows
+// installed), which a frame may make and remove again before its end.
 std::int64_t AliveInStage(const cRunningStage& stage);
+std::int64_t WorldMade();
+void CountMade(std::int64_t things);
