@@ -11,7 +11,10 @@
 // - Erase moves the entries after the hole back into it: there are no
 //   tombstones, and a probe ends at the first free slot.
 // - It does not shrink by itself: clear keeps the slots for the crowds to
-//   come; Reset sizes it for the entries to come.
+//   come; Reset sizes it for the entries to come, and a table that grows
+//   again after that grows into the room it kept, without asking for new
+//   memory (a crowd that shrinks and grows back every few frames would
+//   otherwise free and take its slots anew each time).
 // - Nothing walks it, so where an entry lies decides no result, only the
 //   speed.
 // - A slot that Find or Insert gives stays valid until the next Insert,
@@ -129,14 +132,32 @@ private:
             at = (at + 1) & mask;
         return at;
     }
+    // The slots made `size` (a power of two) with the entries in them again:
+    // in the room the slots have when it is enough (the entries wait aside
+    // meanwhile), else in new room.
     void Rebuild(std::size_t size)
     {
+        if (size <= m_Slots.capacity()) {
+            m_Aside.clear();
+            m_Aside.reserve(m_Count);
+            for (const Slot& slot : m_Slots)
+                if (!Layout::Free(slot)) m_Aside.push_back(slot);
+            m_Slots.assign(size, Slot{});
+            PlaceAll(m_Aside);
+            return;
+        }
         std::vector<Slot> old;
         ResizeMadePresent(old, size);
         old.swap(m_Slots);
-        m_Bits = static_cast<unsigned>(std::countr_zero(size));
-        const std::size_t mask = size - 1;
-        for (const Slot& slot : old) {
+        PlaceAll(old);
+    }
+    // Enters the taken slots among `slots` into free slots, whose number
+    // sets the bits.
+    void PlaceAll(const std::vector<Slot>& slots)
+    {
+        m_Bits = static_cast<unsigned>(std::countr_zero(m_Slots.size()));
+        const std::size_t mask = m_Slots.size() - 1;
+        for (const Slot& slot : slots) {
             if (Layout::Free(slot)) continue;
             std::size_t at = Layout::HomeOf(slot, m_Bits);
             while (!Layout::Free(m_Slots[at]))
@@ -146,6 +167,7 @@ private:
     }
 
     std::vector<Slot> m_Slots;
+    std::vector<Slot> m_Aside; // the entries while they move within the room
     std::size_t m_Count = 0;
     unsigned m_Bits = 0; // the slots are 2^m_Bits, or none
 };

@@ -1,15 +1,17 @@
 // The open table's contract: it finds what was inserted and nothing else
 // through any mix of entries and removals, however the homes of the keys
 // crowd together (runs that wrap round the end of the slots), stays at
-// most half full, and keeps or sets its size as clear, Reset and Reserve
-// say.
+// most half full, keeps or sets its size as clear, Reset and Reserve say,
+// and grows back into the room a Reset kept.
 #include "world/open_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <unordered_map>
 #include <utility>
@@ -128,6 +130,59 @@ TEST(OpenTable, KeepsOrSetsItsSizeAsAsked)
         *reserved.Insert(key).first = {key, key};
     EXPECT_EQ(reserved.Capacity(), slots);
     EXPECT_EQ(reserved.Find(0), first) << "no entry moved";
+}
+
+// A Reset that makes the table smaller keeps its room: filled again as
+// full as before, the table finds every entry in that same room, and
+// takes no new memory for it.
+template <Spread spread> void GrowBackIntoTheRoom()
+{
+    SCOPED_TRACE(static_cast<int>(spread));
+    using Slot = typename SpreadLayout<spread>::Slot;
+    constexpr std::int32_t kKeys = 1000;
+    cOpenTable<SpreadLayout<spread>> table;
+    for (std::int32_t key = 0; key < kKeys; ++key)
+        *table.Insert(key).first = {key, key};
+    const std::size_t slots = table.Capacity();
+    // The room holds the slots of every entry, so it lies within this much
+    // either side of the first and the last of them.
+    auto lowest = std::numeric_limits<std::uintptr_t>::max();
+    std::uintptr_t highest = 0;
+    for (std::int32_t key = 0; key < kKeys; ++key) {
+        const auto at = reinterpret_cast<std::uintptr_t>(table.Find(key));
+        lowest = std::min(lowest, at);
+        highest = std::max(highest, at);
+    }
+    const std::uintptr_t reach = (slots - 1) * sizeof(Slot);
+    for (const std::size_t entries : {0u, 8u, 100u}) {
+        SCOPED_TRACE(entries);
+        table.Reset(entries);
+        ASSERT_LT(table.Capacity(), slots);
+        // Filled again with every other key taken out on the way.
+        for (std::int32_t key = 0; key < kKeys; ++key) {
+            *table.Insert(key).first = {key, -key};
+            if (key % 2 == 1) table.Erase(*table.Find(key - 1));
+        }
+        for (std::int32_t key = kKeys; key < 2 * kKeys - kKeys / 2; ++key)
+            *table.Insert(key).first = {key, -key};
+        ASSERT_EQ(table.size(), static_cast<std::size_t>(kKeys));
+        EXPECT_EQ(table.Capacity(), slots);
+        for (std::int32_t key = 0; key < 2 * kKeys - kKeys / 2; ++key) {
+            const Slot* slot = table.Find(key);
+            ASSERT_EQ(slot != nullptr, key >= kKeys || key % 2 == 1) << key;
+            if (!slot) continue;
+            EXPECT_EQ(slot->value, -key);
+            const auto at = reinterpret_cast<std::uintptr_t>(slot);
+            ASSERT_TRUE(at + reach >= highest && at <= lowest + reach) << "new room for " << key;
+        }
+    }
+}
+
+TEST(OpenTable, GrowsBackIntoTheRoomAResetKept)
+{
+    GrowBackIntoTheRoom<Spread::Wide>();
+    GrowBackIntoTheRoom<Spread::Few>();
+    GrowBackIntoTheRoom<Spread::AtTheEnd>();
 }
 
 } // namespace
