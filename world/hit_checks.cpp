@@ -243,7 +243,7 @@ void CheckShotFollowUp(cRunningStage& stage, HitLooks& l, const PairCursor& curs
     if (!check.Due(64)) return;
     std::vector<HitPair> later = l.later;
     const PairNumbers kept = ActingPairs(l, cursor.Over(later));
-    HitLooks whole;
+    HitLooks& whole = LooksForACheck();
     LookAgain(stage, whole);
     FindShotCharaPairs(stage, whole);
     PlaceEntriesAgain(l);
@@ -386,7 +386,7 @@ void CheckContactFollowUp(cRunningStage& stage, HitLooks& l, const PairCursor& c
     if (!check.Due(64)) return;
     std::vector<HitPair> later = l.later;
     const PairNumbers kept = ActingContacts(l, cursor.Over(later));
-    HitLooks whole;
+    HitLooks& whole = LooksForACheck();
     LookAtCharas(stage, whole);
     FindCharaCharaPairs(whole);
     PlaceEntriesAgain(l);

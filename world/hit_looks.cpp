@@ -156,7 +156,7 @@ bool LookAtEveryShot(cRunningStage& stage, HitLooks& l, bool onScreenOnly)
 void CheckChangedLook(cRunningStage& stage, HitLooks& l, bool onScreenOnly)
 {
     if (!l.shotCheck.Due(64)) return;
-    HitLooks whole;
+    HitLooks& whole = LooksForACheck();
     LookAtEveryShot(stage, whole, onScreenOnly);
     bool same = whole.shots.size() == l.shots.size() && whole.colliders == l.colliders &&
                 whole.harmless == l.harmless &&
@@ -218,6 +218,16 @@ HitLooks& TheHitLooks()
 {
     // Never destroyed: a thread may use it while the process exits.
     static HitLooks& looks = *new HitLooks;
+    return looks;
+}
+
+HitLooks& LooksForACheck()
+{
+    static HitLooks& looks = *new HitLooks;
+    looks.shotsStamp = {};
+    looks.shotShotQuiet = false;
+    looks.shotsCurrent = looks.charasCurrent = false;
+    looks.later.clear();
     return looks;
 }
 

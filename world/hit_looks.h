@@ -143,6 +143,10 @@ struct HitLooks {
 
 // The looks of the hit checks (one set, kept for its storage).
 HitLooks& TheHitLooks();
+// Another set for the cross-checks of builds with assertions, which take a
+// whole look now and then to compare with the checks' own: kept for its
+// storage too (a crowd's look is megabytes), and given back as if new.
+HitLooks& LooksForACheck();
 
 // Whether hits count only on the screen.
 bool HitsOnScreenOnly();
