@@ -7,8 +7,13 @@
 #include "platform/main_sleep.h"
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace plat::detail {
+
+// The X display connection the window is drawn through; null when it is
+// not drawn through X.
+_XDisplay* xDisplayOf(SDL_Window* window);
 
 // Main thread: the window's X connection; nothing when the window is not
 // drawn through X or Xlib's functions cannot be found. serviceDueMs is left

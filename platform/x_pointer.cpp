@@ -1,5 +1,6 @@
 #include "platform/x_pointer.h"
 
+#include "platform/x_connection.h"
 #include "platform/xlib.h"
 
 #include <SDL_syswm.h>
@@ -9,15 +10,11 @@ namespace plat::detail {
 std::optional<SDL_Point> xPointerOnScreen(SDL_Window* window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
-        !info.info.x11.display)
-        return std::nullopt;
+    Display* display = xDisplayOf(window);
+    if (!display) return std::nullopt;
     const auto query = xlibFunction<decltype(XQueryPointer)>("XQueryPointer");
     const auto root = xlibFunction<decltype(XDefaultRootWindow)>("XDefaultRootWindow");
     if (!query || !root) return std::nullopt;
-    Display* display = info.info.x11.display;
     Window rootFound = 0, child = 0;
     SDL_Point at{};
     int inWindowX = 0, inWindowY = 0;

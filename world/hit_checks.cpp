@@ -196,124 +196,6 @@ constexpr std::size_t kPairAhead = 4;
     AskFor<kCharaPairReads>(l.charas[static_cast<std::size_t>(l.pairs[i].b)].object);
 }
 
-// Whether visiting a pair whose shot meets its character does anything:
-// it starts the character's hit flows, or the shot harms or gives.
-bool PairActs(const cShotObj& s, const cCharaObj& c)
-{
-    if (!ShotMeetsChara(s, c)) return false;
-    if (c.MayFireFlows(kTriggerShotHit)) return true;
-    const cEdShot& d = s.m_Def;
-    return (d.m_Power != 0 || d.m_Impact != 0 || d.m_ItemPalette != 0) && !c.IsHitProtected();
-}
-
-// The numbers of the shot and character of each pair left to visit that
-// acts now, in visiting order: from a cursor (a copy), or from a look
-// after the pair of a shot and a character.
-using PairNumbers = std::vector<std::pair<int, int>>;
-PairNumbers ActingPairs(const HitLooks& l, PairCursor cursor)
-{
-    PairNumbers acting;
-    HitPair pair;
-    while (cursor.Next(pair)) {
-        const LookEntry<cShotObj> s = l.shots[static_cast<std::size_t>(pair.a)];
-        const LookEntry<cCharaObj> c = l.charas[static_cast<std::size_t>(pair.b)];
-        if (Alive(s) && Alive(c) && PairActs(*s.object, *c.object))
-            acting.emplace_back(s.number, c.number);
-    }
-    return acting;
-}
-
-// The look's entries give their objects their places again (a look taken
-// for a check gave them its own).
-void PlaceEntriesAgain(const HitLooks& l)
-{
-    for (std::size_t i = 0; i < l.shots.size(); ++i)
-        if (Alive(l.shots[i])) l.shots[i].object->m_LookIndex = static_cast<std::int32_t>(i);
-    for (std::size_t i = 0; i < l.charas.size(); ++i)
-        if (Alive(l.charas[i])) l.charas[i].object->m_LookIndex = static_cast<std::int32_t>(i);
-}
-
-// Builds with assertions compare now and then the pairs a hit that ran
-// flows left the first pass to visit with those a whole look gives: the
-// same pairs that act, in the same order.
-void CheckShotFollowUp(cRunningStage& stage, HitLooks& l, const PairCursor& cursor,
-                       const cShotObj* shot, const cCharaObj* chara)
-{
-    static cSampledCheck check;
-    if (!check.Due(64)) return;
-    std::vector<HitPair> later = l.later;
-    const PairNumbers kept = ActingPairs(l, cursor.Over(later));
-    HitLooks& whole = LooksForACheck();
-    LookAgain(stage, whole);
-    FindShotCharaPairs(stage, whole);
-    PlaceEntriesAgain(l);
-    const int si = FindEntry(whole.shots, shot);
-    const int ci = FindEntry(whole.charas, chara);
-    PairCursor from(whole.pairs, whole.later);
-    from.Seek(si < 0 || ci < 0 ? whole.pairs.size()
-                               : PairAfter(whole, ShotCharaKey(whole, si, ci)));
-    if (ActingPairs(whole, from) != kept)
-        cSampledCheck::Fail("A hit that ran flows changed objects unseen by the hit checks");
-}
-
-// After a hit that ran flows, the pass goes on after its pair with what a
-// new look would give; false when it ends there: the shot or the character
-// left the lists (or a set-up began anew).
-bool GoOnAfterShotHit(cRunningStage& stage, HitLooks& l, PairCursor& cursor,
-                      const LookEntry<cShotObj>& s, const LookEntry<cCharaObj>& c,
-                      std::uint64_t key)
-{
-    if (!Alive(s) || !Alive(c)) return false;
-    if (!g_WholeLookAfterFlows && FollowShotPass(stage, l, key)) {
-        CheckShotFollowUp(stage, l, cursor, s.object, c.object);
-        return true;
-    }
-    LookAgain(stage, l);
-    FindShotCharaPairs(stage, l);
-    const int si = FindEntry(l.shots, s.object);
-    const int ci = FindEntry(l.charas, c.object);
-    l.looked += static_cast<std::int64_t>(l.shots.size() + l.charas.size());
-    if (si < 0 || ci < 0) return false;
-    cursor.Seek(PairAfter(l, ShotCharaKey(l, si, ci)));
-    return true;
-}
-
-int ShotsAgainstCharas(cRunningStage& stage, HitLooks& l)
-{
-    LookAgain(stage, l);
-    FindShotCharaPairs(stage, l);
-    PairCursor cursor(l.pairs, l.later);
-    cursor.Seek(0);
-    // The shot of the current (character group, shot) run, due for removal.
-    cShotObj* due = nullptr;
-    int dueNumber = -1;
-    int runGroup = -1, runShot = -1;
-    HitPair pair;
-    while (cursor.Next(pair)) {
-        AskForPair(l, cursor.At() + kPairAhead);
-        ++l.visited;
-        const LookEntry<cShotObj> s = l.shots[static_cast<std::size_t>(pair.a)];
-        const LookEntry<cCharaObj> c = l.charas[static_cast<std::size_t>(pair.b)];
-        if (c.group != runGroup || s.number != runShot) {
-            RemoveIfAlive(stage, due, dueNumber);
-            due = nullptr;
-            runGroup = c.group;
-            runShot = s.number;
-        }
-        if (!Alive(s) || !Alive(c) || !ShotMeetsChara(*s.object, *c.object)) continue;
-        bool scheduled = false;
-        bool ranFlows = false;
-        if (const int r = ShotHitsChara(stage, *s.object, *c.object, scheduled, ranFlows)) return r;
-        if (scheduled) {
-            due = s.object;
-            dueNumber = s.number;
-        }
-        if (ranFlows && !GoOnAfterShotHit(stage, l, cursor, s, c, pair.key)) break;
-    }
-    RemoveIfAlive(stage, due, dueNumber);
-    return 0;
-}
-
 // --- pass 2: characters against characters
 
 // The visiting order: first group, second group, first, second.
@@ -358,6 +240,18 @@ int CharaMeetsChara(cRunningStage& stage, cCharaObj& a, cCharaObj& b, bool& ranF
     return 0;
 }
 
+// --- going on after a hit that ran flows
+
+// Whether visiting a pair whose shot meets its character does anything:
+// it starts the character's hit flows, or the shot harms or gives.
+bool PairActs(const cShotObj& s, const cCharaObj& c)
+{
+    if (!ShotMeetsChara(s, c)) return false;
+    if (c.MayFireFlows(kTriggerShotHit)) return true;
+    const cEdShot& d = s.m_Def;
+    return (d.m_Power != 0 || d.m_Impact != 0 || d.m_ItemPalette != 0) && !c.IsHitProtected();
+}
+
 // Whether visiting a pair of characters does anything: it starts their
 // contact flows (a contact hurts only when they meet).
 bool ContactActs(const cCharaObj& a, const cCharaObj& b)
@@ -365,58 +259,154 @@ bool ContactActs(const cCharaObj& a, const cCharaObj& b)
     return ContactHittable(a) && ContactHittable(b) && a.m_HitA.m_Rect.Intersects(b.m_HitA.m_Rect);
 }
 
-PairNumbers ActingContacts(const HitLooks& l, PairCursor cursor)
+// What the first two passes differ in after a hit that ran flows: the
+// entries a pair joins, a whole look, a pair's place, whether a pair acts,
+// and how the pass takes in what the flows changed.
+struct ShotCharaPass {
+    static const auto& First(const HitLooks& l) { return l.shots; }
+    static const auto& Second(const HitLooks& l) { return l.charas; }
+    static void LookWhole(cRunningStage& stage, HitLooks& l)
+    {
+        LookAgain(stage, l);
+        FindShotCharaPairs(stage, l);
+    }
+    static std::uint64_t Key(const HitLooks& l, int a, int b) { return ShotCharaKey(l, a, b); }
+    static bool Acts(const cShotObj& s, const cCharaObj& c) { return PairActs(s, c); }
+    static bool Follow(cRunningStage& stage, HitLooks& l, std::uint64_t after)
+    {
+        return FollowShotPass(stage, l, after);
+    }
+    static constexpr const char* kUnseen =
+        "A hit that ran flows changed objects unseen by the hit checks";
+};
+
+struct ContactPass {
+    static const auto& First(const HitLooks& l) { return l.charas; }
+    static const auto& Second(const HitLooks& l) { return l.charas; }
+    static void LookWhole(cRunningStage& stage, HitLooks& l)
+    {
+        LookAtCharas(stage, l);
+        FindCharaCharaPairs(l);
+    }
+    static std::uint64_t Key(const HitLooks& l, int a, int b) { return CharaCharaKey(l, a, b); }
+    static bool Acts(const cCharaObj& a, const cCharaObj& b) { return ContactActs(a, b); }
+    static bool Follow(cRunningStage& stage, HitLooks& l, std::uint64_t after)
+    {
+        return FollowContactPass(stage, l, after);
+    }
+    static constexpr const char* kUnseen =
+        "A contact that ran flows changed characters unseen by the hit checks";
+};
+
+// The numbers of the two objects of each pair left to visit that acts now,
+// in visiting order.
+using PairNumbers = std::vector<std::pair<int, int>>;
+template <class Pass> PairNumbers ActingPairs(const HitLooks& l, PairCursor cursor)
 {
     PairNumbers acting;
     HitPair pair;
     while (cursor.Next(pair)) {
-        const LookEntry<cCharaObj> a = l.charas[static_cast<std::size_t>(pair.a)];
-        const LookEntry<cCharaObj> b = l.charas[static_cast<std::size_t>(pair.b)];
-        if (Alive(a) && Alive(b) && ContactActs(*a.object, *b.object))
+        const auto a = Pass::First(l)[static_cast<std::size_t>(pair.a)];
+        const auto b = Pass::Second(l)[static_cast<std::size_t>(pair.b)];
+        if (Alive(a) && Alive(b) && Pass::Acts(*a.object, *b.object))
             acting.emplace_back(a.number, b.number);
     }
     return acting;
 }
 
-// The same check for the second pass.
-void CheckContactFollowUp(cRunningStage& stage, HitLooks& l, const PairCursor& cursor,
-                          const cCharaObj* first, const cCharaObj* second)
+// A whole look, and the cursor on its pairs after the pair of objects a
+// and b; false when either is not in it.
+template <class Pass, class A, class B>
+bool LookWholeAfter(cRunningStage& stage, HitLooks& l, PairCursor& cursor, const A* a, const B* b)
+{
+    Pass::LookWhole(stage, l);
+    const int ai = FindEntry(Pass::First(l), a);
+    const int bi = FindEntry(Pass::Second(l), b);
+    l.looked += static_cast<std::int64_t>(Pass::First(l).size() + Pass::Second(l).size());
+    if (ai < 0 || bi < 0) return false;
+    cursor.Seek(PairAfter(l, Pass::Key(l, ai, bi)));
+    return true;
+}
+
+// The look's entries give their objects their places again (a look taken
+// for a check gave them its own).
+void PlaceEntriesAgain(const HitLooks& l)
+{
+    for (std::size_t i = 0; i < l.shots.size(); ++i)
+        if (Alive(l.shots[i])) l.shots[i].object->m_LookIndex = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < l.charas.size(); ++i)
+        if (Alive(l.charas[i])) l.charas[i].object->m_LookIndex = static_cast<std::int32_t>(i);
+}
+
+// Builds with assertions compare now and then the pairs a hit that ran
+// flows left a pass to visit with those a whole look gives: the same pairs
+// that act, in the same order.
+template <class Pass, class A, class B>
+void CheckFollowUp(cRunningStage& stage, HitLooks& l, const PairCursor& cursor, const A* a,
+                   const B* b)
 {
     static cSampledCheck check;
     if (!check.Due(64)) return;
     std::vector<HitPair> later = l.later;
-    const PairNumbers kept = ActingContacts(l, cursor.Over(later));
+    const PairNumbers kept = ActingPairs<Pass>(l, cursor.Over(later));
     HitLooks& whole = LooksForACheck();
-    LookAtCharas(stage, whole);
-    FindCharaCharaPairs(whole);
-    PlaceEntriesAgain(l);
-    const int ai = FindEntry(whole.charas, first);
-    const int bi = FindEntry(whole.charas, second);
     PairCursor from(whole.pairs, whole.later);
-    from.Seek(ai < 0 || bi < 0 ? whole.pairs.size()
-                               : PairAfter(whole, CharaCharaKey(whole, ai, bi)));
-    if (ActingContacts(whole, from) != kept)
-        cSampledCheck::Fail("A contact that ran flows changed characters unseen by the hit checks");
+    if (!LookWholeAfter<Pass>(stage, whole, from, a, b)) from.Seek(whole.pairs.size());
+    PlaceEntriesAgain(l);
+    if (ActingPairs<Pass>(whole, from) != kept) cSampledCheck::Fail(Pass::kUnseen);
 }
 
-bool GoOnAfterContact(cRunningStage& stage, HitLooks& l, PairCursor& cursor,
-                      const LookEntry<cCharaObj>& a, const LookEntry<cCharaObj>& b,
-                      std::uint64_t key)
+// After a hit that ran flows, the pass goes on after its pair with what a
+// new look would give; false when it ends there: an object of the pair
+// left the lists (or a set-up began anew).
+template <class Pass, class A, class B>
+bool GoOnAfterFlows(cRunningStage& stage, HitLooks& l, PairCursor& cursor, const LookEntry<A>& a,
+                    const LookEntry<B>& b, std::uint64_t key)
 {
-    l.shotsCurrent = false;
     if (!Alive(a) || !Alive(b)) return false;
-    if (!g_WholeLookAfterFlows && FollowContactPass(stage, l, key)) {
-        CheckContactFollowUp(stage, l, cursor, a.object, b.object);
+    if (!g_WholeLookAfterFlows && Pass::Follow(stage, l, key)) {
+        CheckFollowUp<Pass>(stage, l, cursor, a.object, b.object);
         return true;
     }
-    LookAtCharas(stage, l);
-    FindCharaCharaPairs(l);
-    const int ai = FindEntry(l.charas, a.object);
-    const int bi = FindEntry(l.charas, b.object);
-    l.looked += 2 * static_cast<std::int64_t>(l.charas.size());
-    if (ai < 0 || bi < 0) return false;
-    cursor.Seek(PairAfter(l, CharaCharaKey(l, ai, bi)));
-    return true;
+    return LookWholeAfter<Pass>(stage, l, cursor, a.object, b.object);
+}
+
+// --- the walks of the first two passes
+
+int ShotsAgainstCharas(cRunningStage& stage, HitLooks& l)
+{
+    LookAgain(stage, l);
+    FindShotCharaPairs(stage, l);
+    PairCursor cursor(l.pairs, l.later);
+    cursor.Seek(0);
+    // The shot of the current (character group, shot) run, due for removal.
+    cShotObj* due = nullptr;
+    int dueNumber = -1;
+    int runGroup = -1, runShot = -1;
+    HitPair pair;
+    while (cursor.Next(pair)) {
+        AskForPair(l, cursor.At() + kPairAhead);
+        ++l.visited;
+        const LookEntry<cShotObj> s = l.shots[static_cast<std::size_t>(pair.a)];
+        const LookEntry<cCharaObj> c = l.charas[static_cast<std::size_t>(pair.b)];
+        if (c.group != runGroup || s.number != runShot) {
+            RemoveIfAlive(stage, due, dueNumber);
+            due = nullptr;
+            runGroup = c.group;
+            runShot = s.number;
+        }
+        if (!Alive(s) || !Alive(c) || !ShotMeetsChara(*s.object, *c.object)) continue;
+        bool scheduled = false;
+        bool ranFlows = false;
+        if (const int r = ShotHitsChara(stage, *s.object, *c.object, scheduled, ranFlows)) return r;
+        if (scheduled) {
+            due = s.object;
+            dueNumber = s.number;
+        }
+        if (ranFlows && !GoOnAfterFlows<ShotCharaPass>(stage, l, cursor, s, c, pair.key)) break;
+    }
+    RemoveIfAlive(stage, due, dueNumber);
+    return 0;
 }
 
 int CharasAgainstCharas(cRunningStage& stage, HitLooks& l)
@@ -433,7 +423,9 @@ int CharasAgainstCharas(cRunningStage& stage, HitLooks& l)
         bool ranFlows = false;
         if (Alive(a) && Alive(b))
             if (const int r = CharaMeetsChara(stage, *a.object, *b.object, ranFlows)) return r;
-        if (ranFlows && !GoOnAfterContact(stage, l, cursor, a, b, pair.key)) break;
+        if (!ranFlows) continue;
+        l.shotsCurrent = false;
+        if (!GoOnAfterFlows<ContactPass>(stage, l, cursor, a, b, pair.key)) break;
     }
     return 0;
 }
