@@ -10,6 +10,7 @@
 #include "support/mute_x_server.h"
 #include "support/own_x_server.h"
 #include "support/scoped_env.h"
+#include "support/x_display_claim.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -27,11 +28,6 @@
 #include <string>
 
 namespace {
-
-std::string displayName(int number)
-{
-    return ":" + std::to_string(number);
-}
 
 struct Driver {
     const char* name;
@@ -51,10 +47,9 @@ TEST(DisplayConnect, AConnectionTheDisplayDroppedIsTriedAgainAndTheStartGoesOn)
     constexpr int kDrops = 2;
     for (const Driver& d : kDrivers) {
         SCOPED_TRACE(d.name);
-        const int number = test::OwnXServer::freeNumber();
-        test::DroppingXServer dropping(number, kDrops, server.display());
+        test::DroppingXServer dropping(kDrops, server.display());
         ASSERT_TRUE(dropping.listening());
-        test::ScopedEnv display("DISPLAY", displayName(number));
+        test::ScopedEnv display("DISPLAY", dropping.display());
         test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
         ASSERT_TRUE(plat::initEvents()) << plat::eventsError();
         EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
@@ -71,10 +66,9 @@ TEST(DisplayConnect, ADisplayThatAnswersLateWithinTheWaitStarts)
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     for (const Driver& d : kDrivers) {
         SCOPED_TRACE(d.name);
-        const int number = test::OwnXServer::freeNumber();
-        test::DroppingXServer late(number, 0, server.display(), "", std::chrono::milliseconds(300));
+        test::DroppingXServer late(0, server.display(), "", std::chrono::milliseconds(300));
         ASSERT_TRUE(late.listening());
-        test::ScopedEnv display("DISPLAY", displayName(number));
+        test::ScopedEnv display("DISPLAY", late.display());
         test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
         ASSERT_TRUE(plat::initEvents()) << plat::eventsError();
         EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
@@ -87,22 +81,22 @@ TEST(DisplayConnect, ADisplayThatTakesTheConnectionAndNeverAnswersEndsWithALineS
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     for (const Driver& d : kDrivers) {
         SCOPED_TRACE(d.name);
-        const int number = test::OwnXServer::freeNumber();
-        test::MuteXServer silent(number, test::MuteXServer::Kind::Silent);
+        test::MuteXServer silent(test::MuteXServer::Kind::Silent);
         ASSERT_TRUE(silent.listening());
-        test::ScopedEnv display("DISPLAY", displayName(number));
+        test::ScopedEnv display("DISPLAY", silent.display());
         test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
         ASSERT_FALSE(plat::initEvents());
-        EXPECT_EQ(plat::eventsError(), "there is no display (the display \"" + displayName(number) +
-                                           "\" does not answer)");
+        EXPECT_EQ(plat::eventsError(),
+                  "there is no display (the display \"" + silent.display() + "\" does not answer)");
         // Only the program's own questions, one a try: SDL never connects.
         EXPECT_EQ(silent.connections(), plat::detail::kDisplayTries);
     }
 }
 
-// A fake display of a case, and how many connections it was given.
+// A fake display of a case, its name, and how many connections it was given.
 struct Served {
     std::shared_ptr<void> server; // none when it cannot listen
+    std::string display;
     std::function<int()> connections;
 };
 
@@ -110,22 +104,20 @@ template <typename Server, typename... Args> Served serve(Args... args)
 {
     auto server = std::make_shared<Server>(args...);
     if (!server->listening()) return {};
-    return {server, [s = server.get()] { return s->connections(); }};
+    return {server, server->display(), [s = server.get()] { return s->connections(); }};
 }
 
 // A display that is there and takes no connection, as it answers them.
 struct Dropping {
     const char* name;
-    std::function<Served(int number)> serve; // on display `number`
+    std::function<Served()> serve;
     const char* said; // the line's end: what the program's own connection was answered
 };
 
 // The display that drops every connection, answering it with `answer` first.
-std::function<Served(int)> dropsAll(const std::string& answer)
+std::function<Served()> dropsAll(const std::string& answer)
 {
-    return [answer](int number) {
-        return serve<test::DroppingXServer>(number, INT_MAX, std::string(), answer);
-    };
+    return [answer] { return serve<test::DroppingXServer>(INT_MAX, std::string(), answer); };
 }
 
 TEST(DisplayConnect, ADisplayThatDropsEveryConnectionEndsWithALineNamingWhatItAnswered)
@@ -143,22 +135,19 @@ TEST(DisplayConnect, ADisplayThatDropsEveryConnectionEndsWithALineNamingWhatItAn
          dropsAll(test::DroppingXServer::refusal("Authorization required")),
          "a connection without authorization was answered: refused: Authorization required"},
         {"closed at once",
-         [](int number) {
-             return serve<test::MuteXServer>(number, test::MuteXServer::Kind::ClosesAtOnce);
-         },
+         [] { return serve<test::MuteXServer>(test::MuteXServer::Kind::ClosesAtOnce); },
          "the last answered: closed without an answer"},
     };
     for (const Driver& d : kDrivers) {
         for (const Dropping& c : cases) {
             SCOPED_TRACE(std::string(d.name) + ", " + c.name);
-            const int number = test::OwnXServer::freeNumber();
-            const Served served = c.serve(number);
+            const Served served = c.serve();
             ASSERT_TRUE(served.server);
-            test::ScopedEnv display("DISPLAY", displayName(number));
+            test::ScopedEnv display("DISPLAY", served.display);
             test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
             ASSERT_FALSE(plat::initEvents());
             const std::string line = plat::eventsError();
-            const std::string head = "there is no display (the display \"" + displayName(number) +
+            const std::string head = "there is no display (the display \"" + served.display +
                                      "\" did not take the connection in " +
                                      std::to_string(plat::detail::kDisplayTries) + " tries";
             const std::string end = std::string("; ") + c.said + ")";
@@ -184,10 +173,10 @@ TEST(DisplayConnect, ADisplayThatDropsEveryConnectionEndsWithALineNamingWhatItAn
     }
 }
 
-// A socket file at the display's place that nobody listens on.
+// A socket file at a claimed display's place that nobody listens on.
 class DeafSocket {
 public:
-    explicit DeafSocket(int number) : path_("/tmp/.X11-unix/X" + std::to_string(number))
+    explicit DeafSocket(int number) : path_(test::XDisplayClaim::socketPath(number))
     {
         std::filesystem::create_directories(path_.parent_path());
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -212,7 +201,8 @@ private:
 TEST(DisplayConnect, ADisplayThatIsNotThereEndsWithALineNamingWhatTheConnectionAnswered)
 {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    const int number = test::OwnXServer::freeNumber();
+    const test::XDisplayClaim claim;
+    ASSERT_GE(claim.number(), 0);
     struct Absent {
         const char* name;
         std::string display;
@@ -220,8 +210,8 @@ TEST(DisplayConnect, ADisplayThatIsNotThereEndsWithALineNamingWhatTheConnectionA
         const char* said;
     };
     const Absent cases[] = {
-        {"no socket", displayName(number), false, "No such file or directory"},
-        {"a socket nobody listens on", displayName(number), true, "Connection refused"},
+        {"no socket", claim.display(), false, "No such file or directory"},
+        {"a socket nobody listens on", claim.display(), true, "Connection refused"},
         {"a name of no display", "no display", false, "it is not a display's name"},
     };
     for (const Driver& d : kDrivers) {
@@ -229,7 +219,7 @@ TEST(DisplayConnect, ADisplayThatIsNotThereEndsWithALineNamingWhatTheConnectionA
             SCOPED_TRACE(std::string(d.name) + ", " + c.name);
             std::optional<DeafSocket> deaf;
             if (c.deaf) {
-                ASSERT_TRUE(deaf.emplace(number).made());
+                ASSERT_TRUE(deaf.emplace(claim.number()).made());
             }
             test::ScopedEnv display("DISPLAY", c.display);
             test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);

@@ -3,6 +3,7 @@
 // last client leaves resets, and refuses whoever comes meanwhile.
 #include "support/own_x_server.h"
 #include "support/scoped_env.h"
+#include "support/x_display_claim.h"
 #include "support/x_display.h"
 
 #include <SDL.h>
@@ -19,11 +20,14 @@ TEST(XDisplayWait, ATestWaitsForADisplayThatAnswersLate)
 {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (the test script runs Xvfb)";
     if (test::OwnXServer().display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
-    const int number = test::OwnXServer::freeNumber();
-    test::ScopedEnv display("DISPLAY", ":" + std::to_string(number));
+    test::XDisplayClaim claim(test::XDisplayClaim::kXvfbFrom);
+    ASSERT_GE(claim.number(), 0);
+    const int number = claim.number();
+    test::ScopedEnv display("DISPLAY", claim.display());
     std::unique_ptr<test::OwnXServer> server;
     std::thread late([&] {
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        claim.release(); // the server takes its own lock
         server = std::make_unique<test::OwnXServer>(number);
     });
     {

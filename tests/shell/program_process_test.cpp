@@ -13,6 +13,7 @@
 #include "support/mute_x_server.h"
 #include "support/own_x_server.h"
 #include "support/temp_dir.h"
+#include "support/x_display_claim.h"
 
 #include <gtest/gtest.h>
 
@@ -129,15 +130,6 @@ TEST(ProgramProcess, ACloseSignalAtAnyMomentOfTheStartUpEndsItAsAClose)
     }
 }
 
-// A display number that no X server answers.
-std::string unreachableDisplay()
-{
-    int n = 4321;
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-        ++n;
-    return ":" + std::to_string(n);
-}
-
 struct NoDisplay {
     const char* name;
     std::optional<std::string> display;
@@ -146,9 +138,11 @@ struct NoDisplay {
 
 TEST(ProgramProcess, WithoutADisplayTheProgramSaysSoAndEndsWithANonZeroStatus)
 {
+    const test::XDisplayClaim unreachable; // a number no X server answers
+    ASSERT_GE(unreachable.number(), 0);
     const NoDisplay cases[] = {
         {"DisplayNotSet", std::nullopt, "there is no display (DISPLAY is not set)"},
-        {"DisplayUnreachable", unreachableDisplay(), "cannot be reached"},
+        {"DisplayUnreachable", unreachable.display(), "cannot be reached"},
     };
     for (const NoDisplay& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,10 +167,9 @@ TEST(ProgramProcess, ADisplayThatNeverAnswersEndsTheProgramWithALineSayingSo)
     for (const CloseSignal c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolder game;
-        const int number = test::OwnXServer::freeNumber();
-        test::MuteXServer silent(number, test::MuteXServer::Kind::Silent);
+        test::MuteXServer silent(test::MuteXServer::Kind::Silent);
         ASSERT_TRUE(silent.listening());
-        const std::string display = ":" + std::to_string(number);
+        const std::string display = silent.display();
         test::ChildProgram program(game.dir.path(), {{"XDG_RUNTIME_DIR", game.dir.path().string()},
                                                      {"SDL_VIDEODRIVER", std::nullopt},
                                                      {"WAYLAND_DISPLAY", std::nullopt},

@@ -7,7 +7,8 @@
 // local display, each after a given delay (a display that answers late);
 // with none given, every connection is dropped.
 
-#include <fcntl.h>
+#include "support/fake_x_display_socket.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,8 +16,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,38 +24,17 @@ namespace test {
 
 class DroppingXServer {
 public:
-    // On display `number`, which no server may have.
-    DroppingXServer(int number, int drops, std::string handOnTo = {}, std::string answer = {},
+    // On a display number of its own.
+    DroppingXServer(int drops, std::string handOnTo = {}, std::string answer = {},
                     std::chrono::milliseconds handOnAfter = {})
-        : path_(socketPath(number)), drops_(drops), handOnTo_(std::move(handOnTo)),
-          answer_(std::move(answer)), handOnAfter_(handOnAfter)
+        : drops_(drops), handOnTo_(std::move(handOnTo)), answer_(std::move(answer)),
+          handOnAfter_(handOnAfter), display_([this] { serve(); })
     {
-        std::filesystem::create_directories(path_.parent_path());
-        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_un address = addressOf(path_);
-        if (listener_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0 ||
-            ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            return;
-        bound_ = true;
-        if (::listen(listener_, 16) != 0) return;
-        serving_ = std::thread([this] { serve(); });
     }
-    ~DroppingXServer()
-    {
-        if (serving_.joinable()) {
-            [[maybe_unused]] const ssize_t n = ::write(stop_[1], "x", 1);
-            serving_.join();
-        }
-        for (std::thread& relay : relays_)
-            relay.join();
-        for (const int fd : {listener_, stop_[0], stop_[1]})
-            if (fd >= 0) ::close(fd);
-        if (bound_) std::filesystem::remove(path_);
-    }
-    DroppingXServer(const DroppingXServer&) = delete;
-    DroppingXServer& operator=(const DroppingXServer&) = delete;
 
-    bool listening() const { return serving_.joinable(); }
+    bool listening() const { return display_.listening(); }
+    // ":n"
+    std::string display() const { return display_.display(); }
     // The connections it was given so far.
     int connections() const { return connections_; }
 
@@ -74,42 +52,29 @@ public:
     }
 
 private:
-    static std::filesystem::path socketPath(int number)
-    {
-        return "/tmp/.X11-unix/X" + std::to_string(number);
-    }
-    static sockaddr_un addressOf(const std::filesystem::path& path)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        return address;
-    }
-
-    // Waits until `fd` has input or the server stops: true for the input.
-    bool waitInput(int fd, int ms) const
-    {
-        pollfd ready[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        return ::poll(ready, 2, ms) > 0 && ready[1].revents == 0 && ready[0].revents != 0;
-    }
+    using Woken = FakeXDisplaySocket::Woken;
 
     void serve()
     {
-        while (waitInput(listener_, -1)) {
-            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        std::vector<std::thread> relays;
+        while (display_.wait(display_.listener(), -1) == Woken::Input) {
+            const int client = display_.accept();
             if (client < 0) continue;
             const int count = ++connections_;
             if (count <= drops_ || handOnTo_.empty()) {
                 drop(client);
             } else {
-                relays_.emplace_back([this, client] { relay(client); });
+                relays.emplace_back([this, client] { relay(client); });
             }
         }
+        // They end once the socket stops, if they have not ended before.
+        for (std::thread& relay : relays)
+            relay.join();
     }
 
     void drop(int client) const
     {
-        if (waitInput(client, 10000) && !answer_.empty()) {
+        if (display_.wait(client, 10000) == Woken::Input && !answer_.empty()) {
             char request[256];
             [[maybe_unused]] const ssize_t read = ::recv(client, request, sizeof request, 0);
             [[maybe_unused]] const ssize_t sent =
@@ -121,18 +86,18 @@ private:
     void relay(int client) const
     {
         // The client's bytes wait in the connection meanwhile.
-        pollfd stop{stop_[0], POLLIN, 0};
-        if (::poll(&stop, 1, static_cast<int>(handOnAfter_.count())) != 0) {
+        if (display_.wait(-1, static_cast<int>(handOnAfter_.count())) != Woken::Quiet) {
             ::close(client);
             return;
         }
         const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_un address = addressOf(socketPath(std::stoi(handOnTo_.substr(1))));
+        const sockaddr_un address = FakeXDisplaySocket::addressOf(std::stoi(handOnTo_.substr(1)));
         if (server >= 0 &&
             ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             char bytes[65536];
             for (bool open = true; open;) {
-                pollfd ready[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+                pollfd ready[3] = {
+                    {client, POLLIN, 0}, {server, POLLIN, 0}, {display_.stopPipe(), POLLIN, 0}};
                 if (::poll(ready, 3, -1) <= 0 || ready[2].revents) break;
                 for (int from = 0; from < 2 && open; ++from) {
                     if (!ready[from].revents) continue;
@@ -146,17 +111,12 @@ private:
         ::close(client);
     }
 
-    std::filesystem::path path_;
     int drops_;
     std::string handOnTo_; // ":n"
     std::string answer_;
     std::chrono::milliseconds handOnAfter_;
-    int listener_ = -1;
-    int stop_[2] = {-1, -1};
-    bool bound_ = false;
     std::atomic<int> connections_{0};
-    std::thread serving_;
-    std::vector<std::thread> relays_; // the serving thread's, until it ends
+    FakeXDisplaySocket display_; // last: its thread serves with the members above
 };
 
 } // namespace test

@@ -10,18 +10,13 @@
 //   client reads the end whether its question came before or after: a
 //   close with the question unread would be a reset.
 
-#include <fcntl.h>
-#include <poll.h>
+#include "support/fake_x_display_socket.h"
+
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <thread>
 #include <vector>
 
 namespace test {
@@ -31,43 +26,18 @@ public:
     enum class Kind { Silent, ClosesAtOnce };
     static constexpr auto kGiveUp = std::chrono::seconds(10);
 
-    // On display `number`, which no server may have.
-    MuteXServer(int number, Kind kind)
-        : path_("/tmp/.X11-unix/X" + std::to_string(number)), kind_(kind)
-    {
-        std::filesystem::create_directories(path_.parent_path());
-        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
-        if (listener_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0 ||
-            ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            return;
-        bound_ = true;
-        if (::listen(listener_, 16) != 0) return;
-        serving_ = std::thread([this] { serve(); });
-    }
-    ~MuteXServer()
-    {
-        if (serving_.joinable()) {
-            [[maybe_unused]] const ssize_t n = ::write(stop_[1], "x", 1);
-            serving_.join();
-        }
-        for (const Held& held : held_)
-            ::close(held.fd);
-        for (const int fd : {listener_, stop_[0], stop_[1]})
-            if (fd >= 0) ::close(fd);
-        if (bound_) std::filesystem::remove(path_);
-    }
-    MuteXServer(const MuteXServer&) = delete;
-    MuteXServer& operator=(const MuteXServer&) = delete;
+    // On a display number of its own.
+    explicit MuteXServer(Kind kind) : kind_(kind), display_([this] { serve(); }) {}
 
-    bool listening() const { return serving_.joinable(); }
+    bool listening() const { return display_.listening(); }
+    // ":n"
+    std::string display() const { return display_.display(); }
     // The connections it was given so far.
     int connections() const { return connections_; }
 
 private:
     using Clock = std::chrono::steady_clock;
+    using Woken = FakeXDisplaySocket::Woken;
     struct Held {
         int fd;
         Clock::time_point taken;
@@ -75,37 +45,36 @@ private:
 
     void serve()
     {
+        std::vector<Held> held;
+        // Wakes at least every 50 ms to let go of the connections held too long.
         for (;;) {
-            pollfd ready[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(ready, 2, 50) < 0 || ready[1].revents) return;
-            if (ready[0].revents) {
-                const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const Woken woken = display_.wait(display_.listener(), 50);
+            if (woken == Woken::Stopped) break;
+            if (woken == Woken::Input) {
+                const int client = display_.accept();
                 if (client >= 0) {
                     ++connections_;
                     if (kind_ == Kind::ClosesAtOnce) ::shutdown(client, SHUT_RDWR);
-                    held_.push_back({client, Clock::now()});
+                    held.push_back({client, Clock::now()});
                 }
             }
             if (kind_ != Kind::Silent) continue;
-            for (auto it = held_.begin(); it != held_.end();) {
+            for (auto it = held.begin(); it != held.end();) {
                 if (Clock::now() - it->taken < kGiveUp) {
                     ++it;
                     continue;
                 }
                 ::close(it->fd);
-                it = held_.erase(it);
+                it = held.erase(it);
             }
         }
+        for (const Held& h : held)
+            ::close(h.fd);
     }
 
-    std::filesystem::path path_;
     Kind kind_;
-    int listener_ = -1;
-    int stop_[2] = {-1, -1};
-    bool bound_ = false;
     std::atomic<int> connections_{0};
-    std::vector<Held> held_; // the serving thread's, until it ends
-    std::thread serving_;
+    FakeXDisplaySocket display_; // last: its thread serves with the members above
 };
 
 } // namespace test

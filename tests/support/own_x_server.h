@@ -68,16 +68,6 @@ public:
         pid_ = -1;
     }
 
-    // A display number that no server uses now.
-    static int freeNumber()
-    {
-        int n = 4400;
-        while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-               std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            ++n;
-        return n;
-    }
-
 private:
     pid_t pid_ = -1;
     std::string display_;
