@@ -213,16 +213,12 @@ void ReportFlowsHeldBack(const cCharaObj& chara, std::size_t heldBack)
 {
     if (!BoundReportDue(WorldBound::kCharaFlows)) return;
     const std::string name = FlowName(&chara, nullptr);
-    if (heldBack == 1)
-        ReportBound(WorldBound::kCharaFlows,
-                    "%s: a flow change would give it more than %zu flows, the most a character "
-                    "holds; the flow beyond was not installed",
-                    name.c_str(), kMaxCharaFlows);
-    else
-        ReportBound(WorldBound::kCharaFlows,
-                    "%s: a flow change would give it more than %zu flows, the most a character "
-                    "holds; the %zu beyond were not installed",
-                    name.c_str(), kMaxCharaFlows, heldBack);
+    const std::string beyond =
+        heldBack == 1 ? "the flow beyond was" : "the " + std::to_string(heldBack) + " beyond were";
+    ReportBound(WorldBound::kCharaFlows,
+                "%s: a flow change would give it more than %zu flows, the most a character "
+                "holds; %s not installed",
+                name.c_str(), kMaxCharaFlows, beyond.c_str());
 }
 
 } // namespace
@@ -282,15 +278,8 @@ void cCharaObj::RemoveFlow(int index)
         VecAt(m_FlowRuns, index);
         return;
     }
-    cFlowRun& run = m_FlowRuns[static_cast<std::size_t>(index)];
-    run.Stop(*this);
-    RemoveOverlays(run.m_Serial);
-    const cEdFlow* was = m_Def.Flows.Items().data();
-    std::vector<cEdFlow>& own = m_Def.Flows.Edit();
-    own.erase(own.begin() + index);
-    m_FlowRuns.erase(m_FlowRuns.begin() + index);
-    // The runs before it keep their flows unless the list was copied.
-    RelinkFlows(own.data() != was ? 0 : static_cast<std::size_t>(index));
+    const auto at = static_cast<std::size_t>(index);
+    RemoveFlowsWhere(*this, [at](std::size_t i) { return i == at; });
 }
 
 int cCharaObj::RemoveFlowsById(int id)

@@ -58,8 +58,7 @@ public:
             if (!listed && later.empty()) return false;
             if (!later.empty() && (!listed || later.front().key < pairs[m_At].key)) {
                 pair = later.front();
-                std::pop_heap(later.begin(), later.end(),
-                              [](const HitPair& x, const HitPair& y) { return x.key > y.key; });
+                std::pop_heap(later.begin(), later.end(), VisitedAfter);
                 later.pop_back();
             } else {
                 pair = pairs[m_At++];
@@ -537,10 +536,6 @@ void ShotsAgainstShots(cRunningStage& stage, HitLooks& l)
         MeetSpots(stage, l);
     l.shotShotQuiet = noneGone && stage.m_ShotsRemoved == l.shotsStamp.removed;
 }
-
-} // namespace
-
-namespace {
 
 thread_local std::int64_t t_HitWork = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -10,8 +11,7 @@ void Queue(HitLooks& l, std::uint64_t key, int a, int b, std::uint64_t after)
 {
     if (key <= after) return;
     l.later.push_back({key, a, b});
-    std::push_heap(l.later.begin(), l.later.end(),
-                   [](const HitPair& x, const HitPair& y) { return x.key > y.key; });
+    std::push_heap(l.later.begin(), l.later.end(), VisitedAfter);
 }
 
 // The entry of a listed object still in play, or -1 for one that came
@@ -28,15 +28,24 @@ int EntryOf(const std::vector<LookEntry<T>>& entries, const Entry& listed, Find&
                : -1;
 }
 
+// The index, made of the entries' boxes (those that take(i)) when first
+// asked for in a pass.
+template <class Take>
+cFollowUpIndex& Made(HitLooks& l, cFollowUpIndex& index, std::span<const DRect> boxes, Take&& take)
+{
+    if (!index.Made()) {
+        index.Make(boxes, take);
+        l.looked += static_cast<std::int64_t>(boxes.size());
+    }
+    return index;
+}
+
 // The characters whose shot boxes the hit box of shot a meets, of other
 // groups.
 void AskCharasOf(HitLooks& l, int a, std::uint64_t after)
 {
-    cFollowUpIndex& index = l.followUp.charaShots;
-    if (!index.Made()) {
-        index.Make(l.charaShotBox, [&l](std::size_t i) { return l.charaShot[i] != 0; });
-        l.looked += static_cast<std::int64_t>(l.charas.size());
-    }
+    cFollowUpIndex& index = Made(l, l.followUp.charaShots, l.charaShotBox,
+                                 [&l](std::size_t i) { return l.charaShot[i] != 0; });
     const DRect box = l.shotHit[static_cast<std::size_t>(a)];
     const int group = l.shotGroup[static_cast<std::size_t>(a)];
     index.Ask(box, [&](int b) {
@@ -54,11 +63,7 @@ void AskCharasOf(HitLooks& l, int a, std::uint64_t after)
 // groups.
 void AskShotsOf(HitLooks& l, int b, std::uint64_t after)
 {
-    cFollowUpIndex& index = l.followUp.shots;
-    if (!index.Made()) {
-        index.Make(l.shotHit, [](std::size_t) { return true; });
-        l.looked += static_cast<std::int64_t>(l.shots.size());
-    }
+    cFollowUpIndex& index = Made(l, l.followUp.shots, l.shotHit, [](std::size_t) { return true; });
     const DRect box = l.charaShotBox[static_cast<std::size_t>(b)];
     const int group = l.charaGroup[static_cast<std::size_t>(b)];
     index.Ask(box, [&](int a) {
@@ -75,11 +80,8 @@ void AskShotsOf(HitLooks& l, int b, std::uint64_t after)
 // of other groups: a pair is visited from the one of the lower group.
 void AskContactsOf(HitLooks& l, int x, std::uint64_t after)
 {
-    cFollowUpIndex& index = l.followUp.contacts;
-    if (!index.Made()) {
-        index.Make(l.charaContact, [&l](std::size_t i) { return l.charaMeets[i] != 0; });
-        l.looked += static_cast<std::int64_t>(l.charas.size());
-    }
+    cFollowUpIndex& index = Made(l, l.followUp.contacts, l.charaContact,
+                                 [&l](std::size_t i) { return l.charaMeets[i] != 0; });
     const DRect box = l.charaContact[static_cast<std::size_t>(x)];
     const int group = l.charaGroup[static_cast<std::size_t>(x)];
     index.Ask(box, [&](int y) {
@@ -98,7 +100,7 @@ void AskContactsOf(HitLooks& l, int x, std::uint64_t after)
 
 // Takes the listed characters into the look, filing those that meet
 // shots (or contacts) anew where the indexes are made, and notes those
-// whose pairs are to be asked for.
+// whose pairs are to be asked for. The caller starts the list anew.
 void TakeInCharas(cRunningStage& stage, HitLooks& l, bool contacts)
 {
     cHitFollowUp& f = l.followUp;
@@ -119,7 +121,6 @@ void TakeInCharas(cRunningStage& stage, HitLooks& l, bool contacts)
         if (change.contacts) f.contacts.File(at, l.charaContact[k]);
         if (contacts ? change.contacts : change.shots) f.charasToAsk.push_back(at);
     }
-    stage.m_CharaChanges.Restart();
 }
 
 } // namespace
@@ -164,11 +165,10 @@ bool FollowContactPass(cRunningStage& stage, HitLooks& l, std::uint64_t after)
 {
     cHitFollowUp& f = l.followUp;
     f.charasToAsk.clear();
-    if (!stage.m_CharaChanges.Complete()) {
-        stage.m_CharaChanges.Restart();
-        return false;
-    }
-    TakeInCharas(stage, l, true);
+    const bool complete = stage.m_CharaChanges.Complete();
+    if (complete) TakeInCharas(stage, l, true);
+    stage.m_CharaChanges.Restart();
+    if (!complete) return false;
     l.charasCurrent = false;
     for (const int x : f.charasToAsk)
         AskContactsOf(l, x, after);

@@ -34,6 +34,11 @@ struct HitPair {
     int a = 0;
     int b = 0;
 };
+// The order of a heap of pairs with the first to visit on top.
+inline bool VisitedAfter(const HitPair& x, const HitPair& y)
+{
+    return x.key > y.key;
+}
 
 // A pair's place in the visiting order: first group, second group, first
 // entry, second entry.

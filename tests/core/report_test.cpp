@@ -10,12 +10,11 @@
 #include "platform/message_box.h"
 #include "platform/prepared_line.h"
 #include "support/report_fixture.h"
+#include "support/stderr_to.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -126,30 +125,6 @@ TEST_F(RunReport, LinesFromManyThreadsNeverMix)
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected);
 }
 
-// Standard error sent nowhere while the object lives: the end's line goes
-// there too, many times over.
-class QuietStderr {
-public:
-    QuietStderr()
-    {
-        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        saved_ = ::dup(STDERR_FILENO);
-        if (nowhere >= 0 && saved_ >= 0) ::dup2(nowhere, STDERR_FILENO);
-        if (nowhere >= 0) ::close(nowhere);
-    }
-    ~QuietStderr()
-    {
-        if (saved_ < 0) return;
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 // A line as a failure shows it: its start and its size.
 std::string Shown(const std::string& line)
 {
@@ -168,7 +143,8 @@ TEST_F(RunReport, ALineWrittenAsTheEndAppendsItsLineNeverLandsOverIt)
     const std::string longFiller(5000, 'x');
     plat::PreparedLine end;
     end.set(ReportFile(), kEnd);
-    QuietStderr quiet;
+    // The end's line goes to the standard error too, many times over.
+    const test::StderrTo quiet("/dev/null");
 
     constexpr int kTimes = 50;
     std::vector<std::string> expected;

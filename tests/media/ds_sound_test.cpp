@@ -2,9 +2,6 @@
 // turn, stopping, calls from two threads, and the layer without a device.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include "platform/audio_device.h"
 #include "support/scoped_env.h"
 #include "support/sound_fixtures.h"
+#include "support/stderr_to.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -307,28 +305,6 @@ TEST(SoundDevice, TheDeviceRendersTheMix)
     plat::setManualAudioRendering(true);
 }
 
-// Captures what the process writes to stderr while it lives.
-class StderrCapture {
-public:
-    explicit StderrCapture(const std::filesystem::path& file)
-    {
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, STDERR_FILENO);
-        ::close(out);
-    }
-    ~StderrCapture()
-    {
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-
-private:
-    int saved_ = -1;
-};
-
 // No device at all: the layer starts anyway, the game goes on in silence,
 // the run report says so once and nothing reaches the terminal, whether SDL
 // has no driver or its sound library fails and complains (ALSA without the
@@ -353,7 +329,7 @@ TEST(SoundDevice, WithoutADeviceTheGameGoesOnSilentlyAndQuietly)
         std::vector<DSSOUNDDATA> sounds(1);
         std::vector<DSSOUNDINFO> table{{"a.wav", 2, 0, 1}};
         {
-            StderrCapture capture(dir / "stderr.txt");
+            test::StderrTo capture(dir / "stderr.txt");
             ASSERT_TRUE(DS_Init(0, 22050, 8, 1));
         }
         const auto state = plat::audioDeviceState();

@@ -22,6 +22,7 @@
 #include "data/ed_shot.h"
 #include "world/activity.h"
 #include "world/contact_fixture.h"
+#include "world/flow_fixture.h"
 #include "world/hit_checks.h"
 #include "world/state_hash.h"
 #include "world/trace.h"
@@ -29,7 +30,9 @@
 namespace {
 
 using test::CharaBox;
+using test::Command;
 using test::ContactStage;
+using test::Flow;
 
 constexpr int kTriggerDeath = 3;
 constexpr int kShotCommand = 11;
@@ -38,15 +41,6 @@ constexpr int kStatusSwitch = 23;
 constexpr int kSwitchInvincible = 4;
 constexpr int kSwitchSize = 5;
 constexpr int kListWarp = 5;
-
-cEdCommand Command(int kind, std::vector<std::int32_t> params = {})
-{
-    cEdCommand command;
-    command.Clear();
-    command.m_Kind = static_cast<std::int8_t>(kind);
-    command.m_Params = std::move(params);
-    return command;
-}
 
 // Fires one element of a group in a direction, from the character.
 cEdCommand Fire(int group, int dir, int power, int pierce)
@@ -74,15 +68,6 @@ cEdCommand Summon(int index)
     command.m_Shot->m_SummonPalette = 1;
     command.m_Shot->m_SummonIndex = static_cast<std::uint8_t>(index);
     return command;
-}
-
-cEdFlow DeathFlow(std::vector<cEdCommand> commands)
-{
-    cEdFlow flow;
-    flow.Clear();
-    flow.m_Trigger = kTriggerDeath;
-    flow.m_Commands = std::move(commands);
-    return flow;
 }
 
 // What a check leaves: the triggers fired in order, and each object's state.
@@ -113,7 +98,7 @@ protected:
     cNpcObj& Dying(int group, CharaBox box, int hp, std::vector<cEdCommand> death)
     {
         cNpcObj& c = AddChara(group, box, hp);
-        c.m_Def.Flows = {DeathFlow(std::move(death))};
+        c.m_Def.Flows = {Flow(kTriggerDeath, std::move(death))};
         c.InstallFlows(c.m_Def.Flows, 0, 0, -1);
         return c;
     }
@@ -159,11 +144,11 @@ protected:
                     break;
                 case 3:
                     commands.push_back(
-                        Command(kStatusSwitch, {1, kSwitchInvincible, 2 * pick(0, 1)}));
+                        Command(kStatusSwitch, 0, {1, kSwitchInvincible, 2 * pick(0, 1)}));
                     break;
                 default:
                     commands.push_back(
-                        Command(kStatusSwitch, {pick(0, 1), kSwitchSize, pick(1, 3)}));
+                        Command(kStatusSwitch, 0, {pick(0, 1), kSwitchSize, pick(1, 3)}));
                     break;
                 }
             }
@@ -177,7 +162,7 @@ protected:
             made.nGroup = static_cast<std::uint8_t>(i + 2);
             made.nMaxHP = 1;
             made.nFlying = 1;
-            made.Flows = {DeathFlow({Fire(i, pick(0, 7), 1, 0)})};
+            made.Flows = {Flow(kTriggerDeath, {Fire(i, pick(0, 7), 1, 0)})};
             g_Stage.PaletteCharas.push_back(made);
         }
         std::vector<cNpcObj*> charas;
