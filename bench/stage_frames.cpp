@@ -7,10 +7,12 @@
 // (as the play fuzzer plays).
 // Reported per stage, in the thread's processor time (run it on one core:
 // BENCH_CORE=2 scripts/bench.sh stage_frames): the slowest frame
-// (worst_ms), the frames over 50 ms (over_50ms) and the median frame
-// (median_ms); and the most work of a frame in the world's units for each
-// thing alive or made and sub-step (work_per_alive, see world/work_meter.h),
-// which the play fuzzer bounds.
+// (worst_ms), the frames over 50 ms (over_50ms), the frames after the
+// first over a sixtieth of a second (over_frame_after_first) and the median
+// frame (median_ms); and the most work of a frame in the world's units, of
+// each kind, for each thing alive in each of its sub-steps
+// (hit_work_per_alive, flow_work_per_alive, see world/work_meter.h), which
+// the play fuzzer bounds.
 //
 // The stages are the bundled game's and those of the play fuzzer's shapes
 // (fuzz/play_shapes.h: crowds dying in a pile of shots with flows run at
@@ -53,6 +55,8 @@ namespace fs = std::filesystem;
 
 constexpr int kFrames = test::kSanitizedBuild ? 60 : 1200;
 constexpr double kSlowMs = 50;
+// A frame's time at 60 frames a second.
+constexpr double kFrameMs = 1000.0 / 60;
 
 double ThreadMs()
 {
@@ -106,7 +110,8 @@ void PlayFrames(benchmark::State& state, const StageToPlay& stage)
 {
     const std::string& stageFile = stage.file;
     std::vector<double> frames;
-    double perAlive = 0;
+    double objectsPerAlive = 0;
+    double flowsPerAlive = 0;
     for (auto _ : state) {
         test::HeadlessGame game;
         // A shape is made from the game's palette, which the game has read.
@@ -134,17 +139,20 @@ void PlayFrames(benchmark::State& state, const StageToPlay& stage)
                 play->m_Phase = PHASE_PLAY;
             }
             const InputFrame held = input.Next();
-            const std::int64_t alive = AliveInStage(*play);
-            const std::int64_t made = WorldMade();
-            const std::int64_t work = WorldWork();
+            const WorldWorkCount work = WorldWork();
+            const cAliveSamples alive;
             const double start = ThreadMs();
             game.Frame(held);
             frames.push_back(ThreadMs() - start);
             if (const cGamePlay* after = game.Play()) {
-                const double measure =
-                    static_cast<double>(StageSubSteps()) *
-                    static_cast<double>(std::max(alive, AliveInStage(*after)) + WorldMade() - made);
-                perAlive = std::max(perAlive, static_cast<double>(WorldWork() - work) / measure);
+                const WorldWorkCount done = WorldWork() - work;
+                const WorldWorkCount of = alive.Sum(*after);
+                const auto per = [](std::int64_t did, std::int64_t of) {
+                    return static_cast<double>(did) /
+                           static_cast<double>(std::max<std::int64_t>(of, 1));
+                };
+                objectsPerAlive = std::max(objectsPerAlive, per(done.objects, of.objects));
+                flowsPerAlive = std::max(flowsPerAlive, per(done.flows, of.flows));
             }
         }
     }
@@ -154,9 +162,12 @@ void PlayFrames(benchmark::State& state, const StageToPlay& stage)
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["worst_ms"] = sorted.back();
     state.counters["median_ms"] = sorted[sorted.size() / 2];
-    state.counters["work_per_alive"] = perAlive;
+    state.counters["object_work_per_alive"] = objectsPerAlive;
+    state.counters["flow_work_per_alive"] = flowsPerAlive;
     state.counters["over_50ms"] = static_cast<double>(
         std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > kSlowMs; }));
+    state.counters["over_frame_after_first"] = static_cast<double>(
+        std::count_if(frames.begin() + 1, frames.end(), [](double ms) { return ms > kFrameMs; }));
 }
 
 // The game folder the stages are played in, current while the program runs.

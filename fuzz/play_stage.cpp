@@ -9,7 +9,7 @@
 //
 // Fails on any sanitizer report, on a position or speed that is no longer
 // finite, on a frame whose work in the world's own units grew past a
-// multiple of what is alive (world/work_meter.h), and on a frame that takes
+// multiple of what was alive in its sub-steps (world/work_meter.h), and on a frame that takes
 // longer than a generous bound.
 //
 // The target works in the bundled game's folder, which it makes its
@@ -72,26 +72,21 @@ void Fail(const char* what, int frame)
     std::abort();
 }
 
-// The most work a frame may do for each thing alive (object or flow) and
-// each of its sub-steps, and for a few more: the bundled game's stages do
-// under 1, the stress stages of the tests and benchmarks (300 characters
-// firing a thousand shots, a pile of 60,000 lasting shots) about 3, a crowd
-// dying in a pile with flows running at every death 18. A frame that paid
-// for the whole crowd at every event of the frame did thousands.
-constexpr std::int64_t kWorkPerAlive = 64;
-constexpr std::int64_t kWorkFloor = 64;
-
-// Holds a frame's work, counted from `work` on, to what was alive at its
-// start or its end and what it made (`made` on).
-void HoldWork(const cGamePlay& scene, std::int64_t work, std::int64_t aliveBefore,
-              std::int64_t made, int frame)
+// Holds a frame's work, counted from `work` on, to what was alive in each
+// of its sub-steps.
+void HoldWork(const cGamePlay& scene, const WorldWorkCount& work, const cAliveSamples& alive,
+              int frame)
 {
-    const std::int64_t alive = std::max(aliveBefore, AliveInStage(scene)) + (WorldMade() - made);
-    const std::int64_t done = WorldWork() - work;
-    if (done > kWorkPerAlive * StageSubSteps() * (alive + kWorkFloor)) {
+    const WorldWorkCount done = WorldWork() - work;
+    if (const char* kind = WorkPastBound(done, alive, scene)) {
+        const WorldWorkCount of = alive.Sum(scene);
         std::fprintf(stderr,
-                     "play_stage: %lld units of work for %lld alive or made in %d sub-steps\n",
-                     static_cast<long long>(done), static_cast<long long>(alive), StageSubSteps());
+                     "play_stage: %lld units of object work for %lld objects and %lld of flow "
+                     "work for %lld flows, alive summed over %d sub-steps: the %s work is past "
+                     "the bound\n",
+                     static_cast<long long>(done.objects), static_cast<long long>(of.objects),
+                     static_cast<long long>(done.flows), static_cast<long long>(of.flows),
+                     alive.SubSteps(), kind);
         Fail("a frame's work grew past what is alive", frame);
     }
 }
@@ -338,11 +333,10 @@ void Play(fuzzgame::FuzzGame& game)
             scene->SetStage(1, 0);
             scene->m_Phase = PHASE_PLAY;
         }
-        const std::int64_t work = WorldWork();
-        const std::int64_t alive = AliveInStage(*scene);
-        const std::int64_t made = WorldMade();
+        const WorldWorkCount work = WorldWork();
+        const cAliveSamples alive;
         if (scene->StepPlayFrame()) DrawPlayScreen(1, 0, 1, 1);
-        HoldWork(*scene, work, alive, made, frame);
+        HoldWork(*scene, work, alive, frame);
         if (!AllFinite(*scene)) Fail("a position or speed is not finite", frame);
     }
 }

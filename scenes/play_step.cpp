@@ -25,6 +25,7 @@
 #include "world/play_screen.h"
 #include "world/solid_charas.h"
 #include "world/trace.h"
+#include "world/work_meter.h"
 #include "world/world_services.h"
 
 namespace {
@@ -189,6 +190,7 @@ bool cGamePlay::RunSubSteps()
     for (int i = 1; i <= g_Stage.nSubSteps; ++i) {
         m_SubStepNo = i;
         ++m_SubStepTotal;
+        NoteSubStepStart(*this);
         player.UpdateHitProtection();
         // The computer characters' own start of the sub-step rides on the
         // activity update's walk over them (each walk over them all costs

@@ -19,7 +19,7 @@ void cCharaObj::RelinkFlows(std::size_t first)
     for (std::size_t i = first; i < count; ++i) {
         cFlowRun& run = m_FlowRuns[i];
         const cEdFlow& flow = flows[i];
-        run.Link(static_cast<int>(i), flow);
+        run.Link(*this, static_cast<int>(i), flow);
         // A flow moved within its list takes its commands along; only a
         // list copied from a shared one holds other commands.
         const std::size_t commands = std::min(run.m_Commands.size(), flow.m_Commands.size());

@@ -17,12 +17,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <span>
 #include <vector>
 
 #include "core/ask_ahead.h"
 #include "core/recycled_blocks.h"
 #include "data/ed_chara.h"
 #include "world/effect_obj.h"
+#include "world/flow_index.h"
 #include "world/flow_run.h"
 #include "world/game_obj.h"
 #include "world/geometry.h"
@@ -98,6 +100,7 @@ struct CharaFields {
     BlockCell* m_LastBlock = nullptr;
     BlockCell* m_PrevLastBlock = nullptr;
     FlowRuns m_FlowRuns;            // element i runs flow i of the definition
+    cFlowIndex m_FlowIndex;         // what its events ask of the flows
     std::int32_t m_FlowEnded = 0;   // "group-ended flag"
     std::int32_t m_FlowDeleted = 0; // "flow-deleted flag"
     // Walks over its flows going on now (firing, stepping): while one is,
@@ -246,8 +249,17 @@ public:
     void RemoveFlow(int index);
     // Id non-zero: stops and removes every flow of that id in one pass, the
     // index of the first or -1, relinking only from the first on (nothing
-    // when none matched); id 0: every flow, 0.
+    // when none matched); id 0: every flow, 0. It costs the flows of the id
+    // and those it moves.
     int RemoveFlowsById(int id);
+    // RemoveFlowsById(id), then the flows inserted where the first removed
+    // was (at the end when none was): as InstallFlows inserts them. Flows
+    // that take exactly the places of those removed are put there in place,
+    // and no other flow moves.
+    void ReplaceFlowsById(int id, const std::vector<cEdFlow>& flows, int facing);
+    // The first flow of the ID (non-zero) at or after `from`, or
+    // cFlowIndex::kNone.
+    std::size_t NextFlowWithId(int id, std::size_t from) const;
     // Points the runs from `first` on at their flows again (after an
     // insertion, a removal or a copy): each run's index and flow, and its
     // command runs when the flow's commands are other than those they point
@@ -256,16 +268,21 @@ public:
     // Clears each run's fired-this-frame flag and the exclusion started flags.
     void ResetFlowStepFlags();
     // Starts the idle flows of a trigger whose conditions and keys hold.
-    // Inline: most calls find every flow running and no trace to record.
+    // Inline: most calls find no idle flow of the trigger and no trace to
+    // record.
     [[gnu::always_inline]] void FireFlows(int trigger)
     {
-        if (g_Trace || HasIdleFlow()) FireIdleFlows(trigger);
+        if (MayFireFlows(trigger)) FireIdleFlows(trigger);
     }
     // The rest of FireFlows: the idle flows of the trigger, the trace line.
+    // It costs the idle flows of the trigger.
     void FireIdleFlows(int trigger);
-    // Whether FireFlows(trigger) would do anything now: test a flow of the
-    // trigger that could start, or record a trace line.
-    bool MayFireFlows(int trigger) const;
+    // Whether FireFlows(trigger) would do anything now: a flow of the
+    // trigger could start, or a trace line is recorded.
+    [[gnu::always_inline]] bool MayFireFlows(int trigger) const
+    {
+        return g_Trace || m_FlowIndex.AnyIdle(trigger);
+    }
     int TestFlowKeyConds(cFlowRun& run);
     // Starts the overlays whose scheduled time has come.
     void StartScheduledAnimes();
@@ -299,19 +316,12 @@ public:
     int CurrentFrame(int hold);
     int CharaGraphicNumber(GraphicRef& ref);
     void RemoveOverlays(int serial);
+    // Those of any of the serials, in one walk.
+    void RemoveOverlays(std::span<const std::int32_t> serials);
     void EndOverlays(int serial);
     void ResumeOverlays(int serial);
     void DrawHpGauge(DDSURFACEDATA* dest);
     void DrawSpGauge(DDSURFACEDATA* dest);
-
-private:
-    // A flow that is not running: only such a flow may fire.
-    [[gnu::always_inline]] bool HasIdleFlow() const
-    {
-        for (const cFlowRun& run : m_FlowRuns)
-            if (!run.m_Running) return true;
-        return false;
-    }
 };
 
 // What the hit checks' look at the characters reads of each character: its

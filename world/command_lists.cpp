@@ -122,7 +122,7 @@ void ExecFlowChange(cCharaObj& chara, const cEdCommand& command, int runNow)
         chara.InstallFlows(command.m_Flows, facing, 1, -1);
         break;
     case 1:
-        chara.InstallFlows(command.m_Flows, facing, 1, chara.RemoveFlowsById(id));
+        chara.ReplaceFlowsById(id, command.m_Flows, facing);
         break;
     case 2:
         chara.RemoveFlowsById(id);

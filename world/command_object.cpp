@@ -19,6 +19,7 @@
 #include "world/nested_work.h"
 #include "world/running_stage.h"
 #include "world/steering.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -161,18 +162,31 @@ int ExecFlowOperation(cCharaObj& chara, cCommandRun& run)
         ReportSpentWork(&chara, current, "did not run its flow operation");
         return 0;
     }
-    // The flow lists keep their shape while commands run, so each flow is
-    // reached by its index.
-    for (std::size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
-        cFlowRun& flow = chara.m_FlowRuns[i];
-        bool take = false;
-        if (chosen == 0)
-            take = &flow == current;
-        else if (chosen == 1)
-            take = &flow != current;
-        else if (chosen == 2)
-            take = id != 0 && flow.m_Flow && flow.m_Flow->m_FlowId == id;
-        if (take) OperateFlow(chara, chara.m_FlowRuns[i], operation);
+    // Each flow is reached by its index, looked up again after every
+    // operation (one that starts a flow may run commands): the current
+    // flow alone, every other one, or those of the ID, by the index.
+    FlowRuns& runs = chara.m_FlowRuns;
+    switch (chosen) {
+    case 0:
+        if (current && current->m_Chara == &chara &&
+            static_cast<std::size_t>(current->m_Index) < runs.size() &&
+            &runs[static_cast<std::size_t>(current->m_Index)] == current)
+            OperateFlow(chara, *current, operation);
+        break;
+    case 1:
+        CountFlowSteps(static_cast<std::int64_t>(runs.size()));
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            if (&runs[i] != current) OperateFlow(chara, runs[i], operation);
+        break;
+    case 2:
+        for (std::size_t i = chara.NextFlowWithId(id, 0); i < runs.size();
+             i = chara.NextFlowWithId(id, i + 1)) {
+            CountFlowSteps(1);
+            OperateFlow(chara, runs[i], operation);
+        }
+        break;
+    default:
+        break;
     }
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "world/nesting_guard.h"
 #include "world/running_stage.h"
 #include "world/trunc.h"
+#include "world/work_meter.h"
 #include "world/world_bounds.h"
 
 namespace {
@@ -57,6 +58,12 @@ void ClearRun(cFlowRun& run, cCharaObj* chara)
 }
 
 thread_local std::int64_t t_LinkWork = 0;
+
+// The run's character hears that whether it is idle may have changed.
+void NoteState(const cFlowRun& run)
+{
+    if (run.m_Chara) run.m_Chara->m_FlowIndex.NoteRun(run);
+}
 
 // Command i of the run is done for this run of the flow.
 void MarkDone(cFlowRun& run, int i)
@@ -154,6 +161,7 @@ void cFlowRun::Start()
         command.m_Done = 0;
     m_FirstOpen = 0;
     m_FiredThisFrame = 1;
+    NoteState(*this);
     if (!m_Flow) return;
     cCharaObj* chara = stage.m_CurChara;
     if (m_Flow->m_Trigger == kTriggerAlways && chara) {
@@ -183,6 +191,7 @@ void cFlowRun::Start()
     else if (m_Running) {
         m_Running = 0;
         ClearRun(*this, nullptr);
+        NoteState(*this);
     }
 }
 
@@ -241,6 +250,7 @@ bool StepFlowRun(cCharaObj& chara, std::size_t index, int deathOnly)
 
 int StepFlowRuns(cCharaObj& chara, int deathOnly)
 {
+    CountFlowSteps(static_cast<std::int64_t>(chara.m_FlowRuns.size()));
     for (std::size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
         if (!StepFlowRun(chara, i, deathOnly)) continue;
         if (chara.m_Vanish) return 1;
@@ -256,11 +266,31 @@ void cFlowRun::Stop(cCharaObj& chara)
     if (!m_Running) return;
     m_Running = 0;
     ClearRun(*this, &chara);
+    NoteState(*this);
 }
 
-void cFlowRun::Link(int index, const cEdFlow& flow)
+void cFlowRun::Pause()
+{
+    m_Paused = 1;
+    NoteState(*this);
+}
+
+void cFlowRun::Resume()
+{
+    m_Paused = 0;
+    NoteState(*this);
+}
+
+void cFlowRun::ClearFired()
+{
+    m_FiredThisFrame = 0;
+    NoteState(*this);
+}
+
+void cFlowRun::Link(cCharaObj& chara, int index, const cEdFlow& flow)
 {
     ++t_LinkWork;
+    m_Chara = &chara;
     m_Index = index;
     m_Flow = &flow;
 }
@@ -270,4 +300,5 @@ void cFlowRun::StopForever(cCharaObj& chara)
     m_StoppedForGood = 1;
     // It keeps its place as a running flow that nothing steps or fires again.
     if (m_Running) ClearRun(*this, &chara);
+    NoteState(*this);
 }

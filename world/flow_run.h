@@ -74,7 +74,7 @@ public:
     std::uint8_t m_Started = 0;
     std::uint8_t m_CodeBoxShown = 0;  // the code command showed an error box in this run
     std::uint8_t m_FacingRequest = 0; // 1 turn left, 2 turn right, 0 none
-    std::int32_t m_OffsetX = 0;  // target offsets
+    std::int32_t m_OffsetX = 0;       // target offsets
     std::int32_t m_OffsetY = 0;
     std::int32_t m_Angle = 0;
     std::int32_t m_Radius = 0;
@@ -83,8 +83,8 @@ public:
     std::int32_t m_Interval = 0;
     std::int32_t m_Repeat = 0; // repeat counter
     std::int32_t m_PrevFacing = 0;
-    double m_Speed = 0;              // speed per sub-step; the jump's start speed
-    double m_SpeedX = 0;             // the command's own speeds
+    double m_Speed = 0;  // speed per sub-step; the jump's start speed
+    double m_SpeedX = 0; // the command's own speeds
     double m_SpeedY = 0;
     double m_Phase1 = 0; // two working angles
     double m_Phase2 = 0;
@@ -108,14 +108,26 @@ public:
     // Ends the flow: not running, every command's remaining time 0, its
     // exclusion number marked ended on the character.
     void Stop(cCharaObj& chara);
-    void Pause() { m_Paused = 1; }
-    void Resume() { m_Paused = 0; }
+    void Pause();
+    void Resume();
     // Stops the flow for good: it keeps its place and never runs again.
     void StopForever(cCharaObj& chara);
     // Points the run at its flow, element `index` of its character's list
     // (its command runs are bound on their own).
-    void Link(int index, const cEdFlow& flow);
+    void Link(cCharaObj& chara, int index, const cEdFlow& flow);
+    // Neither running, paused, stopped for good nor fired in this sub-step:
+    // the flow starts when its trigger comes and its conditions hold.
+    bool Idle() const
+    {
+        return !m_Running && !m_Paused && !m_StoppedForGood && !m_FiredThisFrame && m_Flow;
+    }
+    // Clears the fired-this-sub-step flag.
+    void ClearFired();
 
+    // The character whose list holds the run, which hears of every change
+    // of whether it is idle (Start, Stop, Pause, Resume, StopForever,
+    // ClearFired): the flags below are written by those alone.
+    cCharaObj* m_Chara = nullptr;
     std::int32_t m_Index = 0;  // index of the flow in its character's list
     std::int32_t m_Serial = 0; // from the character's flow serial counter
     const cEdFlow* m_Flow = nullptr;

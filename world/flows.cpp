@@ -21,6 +21,7 @@
 #include "world/flow_context.h"
 #include "world/input_state.h"
 #include "world/running_stage.h"
+#include "world/sampled_check.h"
 #include "world/sub_steps.h"
 #include "world/trace.h"
 #include "world/work_meter.h"
@@ -98,7 +99,7 @@ void BuildRun(cCharaObj& chara, cFlowRun& run, int index, int facing)
     const std::int64_t b = StageSubSteps();
     const double bf = StageSubStepsF();
     run = cFlowRun();
-    run.Link(index, flow);
+    run.Link(chara, index, flow);
     run.m_Serial = chara.m_FlowSerial;
     if (chara.m_FlowSerial < INT_MAX) ++chara.m_FlowSerial;
     run.m_Commands.resize(flow.m_Commands.size());
@@ -124,6 +125,16 @@ void BuildRun(cCharaObj& chara, cFlowRun& run, int index, int facing)
     }
 }
 
+// Builds the runs of flows [first, end) of the character's list: made.
+void BuildRuns(cCharaObj& chara, std::size_t first, std::size_t end, int facing)
+{
+    for (std::size_t k = first; k < end; ++k) {
+        cFlowRun& run = chara.m_FlowRuns[k];
+        BuildRun(chara, run, static_cast<int>(k), facing);
+        BuildAnimSchedule(run);
+    }
+}
+
 // The character's input record that direction-dependent commands read:
 // the player's own, record 0 for the others.
 const InputState& FireInput(const cCharaObj& chara)
@@ -144,56 +155,79 @@ std::uint8_t& ExclFlag(ExclFlags& flags, int number)
     return VecAt(flags, number);
 }
 
-// A flow of the trigger that is neither running, paused, stopped for good
-// nor fired in this sub-step: it starts if its conditions hold. The run's
-// own flags first: most flows are running.
-bool MayFire(const cFlowRun& run, int trigger)
+// Stops the flows at the positions `next` gives (the first doomed at or
+// after a position, ascending; cFlowIndex::kNone past the last) and takes
+// their overlays away, while every run still points at its own flow. The
+// first position, or kNone.
+template <class Next> std::size_t StopDoomed(cCharaObj& chara, std::size_t count, Next next)
 {
-    return !run.m_Running && !run.m_Paused && !run.m_StoppedForGood && !run.m_FiredThisFrame &&
-           run.m_Flow && run.m_Flow->m_Trigger == trigger;
+    const std::size_t first = next(0);
+    std::vector<std::int32_t> serials;
+    for (std::size_t i = first; i < count; i = next(i + 1)) {
+        cFlowRun& run = chara.m_FlowRuns[i];
+        run.Stop(chara);
+        serials.push_back(run.m_Serial);
+    }
+    CountFlowSteps(static_cast<std::int64_t>(serials.size()));
+    chara.RemoveOverlays(serials);
+    return first < count ? first : cFlowIndex::kNone;
 }
 
-// Removes the flows whose indices `doomed` picks (run and definition):
-// each is stopped and loses its overlays, in index order, while every run
-// still points at its own flow; then both lists close up in one pass,
-// keeping the order of the rest, and the runs are relinked from the first
-// removed on (all of them when the list had to be copied). `doomed` is
-// asked again in the second pass, so what it reads must not change when a
-// flow stops. The index of the first removed, or -1.
-template <class Doomed> int RemoveFlowsWhere(cCharaObj& chara, Doomed doomed)
+// Removes the flows at the positions `next` gives (run and definition):
+// each is stopped and loses its overlays, in index order; then both lists
+// close up in one pass from the first removed, keeping the order of the
+// rest, the runs are relinked from there on (all of them when the list had
+// to be copied) and the index reads them again. `next` is asked again in
+// the second pass, so what it reads must not change when a flow stops. The
+// index of the first removed, or -1.
+template <class Next> int RemoveFlowsAt(cCharaObj& chara, Next next)
 {
     FlowRuns& runs = chara.m_FlowRuns;
     const std::size_t count = std::min(runs.size(), chara.m_Def.Flows.size());
-    std::size_t first = count;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!doomed(i)) continue;
-        if (first == count) first = i;
-        runs[i].Stop(chara);
-        chara.RemoveOverlays(runs[i].m_Serial);
-    }
-    if (first == count) return -1;
+    const std::size_t first = StopDoomed(chara, count, next);
+    if (first == cFlowIndex::kNone) return -1;
     const cEdFlow* was = chara.m_Def.Flows.Items().data();
     std::vector<cEdFlow>& own = chara.m_Def.Flows.Edit();
     std::size_t kept = first;
+    std::size_t doomed = next(first + 1);
     for (std::size_t i = first + 1; i < count; ++i) {
-        if (doomed(i)) continue;
+        if (i == doomed) {
+            doomed = next(i + 1);
+            continue;
+        }
         own[kept] = std::move(own[i]);
         runs[kept] = std::move(runs[i]);
         ++kept;
     }
+    CountFlowSteps(static_cast<std::int64_t>(count - first));
     const auto from = static_cast<std::ptrdiff_t>(kept);
     const auto to = static_cast<std::ptrdiff_t>(count);
     own.erase(own.begin() + from, own.begin() + to);
     runs.erase(runs.begin() + from, runs.begin() + to);
     chara.RelinkFlows(own.data() != was ? 0 : first);
+    chara.m_FlowIndex.Rebuild(runs, first);
     return static_cast<int>(first);
 }
+
+// The flows of an ID.
+auto FlowsWithId(const cCharaObj& chara, int id)
+{
+    return [&chara, id](std::size_t from) { return chara.NextFlowWithId(id, from); };
+}
+
+// Tests: the lists are walked whole instead of asking the index.
+bool g_WalkWholeFlowLists = false;
 
 // The flows asked to be deleted go.
 [[gnu::noinline]] void RemoveDeletedFlows(cCharaObj& chara)
 {
-    RemoveFlowsWhere(chara,
-                     [&chara](std::size_t i) { return chara.m_FlowRuns[i].m_DeleteRequest != 0; });
+    RemoveFlowsAt(chara, [&runs = chara.m_FlowRuns](std::size_t from) {
+        for (std::size_t i = from; i < runs.size(); ++i) {
+            CountFlowSteps(1);
+            if (runs[i].m_DeleteRequest) return i;
+        }
+        return cFlowIndex::kNone;
+    });
     chara.m_FlowDeleted = 0;
 }
 
@@ -221,10 +255,20 @@ void ReportFlowsHeldBack(const cCharaObj& chara, std::size_t heldBack)
                 name.c_str(), kMaxCharaFlows, beyond.c_str());
 }
 
+// Builds with assertions compare a character's flow index with the runs
+// now and then: a run whose state changed unheard would start late or never.
+void CrossCheckFlowIndex(const cCharaObj& chara)
+{
+    static cSampledCheck check;
+    if (check.Due(64) && !chara.m_FlowIndex.Matches(chara.m_FlowRuns))
+        cSampledCheck::Fail("A flow's state changed unseen by its character's flow index");
+}
+
 } // namespace
 
 void FinishFlowRun(cCharaObj& chara, bool outermost)
 {
+    CrossCheckFlowIndex(chara);
     // Most runs end with nothing to do: both tests stay in this small function.
     if (outermost && chara.m_FlowDeleted) RemoveDeletedFlows(chara);
     if (chara.m_FlowEnded) ReleaseEndedExclusions(chara);
@@ -262,12 +306,8 @@ int cCharaObj::InstallFlows(const std::vector<cEdFlow>& flows, int facing, int i
         else if (!append)
             RelinkFlows(static_cast<std::size_t>(first + n));
     }
-    CountMade(n);
-    for (int k = 0; k < n; ++k) {
-        cFlowRun& run = m_FlowRuns[static_cast<std::size_t>(first + k)];
-        BuildRun(*this, run, first + k, facing);
-        BuildAnimSchedule(run);
-    }
+    BuildRuns(*this, static_cast<std::size_t>(first), static_cast<std::size_t>(first + n), facing);
+    m_FlowIndex.Rebuild(m_FlowRuns, static_cast<std::size_t>(first));
     return n;
 }
 
@@ -279,7 +319,7 @@ void cCharaObj::RemoveFlow(int index)
         return;
     }
     const auto at = static_cast<std::size_t>(index);
-    RemoveFlowsWhere(*this, [at](std::size_t i) { return i == at; });
+    RemoveFlowsAt(*this, [at](std::size_t from) { return from <= at ? at : cFlowIndex::kNone; });
 }
 
 int cCharaObj::RemoveFlowsById(int id)
@@ -287,19 +327,64 @@ int cCharaObj::RemoveFlowsById(int id)
     if (id == 0) {
         for (cFlowRun& run : m_FlowRuns)
             run.Stop(*this);
+        CountFlowSteps(static_cast<std::int64_t>(m_FlowRuns.size()));
         m_FlowRuns.clear();
         m_Def.Flows.clear();
         m_Overlays.clear();
+        m_FlowIndex.Clear();
         return 0;
     }
-    return RemoveFlowsWhere(*this,
-                            [this, id](std::size_t i) { return m_Def.Flows[i].m_FlowId == id; });
+    return RemoveFlowsAt(*this, FlowsWithId(*this, id));
+}
+
+void cCharaObj::ReplaceFlowsById(int id, const std::vector<cEdFlow>& flows, int facing)
+{
+    const std::size_t count = std::min(m_FlowRuns.size(), m_Def.Flows.size());
+    const std::size_t first = id != 0 ? NextFlowWithId(id, 0) : cFlowIndex::kNone;
+    // Where the flows of the ID lie together and as many come as go, each
+    // new flow takes the place of one that goes, and no other flow moves.
+    std::size_t end = first;
+    while (end < count && NextFlowWithId(id, end) == end)
+        ++end;
+    CountFlowSteps(static_cast<std::int64_t>(end - std::min(first, end)));
+    if (first == cFlowIndex::kNone || flows.size() != end - first || count > kMaxCharaFlows ||
+        NextFlowWithId(id, end) != cFlowIndex::kNone) {
+        InstallFlows(flows, facing, 1, RemoveFlowsById(id));
+        return;
+    }
+    // A copy first: the list may be the character's own.
+    std::vector<cEdFlow> added(flows);
+    StopDoomed(*this, count, FlowsWithId(*this, id));
+    const cEdFlow* was = m_Def.Flows.Items().data();
+    std::vector<cEdFlow>& own = m_Def.Flows.Edit();
+    std::move(added.begin(), added.end(), own.begin() + static_cast<std::ptrdiff_t>(first));
+    // A shared list was copied: every run points at the copy.
+    if (own.data() != was) RelinkFlows();
+    BuildRuns(*this, first, end, facing);
+    m_FlowIndex.Refresh(m_FlowRuns, first, end);
+}
+
+std::size_t cCharaObj::NextFlowWithId(int id, std::size_t from) const
+{
+    if (!g_WalkWholeFlowLists) return m_FlowIndex.NextWithId(id, from);
+    const std::vector<cEdFlow>& flows = m_Def.Flows;
+    for (std::size_t i = from; i < flows.size(); ++i) {
+        CountFlowSteps(1);
+        if (id != 0 && flows[i].m_FlowId == id) return i;
+    }
+    return cFlowIndex::kNone;
+}
+
+void WalkWholeFlowLists(bool whole)
+{
+    g_WalkWholeFlowLists = whole;
 }
 
 void cCharaObj::ResetFlowStepFlags()
 {
     for (cFlowRun& run : m_FlowRuns)
-        run.m_FiredThisFrame = 0;
+        if (run.m_FiredThisFrame) run.ClearFired();
+    CountFlowSteps(static_cast<std::int64_t>(m_FlowRuns.size()));
     m_FlowExclStarted.fill(0);
 }
 
@@ -316,12 +401,15 @@ namespace {
     cFlowContext context;
     cFlowWalk walk(chara);
     stage.m_CurChara = &chara;
-    // By index: the flows keep their shape during the walk, and a run is
-    // looked up again after every call that may run commands.
-    for (std::size_t i = 0; i < chara.m_FlowRuns.size(); ++i) {
+    // By index, through the index of the idle flows: a run is looked up
+    // again after every call that may run commands, which may change the
+    // flows.
+    const cFlowIndex& index = chara.m_FlowIndex;
+    for (std::size_t i = index.NextIdle(trigger, 0); i < chara.m_FlowRuns.size();
+         i = index.NextIdle(trigger, i + 1)) {
+        CountFlowSteps(1);
         {
             cFlowRun& run = chara.m_FlowRuns[i];
-            if (!MayFire(run, trigger)) continue;
             const int number = FlowExclNumber(*run.m_Flow);
             if (trigger == kTriggerAlways && number &&
                 (ExclFlag(chara.m_FlowExclRunning, number) ||
@@ -341,19 +429,7 @@ namespace {
 
 void cCharaObj::FireIdleFlows(int trigger)
 {
-    // Most triggers have no flow of this character that could start now,
-    // and no trace is recorded: they cost only this test.
-    if (MayFireFlows(trigger)) FireFlowsWalk(*this, trigger);
-}
-
-bool cCharaObj::MayFireFlows(int trigger) const
-{
-    // Every trigger is part of the sub-step trace, whether or not a flow
-    // fires.
-    if (g_Trace) return true;
-    for (const cFlowRun& run : m_FlowRuns)
-        if (MayFire(run, trigger)) return true;
-    return false;
+    FireFlowsWalk(*this, trigger);
 }
 
 int cCharaObj::TestFlowKeyConds(cFlowRun& run)

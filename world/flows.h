@@ -23,3 +23,8 @@ int MatchKeySequence(const InputState& input, std::span<const cEdKeyCond> keys, 
 int TestKeyCondNow(const InputState& input, const cEdKeyCond& key);
 // The first direction list 0 to 9 whose newest run is pressed, else 0.
 int FirstPressedDirection(const InputState& input);
+
+// Tests: removals, replacements and operations by flow ID walk the whole
+// list as a list without an index would, each step counted, instead of
+// asking the character's index.
+void WalkWholeFlowLists(bool whole);

@@ -567,7 +567,7 @@ int CheckHits()
     HitLooks& l = TheHitLooks();
     const CheckRun run(stage);
     l.shotsCurrent = l.charasCurrent = false;
-    l.compared = l.looked = l.visited = 0;
+    l.compared = l.looked = l.visited = l.walked = 0;
     if (stage.m_ShotsCrowdedFor > 0) --stage.m_ShotsCrowdedFor;
     const std::int32_t setUps = stage.m_SetStageCount;
     if (ShotPassRuns(stage) && !stage.m_ShotList.empty())
@@ -587,7 +587,7 @@ std::int64_t HitCheckComparisons()
 std::int64_t HitCheckWork()
 {
     const HitLooks& l = TheHitLooks();
-    return l.compared + l.looked + l.visited;
+    return l.compared + l.looked + l.visited + l.walked;
 }
 
 std::int64_t HitCheckWorkSoFar()

@@ -12,7 +12,8 @@ int CheckHits();
 // meet.
 std::int64_t HitCheckComparisons();
 // The last check's work: the boxes it compared, the entries its looks
-// read and the pairs it visited; and that of every check on this thread.
+// read, the pairs it visited and the grid cells it walked; and that of
+// every check on this thread.
 std::int64_t HitCheckWork();
 std::int64_t HitCheckWorkSoFar();
 // Tests: after a hit that ran flows, the passes look at every object again

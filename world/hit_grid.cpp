@@ -154,6 +154,7 @@ cHitGrid::Mapping cHitGrid::Map() const
 void cHitGrid::Build(std::span<const GridLayer> layers, GridReach reach)
 {
     m_Cols = m_Rows = 0;
+    m_Walked = 0;
     // The boxes that enter, listed by layer, and their bounds. The layers
     // are read through copies of their pointers, which the stores below
     // cannot change.
@@ -218,6 +219,7 @@ bool cHitGrid::File(std::span<const GridLayer> layers, const int* ends, std::siz
     // Each cell's items form a chain from its head; filed last first, so
     // that every chain runs in the order entered.
     m_Cells.assign(cols * static_cast<std::size_t>(m_Rows), Cell());
+    m_Walked += static_cast<std::int64_t>(m_Cells.size());
     Cell* const cellOf = m_Cells.data();
     const int* const entering = m_Entering.data();
     const Mapping map = Map();
@@ -352,6 +354,7 @@ bool cHitGrid::Pairs(const std::vector<int>& groups, std::span<const GridAsk> as
         const Corner topLeft = Min(low[0], low[1]);
         const CornerCell first = map.CellOf(topLeft);
         const CornerCell last = map.CellOf(Max(topLeft, Max(high[0], high[1]) - reach));
+        m_Walked += std::int64_t{last[1] - first[1] + 1} * (last[0] - first[0] + 1);
         int added0 = 0, added1 = 0;
         for (int r = first[1]; r <= last[1]; ++r) {
             for (int c = first[0]; c <= last[0]; ++c) {

@@ -77,6 +77,9 @@ public:
                std::int64_t most = std::numeric_limits<std::int64_t>::max());
     // The filed boxes the last Pairs compared with a query's (its work).
     std::int64_t Compared() const { return m_Compared; }
+    // The cells walked since the last Build began: those it filled, and
+    // those the queries of every Pairs since visited beyond their first.
+    std::int64_t CellsWalked() const { return m_Walked; }
 
 private:
     // The cells of points.
@@ -127,4 +130,5 @@ private:
     };
     std::vector<Asking> m_Asking;
     std::int64_t m_Compared = 0;
+    std::int64_t m_Walked = 0;
 };

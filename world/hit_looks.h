@@ -138,6 +138,8 @@ struct HitLooks {
     // changed), and the pairs the passes visited.
     std::int64_t looked = 0;
     std::int64_t visited = 0;
+    // The grid's cells walked.
+    std::int64_t walked = 0;
 
     // After a hit that ran flows: the pairs of the objects the flows added
     // or changed, later in the visiting order than that hit, as a heap

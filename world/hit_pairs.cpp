@@ -76,6 +76,7 @@ bool SearchShotPairs(cRunningStage& stage, HitLooks& l, std::span<const GridAsk>
     const auto most = 8 * static_cast<std::int64_t>(l.shots.size() + l.charas.size()) + 4096;
     const bool found = l.grid.Pairs(l.shotGroup, asks, most);
     l.compared += l.grid.Compared();
+    l.walked += l.grid.CellsWalked();
     if (!found) stage.m_ShotsCrowdedFor = kCrowdedChecks;
     return found;
 }
@@ -243,6 +244,7 @@ void FindShotCharaPairs(cRunningStage& stage, HitLooks& l)
         const GridAsk asks[] = {{&hitAsks, &l.found}};
         l.grid.Pairs(l.shotGroup, asks);
         l.compared += l.grid.Compared();
+        l.walked += l.grid.CellsWalked();
     }
     PairsByGroups(l);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/checked_access.h"
 #include "world/chara_obj.h"
 #include "world/database_tables.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -121,6 +123,7 @@ bool SchedulesAnimes(const cFlowRun& run)
 
 int cCharaObj::CurrentFrame(int hold)
 {
+    CountFlowSteps(static_cast<std::int64_t>(m_Overlays.size()));
     if (!hold) {
         m_Anime.Step();
         for (auto it = m_Overlays.begin(); it != m_Overlays.end();) {
@@ -170,6 +173,7 @@ int cCharaObj::CurrentFrame(int hold)
 
 void cCharaObj::StartScheduledAnimes()
 {
+    CountFlowSteps(static_cast<std::int64_t>(m_FlowRuns.size()));
     // Most flows schedule no animation: they cost only this test.
     for (auto run = m_FlowRuns.cbegin(); run != m_FlowRuns.cend(); ++run) {
         if (SchedulesAnimes(*run)) {
@@ -181,11 +185,24 @@ void cCharaObj::StartScheduledAnimes()
 
 void cCharaObj::RemoveOverlays(int serial)
 {
+    CountFlowSteps(static_cast<std::int64_t>(m_Overlays.size()));
     m_Overlays.remove_if([serial](const OverlayAnim& o) { return o.m_FlowSerial == serial; });
+}
+
+void cCharaObj::RemoveOverlays(std::span<const std::int32_t> serials)
+{
+    if (m_Overlays.empty() || serials.empty()) return;
+    std::vector<std::int32_t> sorted(serials.begin(), serials.end());
+    std::sort(sorted.begin(), sorted.end());
+    CountFlowSteps(static_cast<std::int64_t>(m_Overlays.size()));
+    m_Overlays.remove_if([&sorted](const OverlayAnim& o) {
+        return std::binary_search(sorted.begin(), sorted.end(), o.m_FlowSerial);
+    });
 }
 
 void cCharaObj::EndOverlays(int serial)
 {
+    CountFlowSteps(static_cast<std::int64_t>(m_Overlays.size()));
     for (auto it = m_Overlays.begin(); it != m_Overlays.end();) {
         if (it->m_FlowSerial != serial) {
             ++it;
@@ -203,6 +220,7 @@ void cCharaObj::EndOverlays(int serial)
 
 void cCharaObj::ResumeOverlays(int serial)
 {
+    CountFlowSteps(static_cast<std::int64_t>(m_Overlays.size()));
     for (OverlayAnim& overlay : m_Overlays)
         if (overlay.m_FlowSerial == serial) overlay.m_Held = 0;
 }

@@ -16,6 +16,7 @@
 #include "world/steering.h"
 #include "world/sub_steps.h"
 #include "world/trunc.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int cPlayerObj::RunFlows(int deathOnly)
     m_Jumped = 0;
     if (m_CrushGrace > 0) --m_CrushGrace;
     StartScheduledAnimes();
+    CountFlowSteps(static_cast<std::int64_t>(m_FlowRuns.size()));
     for (std::size_t i = 0; i < m_FlowRuns.size(); ++i) {
         if (!StepFlowRun(*this, i, deathOnly)) continue;
         if (!deathOnly && m_FlowRuns[i].m_Flow &&

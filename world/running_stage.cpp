@@ -9,7 +9,6 @@
 #include "core/checked_access.h"
 #include "core/process_serial.h"
 #include "world/conditions.h"
-#include "world/work_meter.h"
 #include "world/world_services.h"
 
 cRunningStage* g_RunStage = nullptr;
@@ -83,7 +82,6 @@ void cRunningStage::LinkChara(cCharaObj& chara)
     // A copy may carry the mark of the list its original is in.
     chara.m_ChangeMark = 0;
     m_CharaChanges.Note(chara);
-    CountMade(1);
 }
 
 void cRunningStage::UnlinkChara(cCharaObj& chara)
@@ -123,7 +121,6 @@ cItemObj& cRunningStage::AddItem(const cItemObj& item)
 {
     cItemObj& stored = m_ItemList.emplace_back(item);
     if (stored.m_ObjNo >= m_FirstMadeItem) ++m_MadeItems;
-    CountMade(1);
     return stored;
 }
 
@@ -143,7 +140,6 @@ cShotObj& cRunningStage::EnterShot(cShotObj& stored)
     stored.m_GroupList = stored.m_Group >= 0 && stored.m_Group < kGroupCount ? stored.m_Group : 0;
     stored.m_ChangeMark = 0;
     m_ShotChanges.Note(stored);
-    CountMade(1);
     return stored;
 }
 

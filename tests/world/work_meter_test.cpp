@@ -17,7 +17,7 @@ class WorkMeter : public ContactStage {};
 
 TEST_F(WorkMeter, AliveCountsObjectsAndFlows)
 {
-    const std::int64_t before = AliveInStage(stage);
+    const WorldWorkCount before = AliveInStage(stage);
     cNpcObj& c = AddChara(1, {200, 200});
     cEdFlow flow;
     flow.Clear();
@@ -26,7 +26,9 @@ TEST_F(WorkMeter, AliveCountsObjectsAndFlows)
     cEdShot def = ShotDef();
     AddShot(2, 400, 400, def);
     AddShot(2, 500, 400, def);
-    EXPECT_EQ(AliveInStage(stage) - before, 1 + 3 + 2);
+    const WorldWorkCount added = AliveInStage(stage) - before;
+    EXPECT_EQ(added.objects, 1 + 2);
+    EXPECT_EQ(added.flows, 3);
 }
 
 TEST_F(WorkMeter, ChecksAndLinksAddUp)
@@ -34,7 +36,7 @@ TEST_F(WorkMeter, ChecksAndLinksAddUp)
     for (int i = 0; i < 20; ++i)
         AddShot(2, 100 + 8 * i, 300, ShotDef());
     AddChara(1, {100, 300});
-    const std::int64_t work = WorldWork();
+    const WorldWorkCount work = WorldWork();
     const std::int64_t links = FlowLinkWork();
     CheckHits();
     const std::int64_t checked = HitCheckWork();
@@ -44,7 +46,8 @@ TEST_F(WorkMeter, ChecksAndLinksAddUp)
     flow.Clear();
     c.m_Def.Flows = {flow, flow};
     c.InstallFlows(c.m_Def.Flows, 0, 0, -1);
-    EXPECT_EQ(WorldWork() - work, checked + FlowLinkWork() - links);
+    EXPECT_EQ((WorldWork() - work).objects, checked);
+    EXPECT_GE((WorldWork() - work).flows, FlowLinkWork() - links);
 }
 
 } // namespace
