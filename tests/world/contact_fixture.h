@@ -23,6 +23,19 @@
 
 namespace test {
 
+// The checks as a game runs them, without the trace that records every
+// trigger (a character that shots can only touch is then passed over).
+class NoTrace {
+public:
+    NoTrace() : m_Saved(g_Trace) { g_Trace = nullptr; }
+    ~NoTrace() { g_Trace = m_Saved; }
+    NoTrace(const NoTrace&) = delete;
+    NoTrace& operator=(const NoTrace&) = delete;
+
+private:
+    cTraceRecorder* m_Saved;
+};
+
 // Box of a character: its left, top and size; hit boxes A and B the same
 // rectangle unless set otherwise.
 struct CharaBox {

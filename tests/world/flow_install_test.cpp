@@ -237,9 +237,10 @@ TEST_F(FlowInstall, RemovalByIndexAndById)
     EXPECT_TRUE(chara.m_Overlays.empty());
 }
 
-// A removal on a long list, or a change in place of the flows of an ID,
-// costs the flows from the first removed on: the runs before it keep their
-// links, and nothing is linked when no flow goes. A list shared with
+// A removal on a long list, or a change of the flows of an ID, costs the
+// flows from the first removed on: the runs before it keep their links,
+// nothing is linked when no flow goes, and a change that puts as many flows
+// in their place links only those. A list shared with
 // another holder is copied and linked whole, and the holder keeps its own.
 // Either way every run points at its own flow as a whole relink would
 // point it, and the flows that stay keep their order and their runs.
@@ -329,6 +330,9 @@ TEST_F(FlowInstall, ARemovalCostsTheFlowsFromTheFirstRemovedOn)
             }
         } else if (c.id == 0) {
             EXPECT_EQ(links, 0);
+        } else if (c.mode == kChange && c.at.size() == 1) {
+            // One flow in the place of one: only the new flow is linked.
+            EXPECT_EQ(links, added);
         } else {
             // The runs from the first change on, linked by the removal and
             // again by the insertion after it.

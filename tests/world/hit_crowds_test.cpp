@@ -20,21 +20,9 @@
 namespace {
 
 using test::ContactStage;
+using test::NoTrace;
 
 constexpr int kCrowd = 3000;
-
-// The checks as a game runs them, without the trace that records every
-// trigger (a character that shots can only touch is then passed over).
-class NoTrace {
-public:
-    NoTrace() : m_Saved(g_Trace) { g_Trace = nullptr; }
-    ~NoTrace() { g_Trace = m_Saved; }
-    NoTrace(const NoTrace&) = delete;
-    NoTrace& operator=(const NoTrace&) = delete;
-
-private:
-    cTraceRecorder* m_Saved;
-};
 
 class HitCrowds : public ContactStage {
 protected:
