@@ -119,9 +119,13 @@ TEST_F(CharaDamage, AContactGuardOfNoTimeEndsAtTheNextCount)
         std::vector<int> blocked; // after each count
     };
     const Case cases[] = {
-        {INT32_MIN, 1, {0, 0}}, {INT32_MIN, 3, {0, 0}}, // held at the least int in sub-steps
-        {-5, 1, {0, 0}},        {0, 1, {0, 0}},         {1, 1, {0, 0}},
-        {2, 1, {1, 0}},         {INT32_MAX, 3, {1, 1}}, // held at the greatest
+        {INT32_MIN, 1, {0, 0}},
+        {INT32_MIN, 3, {0, 0}}, // held at the least int in sub-steps
+        {-5, 1, {0, 0}},
+        {0, 1, {0, 0}},
+        {1, 1, {0, 0}},
+        {2, 1, {1, 0}},
+        {INT32_MAX, 3, {1, 1}}, // held at the greatest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames of " << c.subSteps);

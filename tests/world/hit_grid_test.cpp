@@ -259,9 +259,9 @@ TEST(HitGrid, ASearchPastTheMostItMayCompareStopsSoon)
         }
         for (int i = 0; i < kCrowd; ++i) {
             layer.groups.push_back(i % 2);
-            layer.asks.push_back(!c.over      ? layer.boxes[static_cast<std::size_t>(i)]
-                                 : i % 5 == 0 ? DRect{0, 0, 1100, 1100}
-                                              : kEmptyBox);
+            layer.asks.push_back(!c.over       ? layer.boxes[static_cast<std::size_t>(i)]
+                                 : i % 5 == 0  ? DRect{0, 0, 1100, 1100}
+                                               : kEmptyBox);
             queryGroups.push_back((i + 1) % 3);
         }
         cHitGrid grid;
