@@ -1,18 +1,22 @@
 // The hit checks after a hit that ran flows: the pass goes on with what a
 // new look at every object would give (the shots fired and the characters
 // summoned by a death's flows meet what they meet later in the same pass,
-// a character made vulnerable meets the shots on it), pair for pair as a
-// whole look after every such hit visits them; and a sub-step in which many
-// characters die costs what the deaths change, not a look at the whole
-// crowd for each of them.
+// a character made vulnerable meets the shots on it, a character that the
+// death of a contact moves meets those it touches now, from its place in
+// the order), pair for pair as a whole look after every such hit visits
+// them; and a sub-step in which many characters die costs what the deaths
+// change, not a look at the whole crowd for each of them.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/ed_flow.h"
@@ -35,6 +39,7 @@ using test::ContactStage;
 using test::Flow;
 
 constexpr int kTriggerDeath = 3;
+constexpr int kTriggerContact = 4;
 constexpr int kShotCommand = 11;
 constexpr int kCharaSummon = 14;
 constexpr int kStatusSwitch = 23;
@@ -70,14 +75,43 @@ cEdCommand Summon(int index)
     return command;
 }
 
+// The size switch on the dying character's target: the target's box moves
+// up and left as it grows, down and right as it shrinks.
+cEdCommand GrowTarget(int size)
+{
+    return Command(kStatusSwitch, 0, {1, kSwitchSize, size});
+}
+
 // What a check leaves: the triggers fired in order, and each object's state.
 struct Outcome {
     std::vector<std::string> fired;
+    // The characters' contacts that acted, by number, in the order met.
+    std::vector<std::pair<int, int>> contacts;
     std::map<int, std::vector<double>> charas; // hp, dying, place, invincible
     std::vector<int> shots;                    // the numbers of those left
     std::uint64_t hash = 0;
     bool operator==(const Outcome&) const = default;
 };
+
+// What a random scene holds besides its characters: the shots lying over
+// them, the width of the field they stand in (three quarters as high), and
+// whether every death resizes its target; and what its seeds come to at
+// the least, so that it is not idle: deaths, characters summoned and
+// contacts met.
+struct Scene {
+    const char* name;
+    int shots;
+    int field;
+    bool resizing;
+    int deaths;
+    int summoned;
+    int contacts;
+};
+// Shots over characters standing about, and a crowd of characters close
+// together with no shot but those their deaths fire, whose contacts kill
+// and whose deaths move others.
+constexpr Scene kScenes[] = {{"shots", 200, 320, false, 200, 50, 200},
+                             {"crowd", 0, 120, true, 200, 20, 2000}};
 
 class HitFollowUp : public ContactStage {
 protected:
@@ -95,9 +129,13 @@ protected:
         return def;
     }
 
+    // A character whose death runs the commands, with hit boxes of its
+    // size (a move or a size switch places them again).
     cNpcObj& Dying(int group, CharaBox box, int hp, std::vector<cEdCommand> death)
     {
         cNpcObj& c = AddChara(group, box, hp);
+        c.m_HitA.Set(0, 0, box.w, box.h);
+        c.m_HitB.Set(0, 0, box.w, box.h);
         c.m_Def.Flows = {Flow(kTriggerDeath, std::move(death))};
         c.InstallFlows(c.m_Def.Flows, 0, 0, -1);
         return c;
@@ -106,8 +144,22 @@ protected:
     Outcome Take()
     {
         Outcome out;
-        for (const std::string& line : trace.Lines())
-            if (line.rfind("fire ", 0) == 0) out.fired.push_back(line);
+        int met = -1;
+        for (const std::string& line : trace.Lines()) {
+            if (line.rfind("fire ", 0) != 0) continue;
+            out.fired.push_back(line);
+            // A contact fires its trigger on the one character, then the other.
+            int step = 0, object = 0, trigger = 0;
+            if (std::sscanf(line.c_str(), "fire %d %d %d", &step, &object, &trigger) != 3 ||
+                trigger != kTriggerContact)
+                continue;
+            if (met < 0) {
+                met = object;
+            } else {
+                out.contacts.emplace_back(met, object);
+                met = -1;
+            }
+        }
         for (const cNpcObj& c : stage.m_CharaList)
             out.charas[c.m_ObjNo] = {double(c.m_Hp), double(c.m_Dying), c.m_X, c.m_Y,
                                      double(c.m_Def.nInvincible)};
@@ -117,11 +169,13 @@ protected:
         return out;
     }
 
-    // A random scene of characters in five groups, some invincible, whose
-    // deaths fire shots of any group, summon characters that do the same,
-    // make others vulnerable or invincible and grow; and shots of every
-    // group, strength and kind over them. Checked a few sub-steps.
-    Outcome PlayScene(unsigned seed, bool whole, bool traced)
+    // A random scene of characters in five groups, some invincible, some
+    // of body power, whose deaths fire shots of any group, summon
+    // characters that do the same, make others vulnerable or invincible and
+    // resize themselves or their targets (which moves their boxes); and
+    // shots of every group, strength and kind over them. Checked a few
+    // sub-steps.
+    Outcome PlayScene(const Scene& scene, unsigned seed, bool whole, bool traced)
     {
         Build(1);
         g_Stage.nCharaGuard = 2;
@@ -133,6 +187,12 @@ protected:
         };
         auto deathCommands = [&] {
             std::vector<cEdCommand> commands;
+            // A death runs its first command, and those before it that run
+            // alongside the next.
+            if (scene.resizing) {
+                commands.push_back(GrowTarget(pick(1, 4)));
+                commands.back().m_Parallel = 1;
+            }
             for (int k = pick(1, 3); k > 0; --k) {
                 switch (pick(0, 4)) {
                 case 0:
@@ -167,10 +227,12 @@ protected:
         }
         std::vector<cNpcObj*> charas;
         for (int i = 0; i < 50; ++i) {
-            const CharaBox box{double(pick(200, 520)), double(pick(200, 440)), 8 + 4 * pick(0, 6),
+            const CharaBox box{double(pick(200, 200 + scene.field)),
+                               double(pick(200, 200 + scene.field * 3 / 4)), 8 + 4 * pick(0, 6),
                                8 + 4 * pick(0, 6)};
             cNpcObj& c = Dying(pick(1, 4), box, pick(1, 3), deathCommands());
             c.m_Def.nInvincible = static_cast<std::uint8_t>(pick(0, 5) == 0 ? 2 : 0);
+            c.m_Def.nBodyPower = pick(0, 1);
             charas.push_back(&c);
         }
         for (cNpcObj* c : charas)
@@ -190,7 +252,7 @@ protected:
         g_CommonPalette.PaletteItems = {NoneItem(), moving};
         g_Stage.PaletteItems = {NoneItem(), moving};
         Hero().m_Hp = Hero().m_Def.nMaxHP = 999999;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < scene.shots; ++i) {
             cEdShot def = ShotOf(pick(0, 2), pick(0, 1));
             if (pick(0, 9) == 0) {
                 def.m_Power = 1;
@@ -199,7 +261,7 @@ protected:
             }
             AddShot(pick(1, 4), pick(200, 540), pick(200, 460), def);
         }
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < scene.shots / 10; ++i)
             AddShot(pick(1, 4), pick(40, 340), pick(40, 340), ShotOf(1, 1));
         cTraceRecorder* const saved = g_Trace;
         if (!traced) g_Trace = nullptr;
@@ -216,24 +278,191 @@ protected:
 // without (hits then pass over what they cannot change).
 TEST_F(HitFollowUp, GoesOnAsAWholeLookAfterEveryHitWould)
 {
-    int deaths = 0, summoned = 0;
-    for (const bool traced : {true, false})
-        for (unsigned seed = 1; seed <= 12; ++seed) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << (traced ? " traced" : ""));
-            const Outcome whole = PlayScene(seed, true, traced);
-            const Outcome followed = PlayScene(seed, false, traced);
-            EXPECT_EQ(followed.fired, whole.fired);
-            EXPECT_EQ(followed.charas, whole.charas);
-            EXPECT_EQ(followed.shots, whole.shots);
-            EXPECT_EQ(followed.hash, whole.hash);
-            for (const auto& [number, state] : followed.charas)
-                deaths += state[1] != 0 ? 1 : 0;
-            summoned += static_cast<int>(followed.charas.size()) - 50;
-        }
-    // The scenes are not idle: deaths ran flows that summoned and fired.
-    EXPECT_GT(deaths, 200);
-    EXPECT_GT(summoned, 50);
+    for (const Scene& scene : kScenes) {
+        int deaths = 0, summoned = 0, contacts = 0;
+        for (const bool traced : {true, false})
+            for (unsigned seed = 1; seed <= 12; ++seed) {
+                SCOPED_TRACE(testing::Message()
+                             << scene.name << " seed " << seed << (traced ? " traced" : ""));
+                const Outcome whole = PlayScene(scene, seed, true, traced);
+                const Outcome followed = PlayScene(scene, seed, false, traced);
+                EXPECT_EQ(followed.fired, whole.fired);
+                EXPECT_EQ(followed.charas, whole.charas);
+                EXPECT_EQ(followed.shots, whole.shots);
+                EXPECT_EQ(followed.hash, whole.hash);
+                for (const auto& [number, state] : followed.charas)
+                    deaths += state[1] != 0 ? 1 : 0;
+                summoned += static_cast<int>(followed.charas.size()) - 50;
+                contacts += static_cast<int>(followed.contacts.size());
+            }
+        EXPECT_GT(deaths, scene.deaths) << scene.name;
+        EXPECT_GT(summoned, scene.summoned) << scene.name;
+        EXPECT_GT(contacts, scene.contacts) << scene.name;
+    }
 }
+
+// A character of a contact scene: its group, box, HP and body power, the
+// character it targets (its index in the scene, or -1) and what its death
+// runs.
+struct Body {
+    int group = 1;
+    CharaBox box;
+    int hp = 10;
+    int power = 0;
+    int target = -1;
+    std::vector<cEdCommand> death = {};
+    // The commands of an item it carries, given to the hero at its death.
+    std::vector<cEdCommand> gift = {};
+};
+
+// An item command that moves the hero by an offset.
+cEdCommand MoveHero(int dx, int dy)
+{
+    cEdCommand warp = Command(kListWarp);
+    warp.m_ListKind = 1;
+    MakeMovePart(warp.m_Move);
+    warp.m_Move->m_TargetMode = 2;
+    warp.m_Move->m_MirrorX = 0;
+    warp.m_Move->m_OffsetX = static_cast<std::int16_t>(dx);
+    warp.m_Move->m_OffsetY = static_cast<std::int16_t>(dy);
+    return warp;
+}
+
+// A scene in which a contact kills a character whose death moves another,
+// and the contacts that act in the pass, as pairs of the scene's
+// characters (the hero -1) in the order the pass meets them: the lower
+// group's first. The hero stands at (600, 600), inside the stage, with the
+// body power given.
+struct ContactCase {
+    const char* name;
+    std::vector<Body> bodies;
+    std::vector<std::pair<int, int>> met;
+    int heroPower = 0;
+};
+
+void PrintTo(const ContactCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ContactFollowUp : public HitFollowUp, public testing::WithParamInterface<ContactCase> {
+protected:
+    // One check of the scene, the contacts given by the scene's indices.
+    Outcome PlayContacts(bool whole)
+    {
+        Build(1);
+        PlaceHero(600, 600);
+        LookAgainWholeAfterFlows(whole);
+        Hero().m_Def.nBodyPower = GetParam().heroPower;
+        const std::vector<Body>& bodies = GetParam().bodies;
+        std::vector<cNpcObj*> placed;
+        for (const Body& b : bodies) {
+            cNpcObj& c = Dying(b.group, b.box, b.hp, b.death);
+            c.m_Def.nBodyPower = b.power;
+            if (!b.gift.empty()) {
+                cEdItem def;
+                def.Clear();
+                def.nGraphicNo = 3;
+                def.Commands = b.gift;
+                cItemObj item;
+                item.SetupItem(-1, def, 0);
+                item.m_Present = 1;
+                c.m_CarriedItem = std::make_shared<const cItemObj>(item);
+            }
+            placed.push_back(&c);
+        }
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            if (bodies[i].target >= 0)
+                stage.SetTarget(*placed[i],
+                                placed[static_cast<std::size_t>(bodies[i].target)]->m_ObjNo);
+        UpdateActivity();
+        CheckHits();
+        Outcome out = Take();
+        const int first = placed.front()->m_ObjNo;
+        for (auto& [a, b] : out.contacts) {
+            a -= first;
+            b -= first;
+        }
+        return out;
+    }
+};
+
+TEST_P(ContactFollowUp, GoesOnAsAWholeLookWould)
+{
+    const Outcome whole = PlayContacts(true);
+    const Outcome followed = PlayContacts(false);
+    EXPECT_EQ(whole.contacts, GetParam().met);
+    EXPECT_EQ(followed.contacts, whole.contacts);
+    EXPECT_EQ(followed.fired, whole.fired);
+    EXPECT_EQ(followed.charas, whole.charas);
+    EXPECT_EQ(followed.hash, whole.hash);
+}
+
+// Boxes of 16 x 16: growing from size 1 to 3 moves a box by (-16, -32),
+// to size 2 by (-8, -16). Mostly character 0, of body power, kills 1, whose
+// death moves its target 2 onto another, whose pair with it comes after
+// the killing contact in the order (the pass meets it then), or before it
+// (the pass has gone past it).
+const ContactCase kContactCases[] = {
+    {"GrowsItsTargetOntoALaterOne",
+     {{1, {100, 100}, 10, 1},
+      {2, {108, 100}, 1, 0, 2, {GrowTarget(3)}},
+      {3, {300, 300}},
+      {4, {290, 270}}},
+     {{0, 1}, {2, 3}}},
+    // 2 touches 3 till it moves.
+    {"MovesItsTargetAwayOntoAnother",
+     {{1, {100, 100}, 10, 1},
+      {2, {108, 100}, 1, 0, 2, {GrowTarget(3)}},
+      {3, {300, 300}},
+      {4, {310, 300}},
+      {4, {280, 260}}},
+     {{0, 1}, {2, 4}}},
+    {"MovesItsTargetOntoOneOfALowerGroup",
+     {{1, {100, 100}, 10, 1},
+      {3, {108, 100}, 1, 0, 2, {GrowTarget(3)}},
+      {4, {300, 300}},
+      {2, {290, 270}}},
+     {{0, 1}, {3, 2}}},
+    {"MovesItsTargetIntoAPairOfGroupsPast",
+     {{1, {100, 100}, 10, 1},
+      {3, {108, 100}, 1, 0, 2, {GrowTarget(3)}},
+      {2, {300, 300}},
+      {1, {290, 270}}},
+     {{0, 1}}},
+    {"MovesItsTargetOntoOneAfterTheKillerInItsGroup",
+     {{1, {100, 100}, 10, 1},
+      {3, {108, 100}, 1, 0, 2, {GrowTarget(3)}},
+      {3, {300, 300}},
+      {1, {290, 270}}},
+     {{0, 1}, {3, 2}}},
+    // 1 kills 2 here.
+    {"MovesItsTargetOntoOneBeforeTheKillerInItsGroup",
+     {{1, {290, 270}},
+      {1, {100, 100}, 10, 1},
+      {3, {108, 100}, 1, 0, 3, {GrowTarget(3)}},
+      {3, {300, 300}}},
+     {{1, 2}}},
+    // The hero kills 0, whose item moves the hero onto 1.
+    {"GivesTheKillerAnItemThatMovesItOntoALaterOne",
+     {{1, {608, 600}, 1, 0, -1, {}, {MoveHero(200, 0)}}, {2, {810, 600}}},
+     {{-1, 0}, {-1, 1}},
+     1},
+    // 3 kills 2 where it was moved, and 2's death moves 4 onto 5.
+    {"StartsDeathsInARow",
+     {{1, {100, 100}, 10, 1},
+      {2, {108, 100}, 1, 0, 2, {GrowTarget(3)}},
+      {3, {300, 300}, 1, 0, 4, {GrowTarget(2)}},
+      {4, {290, 270}, 10, 1},
+      {3, {500, 300}},
+      {4, {480, 280}}},
+     {{0, 1}, {2, 3}, {4, 5}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContactFollowUp, testing::ValuesIn(kContactCases),
+                         [](const testing::TestParamInfo<ContactCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // N characters standing apart die from the shots lying on them in one
 // sub-step, each death firing a shot and summoning a character, beside a
