@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include "platform/main_sleep.h"
+#include "platform/prepared_line.h"
+
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -20,9 +23,25 @@ constexpr int kSignals[] = {SIGINT, SIGTERM};
 std::atomic<bool> g_Signalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// What a close that ends the process at once leaves (CloseWatch).
+PreparedLine g_QuickEndLine;
+std::atomic<int> g_QuickEndStatus{0};
+
+// How often a watch looks for a close: the handler may only note it.
+constexpr auto kCloseLook = std::chrono::milliseconds(10);
+
 struct sigaction g_Previous[std::size(kSignals)];
 // Which of them the guard took: one inherited as ignored is left so.
 bool g_Taken[std::size(kSignals)] = {};
+
+sigset_t closeSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kSignals)
+        sigaddset(&set, signal);
+    return set;
+}
 
 extern "C" void noteClose(int)
 {
@@ -55,18 +74,45 @@ CloseSignals::~CloseSignals()
         if (std::exchange(g_Taken[i], false)) sigaction(kSignals[i], &g_Previous[i], nullptr);
 }
 
-CloseSignalsHeld::CloseSignalsHeld()
+void CloseSignals::setQuickEnd(std::string_view file, std::string_view line, int status)
 {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : kSignals)
-        sigaddset(&held, signal);
-    pthread_sigmask(SIG_BLOCK, &held, &before_);
+    g_QuickEndLine.set(file, line);
+    g_QuickEndStatus = status;
 }
 
-CloseSignalsHeld::~CloseSignalsHeld()
+CloseWatch::CloseWatch()
 {
+    const sigset_t held = closeSignalSet();
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+    watching_ = std::thread([this] { watch(); });
+}
+
+CloseWatch::~CloseWatch()
+{
+    {
+        std::lock_guard lock(lock_);
+        ended_ = true;
+    }
+    endedChanged_.notify_all();
+    watching_.join();
+    // A signal that came since the thread ended arrives now.
     pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
+void CloseWatch::watch()
+{
+    // Made with them held, as the thread that made it holds them: a signal
+    // that came meanwhile arrives now.
+    const sigset_t taken = closeSignalSet();
+    pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+    std::unique_lock lock(lock_);
+    const auto ended = [this] { return ended_.load(); };
+    while (!endedChanged_.wait_for(lock, kCloseLook, ended)) {
+        if (!closeSignalled()) continue;
+        if (endedChanged_.wait_for(lock, kQuickEndAfter, ended)) return;
+        g_QuickEndLine.write();
+        ::_exit(g_QuickEndStatus);
+    }
 }
 
 bool closeSignalled()

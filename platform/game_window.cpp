@@ -61,6 +61,8 @@ std::shared_mutex g_PushLock;
 std::atomic<bool> g_Active{false};
 std::atomic<bool> g_CloseAsked{false};
 std::string g_EventsError; // main thread
+// The error when a close signal ended the start before a display was reached.
+constexpr const char* kClosedFirst = "a close signal came before the display was reached";
 
 std::mutex g_InterceptLock;
 std::shared_ptr<const std::function<bool(const SDL_Event&)>> g_Interceptor;
@@ -265,17 +267,12 @@ bool displayReached()
 // How a start of SDL's subsystems went.
 enum class Start { Reached, Failed, NoDisplay };
 
-// Main thread: starts SDL's subsystems. When SDL found no display, only a
-// driver that shows nothing and was not asked for, it stops them again.
+// Main thread, the close signals watched (CloseWatch): starts SDL's
+// subsystems. When SDL found no display, only a driver that shows nothing
+// and was not asked for, it stops them again.
 Start startSubsystems()
 {
-    // A close signal that cut short a call of the display's connection being
-    // made would leave it broken, as if there were no display: it waits
-    // until the connection is made, and closes the program then.
-    {
-        CloseSignalsHeld held;
-        if (SDL_InitSubSystem(kSubsystems) != 0) return Start::Failed;
-    }
+    if (SDL_InitSubSystem(kSubsystems) != 0) return Start::Failed;
     if (displayReached()) return Start::Reached;
     SDL_QuitSubSystem(kSubsystems);
     return Start::NoDisplay;
@@ -293,8 +290,7 @@ std::string xDisplay()
 
 // Why SDL reached no X display `name` in `tries` tries, with SDL's own
 // words and what the display answered the program's own connection before
-// the last. That connection carries no authorization: a refusal of it is
-// said as such, not as what SDL's connection met.
+// the last, which carried the authorization that SDL's carried.
 std::string xNotReached(const std::string& name, int tries, const detail::XDisplayProbe& probe,
                         const std::string& sdlError)
 {
@@ -302,14 +298,92 @@ std::string xNotReached(const std::string& name, int tries, const detail::XDispl
     if (!probe.reached()) return line + "cannot be reached: " + probe.answer() + ")";
     line += "did not take the connection in " + std::to_string(tries) + " tries";
     if (!sdlError.empty()) line += "; SDL: " + sdlError;
-    line += probe.refused() ? "; a connection without authorization was answered: "
-                            : "; the last answered: ";
-    return line + probe.answer() + ")";
+    return line + "; the last answered: " + probe.answer() + ")";
+}
+
+// Main thread: waits until `until`; false when a close signal came first.
+bool pauseUntil(std::chrono::steady_clock::time_point until)
+{
+    constexpr auto kCloseLook = std::chrono::milliseconds(20);
+    while (!closeSignalled()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) return true;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(until - now, kCloseLook));
+    }
+    return false;
+}
+
+// What the display was when the start of the events last failed: what
+// names it, or empty. Read by any thread's boxes.
+std::mutex g_FailedOnLock;
+std::string g_FailedOn;
+
+// The driver asked for, DISPLAY and WAYLAND_DISPLAY.
+std::string displayNamed()
+{
+    std::string named;
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        named += std::string(value ? value : "") + '\n';
+    }
+    return named;
+}
+
+// Main thread: starts SDL's subsystems on the display, trying an X display
+// again as initEvents says; sets g_EventsError when it fails.
+bool reachDisplay()
+{
+    const std::string x = xDisplay();
+    // Before each try, what the display answers a connection of the
+    // program's own, within a bounded wait: SDL's connection would wait for
+    // a display that takes it and never answers without end. One that the
+    // display accepted is held until SDL's try has its own, and the next
+    // question is asked before it goes. A display that did not answer in
+    // time is asked again instead of SDL's try (a server that resets
+    // answers once it is done, which takes a while on a busy machine).
+    std::unique_ptr<detail::XDisplayProbe> probe;
+    for (int tries = 1;; ++tries) {
+        const auto began = std::chrono::steady_clock::now();
+        if (closeSignalled()) return false;
+        if (!x.empty()) {
+            probe = std::make_unique<detail::XDisplayProbe>(x);
+            if (probe->closed()) return false;
+            if (probe->silent() && tries == detail::kDisplayTries) {
+                g_EventsError = "there is no display (the display \"" + x + "\" does not answer)";
+                return false;
+            }
+            if (probe->silent()) {
+                if (!pauseUntil(began + kDisplayTryInterval)) return false;
+                continue;
+            }
+        }
+        const Start start = startSubsystems();
+        if (start == Start::Reached) return true;
+        if (closeSignalled()) return false;
+        const std::string sdlError = start == Start::Failed ? SDL_GetError() : "";
+        if (x.empty()) {
+            const bool named = envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+            g_EventsError = start == Start::Failed && named ? sdlError : noDisplay();
+            return false;
+        }
+        if (!probe->reached() || tries == detail::kDisplayTries) {
+            g_EventsError = xNotReached(x, tries, *probe, sdlError);
+            return false;
+        }
+        if (!pauseUntil(began + kDisplayTryInterval)) return false;
+    }
 }
 
 } // namespace
 
 namespace detail {
+
+bool eventsFailedOnThisDisplay()
+{
+    std::lock_guard lock(g_FailedOnLock);
+    return !g_FailedOn.empty() && g_FailedOn == displayNamed();
+}
 
 void passCloseOn()
 {
@@ -380,44 +454,29 @@ bool initEvents()
     // Xlib's handlers before SDL connects (the one SDL puts in their place
     // hands errors on to them), and again once it has.
     detail::guardDisplayConnection();
-    const std::string x = xDisplay();
-    // Before each try, what the display answers a connection of the
-    // program's own, within a bounded wait: SDL's connection would wait for
-    // a display that takes it and never answers without end, with the
-    // close signals held. One that the display accepted is held until SDL's
-    // try has its own, and the next question is asked before it goes. A
-    // display that did not answer in time is asked again instead of SDL's
-    // try (a server that resets answers once it is done, which takes a
-    // while on a busy machine), unless a close has come meanwhile.
-    std::unique_ptr<detail::XDisplayProbe> probe;
-    for (int tries = 1;; ++tries) {
-        const auto began = std::chrono::steady_clock::now();
-        if (!x.empty()) {
-            probe = std::make_unique<detail::XDisplayProbe>(x);
-            if (probe->silent() && (tries == detail::kDisplayTries || closeSignalled())) {
-                g_EventsError = "there is no display (the display \"" + x + "\" does not answer)";
-                return false;
-            }
-            if (probe->silent()) {
-                std::this_thread::sleep_until(began + kDisplayTryInterval);
-                continue;
-            }
-        }
-        const Start start = startSubsystems();
-        if (start == Start::Reached) break;
-        const std::string sdlError = start == Start::Failed ? SDL_GetError() : "";
-        if (x.empty()) {
-            const bool named = envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
-            g_EventsError = start == Start::Failed && named ? sdlError : noDisplay();
-            return false;
-        }
-        if (!probe->reached() || tries == detail::kDisplayTries) {
-            g_EventsError = xNotReached(x, tries, *probe, sdlError);
-            return false;
-        }
-        std::this_thread::sleep_until(began + kDisplayTryInterval);
+    bool reached;
+    {
+        // A close ends the program even while SDL's connection waits
+        // without end, with the close signals held (Xlib's waits have no
+        // limit): nothing has been written by then that the end could lose.
+        CloseWatch watch;
+        reached = reachDisplay();
     }
-    probe.reset();
+    if (!reached) {
+        // A close is the player's, not the display's: nothing is held
+        // against the display then.
+        if (g_EventsError.empty()) {
+            g_EventsError = kClosedFirst;
+        } else {
+            std::lock_guard lock(g_FailedOnLock);
+            g_FailedOn = displayNamed();
+        }
+        return false;
+    }
+    {
+        std::lock_guard lock(g_FailedOnLock);
+        g_FailedOn.clear();
+    }
     if (std::string(SDL_GetCurrentVideoDriver()) == "x11") detail::guardDisplayConnection();
     // Key releases and focus changes arrive in the window; a key held while
     // the window is not focused does not count.

@@ -35,8 +35,12 @@ namespace plat {
 // to detail::kDisplayTries times over about a second; one that is not
 // there fails at once. One that takes the connection and does not answer
 // it within a second is asked again as often (SDL's connection would wait
-// for it without end), and fails then; once a close signal has come, it
-// has a quarter of a second, and is not asked again.
+// for it without end), and fails then. False too when a close signal came
+// before a display was reached (closeSignalled() says so): a close ends
+// the asking at once, whatever the display. A close while SDL's own
+// connection waits ends the process, once SDL has had half a second more,
+// as CloseWatch says (close_signals.h). The boxes and dialogs of a display
+// that failed so take it for none (they would ask it again).
 bool initEvents();
 const std::string& eventsError();
 // Main thread: closes the controllers and the window, and stops SDL's
@@ -95,6 +99,9 @@ namespace detail {
 // The tries initEvents gives an X display that drops the connection or
 // does not answer it.
 inline constexpr int kDisplayTries = 5;
+// Any thread: whether the last start of the events failed on the display
+// that is named now (the driver asked for, DISPLAY and WAYLAND_DISPLAY).
+bool eventsFailedOnThisDisplay();
 // Main thread: what the pump does with one event that is not the input of
 // a dialog (close, focus, exposure, controllers); dialogs pass theirs here.
 void handleWindowEvent(const SDL_Event& event);

@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include "platform/dialog.h"
+#include "platform/game_window.h"
 #include "platform/headless.h"
 #include "platform/test_hook.h"
 #include "platform/text_encoding.h"
@@ -119,7 +120,7 @@ namespace detail {
 bool headless()
 {
     if (envIs("SDL_VIDEODRIVER", "dummy") || envIs("SDL_VIDEODRIVER", "offscreen")) return true;
-    return !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY");
+    return (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) || eventsFailedOnThisDisplay();
 }
 
 } // namespace detail

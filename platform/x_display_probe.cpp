@@ -1,6 +1,7 @@
 #include "platform/x_display_probe.h"
 
 #include "platform/close_signals.h"
+#include "platform/x_authority.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -21,34 +22,18 @@ namespace plat::detail {
 
 class ProbeDeadline {
 public:
-    ProbeDeadline() : end_(Clock::now() + kAnswerWait) { lookForClose(); }
+    ProbeDeadline() : end_(Clock::now() + XDisplayProbe::kAnswerWait) {}
 
     // The milliseconds left; 0 once the deadline has passed.
-    int leftMs()
+    int leftMs() const
     {
-        lookForClose();
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now());
         return left.count() > 0 ? static_cast<int>(left.count()) : 0;
     }
 
 private:
     using Clock = std::chrono::steady_clock;
-    // How long the display has for the whole exchange: a server that is
-    // resetting answers once it is done. Once a close signal has come, it
-    // has this much more at most: a display that answers at all answers
-    // well within it, and the close waits no longer for one that does not.
-    static constexpr auto kAnswerWait = std::chrono::seconds(1);
-    static constexpr auto kCloseWait = std::chrono::milliseconds(250);
-
-    void lookForClose()
-    {
-        if (hurried_ || !closeSignalled()) return;
-        hurried_ = true;
-        end_ = std::min(end_, Clock::now() + kCloseWait);
-    }
-
     Clock::time_point end_;
-    bool hurried_ = false;
 };
 
 namespace {
@@ -64,8 +49,24 @@ constexpr int kTcpPortBase = 6000;
 constexpr int kLastDisplay = 65535 - kTcpPortBase;
 
 // The protocol's opening request: the byte order (least significant first),
-// the protocol's version (11.0) and an empty authorization.
-constexpr unsigned char kOpening[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// the protocol's version (11.0), the sizes of the authorization's name and
+// data, then each of them padded to 4 bytes.
+std::string openingWith(const XAuthorization& authorization)
+{
+    const auto little16 = [](std::size_t n) {
+        return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF)};
+    };
+    const auto padded = [](std::string bytes) {
+        bytes.resize((bytes.size() + 3) / 4 * 4, '\0');
+        return bytes;
+    };
+    return std::string{'l', '\0'} + little16(11) + little16(0) +
+           little16(authorization.name.size()) + little16(authorization.data.size()) +
+           std::string(2, '\0') + padded(authorization.name) + padded(authorization.data);
+}
+
+// What a probe that a close signal ended says.
+constexpr const char* kClosedAnswer = "not asked to the end: a close signal came";
 
 // The opening answer's first byte, then the most of its reason kept.
 constexpr unsigned char kFailed = 0, kSuccess = 1, kAuthenticate = 2;
@@ -116,25 +117,30 @@ std::string errorText(int error)
     return std::generic_category().message(error);
 }
 
-// Waits until the socket is ready for `events` or the deadline passes
-// (errno ETIMEDOUT then).
-bool waitFor(int fd, short events, ProbeDeadline& deadline)
+// Waits until the socket is ready for `events`; false when the deadline
+// passes first (errno ETIMEDOUT then) or a close signal comes (ECANCELED).
+// Readiness that came before the deadline counts, however late this looks.
+bool waitFor(int fd, short events, const ProbeDeadline& deadline)
 {
     for (;;) {
-        const int left = deadline.leftMs();
-        if (left == 0) {
-            errno = ETIMEDOUT;
+        if (closeSignalled()) {
+            errno = ECANCELED;
             return false;
         }
+        const int left = deadline.leftMs();
         pollfd ready{fd, events, 0};
         const int n = ::poll(&ready, 1, std::min(left, kCloseLookMs));
         if (n > 0) return true;
         if (n < 0 && errno != EINTR) return false;
+        if (n == 0 && left == 0) {
+            errno = ETIMEDOUT;
+            return false;
+        }
     }
 }
 
 // A socket connected to the address, or -1 with errno saying why not.
-int connectTo(int family, const sockaddr* address, socklen_t size, ProbeDeadline& deadline)
+int connectTo(int family, const sockaddr* address, socklen_t size, const ProbeDeadline& deadline)
 {
     const int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
@@ -153,7 +159,7 @@ int connectTo(int family, const sockaddr* address, socklen_t size, ProbeDeadline
 
 // The display's local socket, in the abstract namespace first and then as
 // a file, as X clients look for it.
-int connectLocal(int number, ProbeDeadline& deadline)
+int connectLocal(int number, const ProbeDeadline& deadline)
 {
     const std::string path = kLocalSocket + std::to_string(number);
     sockaddr_un address{};
@@ -172,7 +178,7 @@ int connectLocal(int number, ProbeDeadline& deadline)
 
 // The host's TCP port for the display; -1 with errno, or with `lookup`
 // saying why the host was not found.
-int connectTcp(const Place& place, ProbeDeadline& deadline, std::string& lookup)
+int connectTcp(const Place& place, const ProbeDeadline& deadline, std::string& lookup)
 {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
@@ -199,7 +205,7 @@ struct Read {
 };
 
 // Reads up to `size` bytes into `into`, or drops them when it is null.
-Read readUpTo(int fd, unsigned char* into, std::size_t size, ProbeDeadline& deadline)
+Read readUpTo(int fd, unsigned char* into, std::size_t size, const ProbeDeadline& deadline)
 {
     unsigned char dropped[4096];
     Read read;
@@ -210,7 +216,9 @@ Read readUpTo(int fd, unsigned char* into, std::size_t size, ProbeDeadline& dead
         }
         const std::size_t want = into ? size - read.got : std::min(size - read.got, sizeof dropped);
         const ssize_t n = ::recv(fd, into ? into + read.got : dropped, want, 0);
-        if (n == 0) break;
+        // A server that closes the connection with the question unread
+        // ends it with a reset rather than an end: the same end.
+        if (n == 0 || (n < 0 && errno == ECONNRESET)) break;
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             read.error = errno;
@@ -241,32 +249,38 @@ XDisplayProbe::XDisplayProbe(const std::string& display)
         answer_ = "it is not a display's name";
         return;
     }
+    if (closeSignalled()) {
+        closed_ = true;
+        answer_ = kClosedAnswer;
+        return;
+    }
     ProbeDeadline deadline;
     std::string lookup;
     const int fd =
         place->local ? connectLocal(place->number, deadline) : connectTcp(*place, deadline, lookup);
     if (fd < 0) {
+        closed_ = lookup.empty() && errno == ECANCELED;
         // A local server whose queue of connections is full is there, busy.
         reached_ = place->local && errno == EAGAIN;
         silent_ = lookup.empty() && errno == ETIMEDOUT;
-        answer_ = lookup.empty() ? errorText(errno) : lookup;
+        answer_ = closed_ ? kClosedAnswer : lookup.empty() ? errorText(errno) : lookup;
         return;
     }
-    ask(fd, deadline);
+    ask(fd, openingWith(xAuthorizationFor(fd, place->number)), deadline);
 }
 
 XDisplayProbe::XDisplayProbe(int connection)
 {
     ProbeDeadline deadline;
-    ask(connection, deadline);
+    ask(connection, openingWith({}), deadline);
 }
 
-void XDisplayProbe::ask(int fd, ProbeDeadline& deadline)
+void XDisplayProbe::ask(int fd, const std::string& opening, const ProbeDeadline& deadline)
 {
     reached_ = true;
     // A server that closed the connection at once may have answered before:
     // its answer is read all the same.
-    if (::send(fd, kOpening, sizeof kOpening, MSG_NOSIGNAL) < 0 && errno != EPIPE &&
+    if (::send(fd, opening.data(), opening.size(), MSG_NOSIGNAL) < 0 && errno != EPIPE &&
         errno != ECONNRESET) {
         answer_ = errorText(errno);
         ::close(fd);
@@ -311,7 +325,10 @@ void XDisplayProbe::ask(int fd, ProbeDeadline& deadline)
         read.got += sizeof head;
     }
     silent_ = read.error == ETIMEDOUT;
-    if (silent_) {
+    closed_ = read.error == ECANCELED;
+    if (closed_) {
+        answer_ = kClosedAnswer;
+    } else if (silent_) {
         answer_ = "no answer";
     } else if (read.error != 0) {
         answer_ = errorText(read.error);

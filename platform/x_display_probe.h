@@ -1,14 +1,16 @@
 #pragma once
 // What an X display answers a connection, asked the way an X client begins
 // one: the display's socket (the local one, or the host's TCP port), then
-// the protocol's opening request, without authorization. It tells a display
-// that is not there from one that is there but dropped a connection (an X
-// server resets when its last client leaves, and drops whoever comes
-// meanwhile), and from one that takes the connection and never answers (a
-// stopped server, a forwarded connection whose far end is gone), which an X
-// client would wait for without end; and it says what the connection
-// answered. Not for use outside platform/.
+// the protocol's opening request, with the authorization that an X client
+// sends (x_authority.h), so that its answer is the one SDL's connection
+// meets. It tells a display that is not there from one that is there but
+// dropped a connection (an X server resets when its last client leaves,
+// and drops whoever comes meanwhile), and from one that takes the
+// connection and never answers (a stopped server, a forwarded connection
+// whose far end is gone), which an X client would wait for without end;
+// and it says what the connection answered. Not for use outside platform/.
 
+#include <chrono>
 #include <string>
 
 namespace plat::detail {
@@ -18,12 +20,20 @@ class ProbeDeadline;
 
 class XDisplayProbe {
 public:
+    // How long the display has for the whole exchange: a server that is
+    // resetting answers once it is done. An answer that came within it is
+    // taken, however late the asking thread looks.
+    static constexpr auto kAnswerWait = std::chrono::seconds(1);
+
     // Main thread: asks the display of that name (as DISPLAY names it),
-    // waiting at most a second for its whole answer; once a close signal
-    // has come (close_signals.h), a quarter of a second more at most.
+    // waiting at most kAnswerWait for its whole answer. A close signal
+    // (close_signals.h) ends the wait at once, and a probe made after one
+    // asks nothing: the program is closing, and the display's answer no
+    // longer matters. The name of a TCP display is looked up without a
+    // limit of the probe's own.
     explicit XDisplayProbe(const std::string& display);
-    // The same over a connection made already, which it takes (tests: one
-    // end of a socket pair).
+    // The same over a connection made already, which it takes, with no
+    // authorization (tests: one end of a socket pair).
     explicit XDisplayProbe(int connection);
     ~XDisplayProbe();
     XDisplayProbe(const XDisplayProbe&) = delete;
@@ -36,23 +46,28 @@ public:
     // connection and its whole answer did not come, or its host did not
     // take the connection.
     bool silent() const { return silent_; }
+    // Whether a close signal ended the probe before the display answered
+    // or kept silent: neither is known then.
+    bool closed() const { return closed_; }
     // Whether the server refused the connection or asked it for more
-    // authorization: as the connection carries none, that may be the
-    // probe's lot alone.
+    // authorization.
     bool refused() const { return refused_; }
     // What the connection answered: the system's words for a failure
     // ("Connection refused", "Connection reset by peer"), or the server's
-    // ("accepted", "refused: " and its reason, ...).
+    // ("accepted", "refused: " and its reason, ...). A server that ends
+    // the connection before any of its answer "closed without an answer",
+    // whether the end comes as an end or as a reset.
     const std::string& answer() const { return answer_; }
     // Whether the server accepted the connection (it holds it then).
     bool accepted() const { return held_ >= 0; }
 
 private:
-    // Asks over the connection, which it takes.
-    void ask(int connection, ProbeDeadline& deadline);
+    // Asks over the connection, which it takes, sending `opening`.
+    void ask(int connection, const std::string& opening, const ProbeDeadline& deadline);
 
     bool reached_ = false;
     bool silent_ = false;
+    bool closed_ = false;
     bool refused_ = false;
     std::string answer_;
     // A connection the server accepted, held open while the object lives:

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libimgui-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
   libfluidsynth-dev timgm6mb-soundfont
-  libvorbis-dev
+  libvorbis-dev libxau-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth

@@ -49,6 +49,9 @@ EndProcessFn g_EndProcess = EndNow;
 constexpr const char* kDisplayBroke =
     "the connection to the display broke: the program ends without its shutdown";
 
+// The run report's line when a close ends the start-up.
+constexpr const char* kClosedAtStartUp = "start-up ended: the window was closed";
+
 // Whether GameMain runs: its threads may run, and use the objects with
 // static storage.
 std::atomic<bool> g_Running{false};
@@ -201,6 +204,7 @@ int GameMain(int argc, char** argv)
     }
     // The abrupt ends can only write what is ready.
     displayLoss.setEndLine(ReportFile(), kDisplayBroke, kSaveLost);
+    closeSignals.setQuickEnd(ReportFile(), kClosedAtStartUp, kExitOk);
     g_EndedByLibraryLine.set(ReportFile(), kEndedByLibrary);
     g_SaveLostLine.set(ReportFile(), kSaveLost);
     Report("App : ver %s", "511");
@@ -209,6 +213,13 @@ int GameMain(int argc, char** argv)
     g_StartedByTool = plat::toolChannelPresent() ? 1 : 0;
 
     if (!plat::initEvents()) {
+        // A close while the display was being asked is a close, whatever
+        // the display did.
+        if (plat::windowCloseAsked()) {
+            Report("%s", kClosedAtStartUp);
+            StartUpFailed(nullptr);
+            return kExitOk;
+        }
         // Without a display there is nowhere to show a box: the terminal is told.
         std::fprintf(stderr, "%s\n", plat::eventsError().c_str());
         Report("%s", plat::eventsError().c_str());

@@ -1,14 +1,23 @@
 // The close signals: one that arrives while the guard lives is a close, and
-// one that the program was started with ignored stays ignored.
+// one that the program was started with ignored stays ignored. While a
+// watch lives, a close ends the process, leaving its line, when the
+// watched thread waits on past the watch's time, and is left to the
+// program when that thread comes back in time.
 #include "platform/close_signals.h"
+
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -62,6 +71,73 @@ TEST(CloseSignals, ASignalInheritedAsIgnoredStaysIgnoredAndClosesNothing)
         ASSERT_LT(WEXITSTATUS(status), std::size(kFailures));
         EXPECT_EQ(WEXITSTATUS(status), 0) << kFailures[WEXITSTATUS(status)];
     }
+}
+
+// The status of a process that ended in `seconds`; nothing when it did
+// not (it is killed then).
+std::optional<int> EndOf(pid_t child, int seconds)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > limit) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!WIFEXITED(status)) return -WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+constexpr int kQuickEndStatus = 7;
+
+TEST(CloseWatch, ACloseWhileTheWatchedThreadWaitsOnEndsTheProcessLeavingItsLine)
+{
+    const test::TempDir dir;
+    dir.write("report", "");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        plat::CloseSignals signals;
+        signals.setQuickEnd((dir / "report").string(), "closed at once", kQuickEndStatus);
+        plat::CloseWatch watch;
+        // Sent to the process, as from outside; the thread here holds it.
+        ::kill(::getpid(), SIGTERM);
+        // A call that nothing ends.
+        for (;;)
+            ::pause();
+    }
+    const std::optional<int> status = EndOf(child, 60);
+    ASSERT_TRUE(status) << "the process waited on after the close";
+    EXPECT_EQ(*status, kQuickEndStatus);
+    EXPECT_EQ(dir.read("report"), "closed at once\n");
+}
+
+TEST(CloseWatch, ACloseIsLeftToTheProgramWhenTheWatchedThreadComesBackInTime)
+{
+    const test::TempDir dir;
+    dir.write("report", "");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        plat::CloseSignals signals;
+        signals.setQuickEnd((dir / "report").string(), "closed at once", kQuickEndStatus);
+        {
+            plat::CloseWatch watch;
+            ::kill(::getpid(), SIGTERM);
+            while (!plat::closeSignalled())
+                std::this_thread::yield();
+        }
+        // Longer than the watch would have given the thread.
+        std::this_thread::sleep_for(2 * plat::CloseWatch::kQuickEndAfter);
+        ::_exit(plat::takeCloseSignal() ? 0 : 1);
+    }
+    const std::optional<int> status = EndOf(child, 60);
+    ASSERT_TRUE(status) << "the process did not end";
+    EXPECT_EQ(*status, 0) << "1: the close was not noted";
+    EXPECT_EQ(dir.read("report"), "");
 }
 
 } // namespace

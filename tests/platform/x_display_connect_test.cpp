@@ -1,15 +1,20 @@
 // The first connection to the X display: one that the display drops (an X
 // server resetting as its last client left) is tried again before the
 // program concludes that there is no display, and the line that says there
-// is none names what the connection answered, SDL's own words first; a
-// display that takes the connection and never answers is found out within
-// a bounded wait, without SDL's connection, which would wait for ever.
+// is none names what the connection answered, SDL's own words first, and a
+// refusal of the cookie that SDL's connection carried; a display that
+// takes the connection and never answers is found out within a bounded
+// wait, without SDL's connection, which would wait for ever, and the box
+// that says so does not ask it again.
 #include "platform/game_window.h"
+#include "platform/message_box.h"
 
 #include "support/dropping_x_server.h"
 #include "support/mute_x_server.h"
 #include "support/own_x_server.h"
 #include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "support/x_authority_file.h"
 #include "support/x_display_claim.h"
 
 #include <SDL.h>
@@ -26,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +96,9 @@ TEST(DisplayConnect, ADisplayThatTakesTheConnectionAndNeverAnswersEndsWithALineS
                   "there is no display (the display \"" + silent.display() + "\" does not answer)");
         // Only the program's own questions, one a try: SDL never connects.
         EXPECT_EQ(silent.connections(), plat::detail::kDisplayTries);
+        // The box that says there is no window is answered as on no display.
+        EXPECT_EQ(plat::messageBox(0, "no window", "error", MB_OK), IDOK);
+        EXPECT_EQ(silent.connections(), plat::detail::kDisplayTries);
     }
 }
 
@@ -123,17 +132,18 @@ std::function<Served()> dropsAll(const std::string& answer)
 TEST(DisplayConnect, ADisplayThatDropsEveryConnectionEndsWithALineNamingWhatItAnswered)
 {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    // The program asks without authorization: a refusal of that may be its
-    // own, and is not given as what the display answered SDL.
+    // A connection closed before the display answered reads the same,
+    // whether the end comes as an end or, with the question unread, as a
+    // reset.
     const Dropping cases[] = {
-        {"reset", dropsAll(""), "the last answered: Connection reset by peer"},
+        {"closed with the question unread", dropsAll(""),
+         "the last answered: closed without an answer"},
         {"refused for its clients",
          dropsAll(test::DroppingXServer::refusal("Maximum number of clients reached")),
-         "a connection without authorization was answered: refused: Maximum number of clients "
-         "reached"},
+         "the last answered: refused: Maximum number of clients reached"},
         {"refused for its authorization",
          dropsAll(test::DroppingXServer::refusal("Authorization required")),
-         "a connection without authorization was answered: refused: Authorization required"},
+         "the last answered: refused: Authorization required"},
         {"closed at once",
          [] { return serve<test::MuteXServer>(test::MuteXServer::Kind::ClosesAtOnce); },
          "the last answered: closed without an answer"},
@@ -169,6 +179,50 @@ TEST(DisplayConnect, ADisplayThatDropsEveryConnectionEndsWithALineNamingWhatItAn
             } else {
                 EXPECT_EQ(sdl, "") << line;
             }
+        }
+    }
+}
+
+TEST(DisplayConnect, ADisplayThatRefusesTheCookieEndsWithALineNamingTheRefusal)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (the test script runs Xvfb)";
+    const std::string cookie = "0123456789abcdef", wrong = "fedcba9876543210";
+    const test::TempDir dir;
+    ASSERT_TRUE(test::writeXAuthority(dir / "server", {{-1, cookie}}));
+    test::OwnXServer server(std::nullopt, (dir / "server").string());
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
+    const int number = std::stoi(server.display().substr(1));
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    struct Authority {
+        const char* name;
+        std::vector<test::XCookie> cookies; // what the client's file holds
+        const char* refusal;                // none: the display is reached
+    };
+    const Authority cases[] = {
+        {"its cookie", {{number, cookie}}, nullptr},
+        {"a wrong cookie", {{number, wrong}}, "Invalid MIT-MAGIC-COOKIE-1 key"},
+        {"no cookie for it",
+         {{number + 1, cookie}},
+         "Authorization required, but no authorization protocol specified"},
+    };
+    for (const Driver& d : kDrivers) {
+        for (const Authority& c : cases) {
+            SCOPED_TRACE(std::string(d.name) + ", " + c.name);
+            ASSERT_TRUE(test::writeXAuthority(dir / "client", c.cookies));
+            test::ScopedEnv authority("XAUTHORITY", (dir / "client").string());
+            test::ScopedEnv display("DISPLAY", server.display());
+            test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
+            const bool reached = plat::initEvents();
+            if (reached) plat::shutdownEvents();
+            EXPECT_EQ(reached, c.refusal == nullptr) << plat::eventsError();
+            if (!c.refusal) continue;
+            // SDL left to choose falls back on a driver that shows nothing,
+            // without words of its own: the line still says why.
+            const std::string end = std::string("; the last answered: refused: ") + c.refusal + ")";
+            const std::string line = plat::eventsError();
+            EXPECT_TRUE(line.size() > end.size() &&
+                        line.compare(line.size() - end.size(), end.size(), end) == 0)
+                << line;
         }
     }
 }

@@ -19,9 +19,11 @@ namespace test {
 
 class OwnXServer {
 public:
-    // On the given display number, or on one the server chooses itself.
-    // Returns once the server takes clients.
-    explicit OwnXServer(std::optional<int> number = std::nullopt)
+    // On the given display number, or on one the server chooses itself;
+    // with an authority file (x_authority_file.h), it takes only the
+    // clients that send one of its cookies. Returns once the server takes
+    // clients.
+    explicit OwnXServer(std::optional<int> number = std::nullopt, std::string authority = {})
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
@@ -32,6 +34,7 @@ public:
         std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-nolisten",
                                          "tcp",  "-screen",    "0", "1024x768x24"};
         if (number) args.insert(args.begin() + 1, ":" + std::to_string(*number));
+        if (!authority.empty()) args.insert(args.end(), {"-auth", authority});
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
