@@ -14,9 +14,10 @@
 // (hit_work_per_alive, flow_work_per_alive, see world/work_meter.h), which
 // the play fuzzer bounds.
 //
-// The stages are the bundled game's and those of the play fuzzer's shapes
+// The stages are the bundled game's, those of the play fuzzer's shapes
 // (fuzz/play_shapes.h: crowds dying in a pile of shots with flows run at
-// every death, flows replaced and removed on a long list, and the others),
+// every death, flows replaced and removed on a long list, and the others)
+// and a pile of shots on a character with 4,000 flows and on one with one,
 // made on the bundled game, unless BENCH_GAME names a game folder and
 // BENCH_STAGES its stage files, separated by semicolons (the newest
 // numbered file of each), for example
@@ -204,6 +205,12 @@ public:
         for (const fuzzgame::PlayShape& shape : fuzzgame::PlayShapes())
             m_Stages.push_back(
                 {std::string("data\\stg4\\shape-") + shape.name + ".stg4", shape.make});
+        // A pile of shots on a character with thousands of flows that no hit
+        // starts, and its twin with one: their frames should cost alike.
+        m_Stages.push_back(
+            {"data\\stg4\\pile-on-4000-flows.stg4", [] { return fuzzgame::PileOnFlows(4000); }});
+        m_Stages.push_back(
+            {"data\\stg4\\pile-on-1-flow.stg4", [] { return fuzzgame::PileOnFlows(1); }});
     }
     const std::vector<StageToPlay>& Stages() const { return m_Stages; }
 

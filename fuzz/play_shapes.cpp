@@ -56,12 +56,20 @@ cEdFlow Always(std::vector<cEdCommand> commands)
 }
 
 // Flow triggers besides "always" (0).
-enum Trigger : int { TRIGGER_DEATH = 3 };
+enum Trigger : int { TRIGGER_DEATH = 3, TRIGGER_OPERATED = 19 };
 
 cEdFlow OnDeath(std::vector<cEdCommand> commands)
 {
     cEdFlow f = Always(std::move(commands));
     f.m_Trigger = TRIGGER_DEATH;
+    return f;
+}
+
+// A flow that only a flow operation starts: no hit or other event does.
+cEdFlow Operated()
+{
+    cEdFlow f = Always({});
+    f.m_Trigger = TRIGGER_OPERATED;
     return f;
 }
 
@@ -347,6 +355,39 @@ cEdStage FlowSwap()
     return stage;
 }
 
+// Harmful shots that pierce and stay where they are fired, laid in a burst
+// of 255 every tenth of a second: a pile on whoever stands there.
+cEdChara PileLayer(int x)
+{
+    cEdCommand pile = LastingShots(1, PATTERN_BURST, DIR_FRONT, 255, 1, 0);
+    pile.m_Shot->m_Speed = 0;
+    pile.m_Shot->m_HitShots = 0;
+    pile.m_Shot->m_Power = 1;
+    cEdChara layer = Foe(1, {Always({pile})});
+    layer.nInvincible = 2;
+    return PlacedFoe(layer, x);
+}
+
+// The hero's flows grow to their bound as in FlowGrowth, three in four of
+// them flows that no hit starts, while the hero stands in a pile of harmful
+// shots, guarded for a frame after each hit: every other shot that meets it
+// finds it guarded.
+cEdStage FlowsUnderFire()
+{
+    cEdStage stage = FlowGrowth();
+    for (cEdItem* item : {&stage.PaletteItems.back(), &stage.PlacedItems.back()}) {
+        std::vector<cEdFlow>& added = item->Commands.at(0).m_Flows;
+        added.insert(added.end(), 3, Operated());
+    }
+    stage.nPlayerGuard = 1;
+    cEdChara& hero = stage.PlacedCharas.front();
+    hero.nPaletteKind = 0;
+    hero.InheritFlags.assign(kCharaInheritGroups, 0);
+    hero.nMaxHP = 999;
+    stage.PlacedCharas.push_back(PileLayer(hero.nX));
+    return stage;
+}
+
 // A hero with the widest round sight whose own flow sets its sight (to
 // what it is) on every sub-step of the play.
 cEdStage SightEverySubStep()
@@ -369,6 +410,17 @@ cEdStage SightEverySubStep()
 
 } // namespace
 
+cEdStage PileOnFlows(int flows)
+{
+    cEdStage stage = Arena();
+    stage.nCharaGuard = 1;
+    constexpr int kSpot = 12;
+    stage.PlacedCharas.push_back(PileLayer(kSpot));
+    cEdChara target = Foe(2, std::vector<cEdFlow>(static_cast<std::size_t>(flows), Operated()));
+    stage.PlacedCharas.push_back(PlacedFoe(target, kSpot));
+    return stage;
+}
+
 const std::vector<PlayShape>& PlayShapes()
 {
     static const std::vector<PlayShape> shapes = {
@@ -381,6 +433,7 @@ const std::vector<PlayShape>& PlayShapes()
         {"sight-every-sub-step", SightEverySubStep, false},
         {"crowd-hits", CrowdHits, false},
         {"flow-swap", FlowSwap, false},
+        {"flows-under-fire", FlowsUnderFire, false},
     };
     return shapes;
 }
