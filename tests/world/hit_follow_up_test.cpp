@@ -30,6 +30,7 @@
 #include "world/hit_checks.h"
 #include "world/state_hash.h"
 #include "world/trace.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -471,7 +472,16 @@ class CrowdDeaths : public HitFollowUp {
 protected:
     static constexpr int kPile = 6000;
 
-    std::int64_t WorkOfDeaths(int n, bool whole)
+    // The work of a sub-step in which n characters die, and the kind of
+    // work it took past the play fuzzer's bound (or null).
+    struct Deaths {
+        std::int64_t work;
+        const char* past;
+    };
+
+    std::int64_t WorkOfDeaths(int n, bool whole) { return Die(n, whole).work; }
+
+    Deaths Die(int n, bool whole)
     {
         Build(1);
         PlaceHero(20, 20);
@@ -494,6 +504,9 @@ protected:
         }
         const cTraceRecorder* const saved = g_Trace;
         g_Trace = nullptr;
+        const WorldWorkCount before = WorldWork();
+        const cAliveSamples alive;
+        NoteSubStepStart(stage);
         UpdateActivity();
         CheckHits();
         g_Trace = const_cast<cTraceRecorder*>(saved);
@@ -501,7 +514,7 @@ protected:
         for (const cNpcObj& c : stage.m_CharaList)
             dead += c.m_Dying;
         EXPECT_EQ(dead, n);
-        return HitCheckWork();
+        return {HitCheckWork(), WorkPastBound(WorldWork() - before, alive, stage)};
     }
 };
 
@@ -522,6 +535,17 @@ TEST_F(CrowdDeaths, CostWhatTheyChange)
     }
     // A whole look after every death reads the pile again each time.
     EXPECT_GT(WorkOfDeaths(100, true) - base, 100 * kPile);
+}
+
+// The play fuzzer's bound holds a sub-step of hundreds of deaths in a pile
+// to what is alive, and trips when each death reads the pile again.
+TEST_F(CrowdDeaths, TripTheBoundOnlyWhenEachReadsThePileAgain)
+{
+    const Deaths followed = Die(400, false);
+    EXPECT_EQ(followed.past, nullptr) << followed.past;
+    const Deaths whole = Die(400, true);
+    ASSERT_NE(whole.past, nullptr);
+    EXPECT_STREQ(whole.past, "object");
 }
 
 } // namespace
