@@ -102,8 +102,11 @@ std::size_t cFlowIndex::NextWithId(int id, std::size_t from) const
 
 bool cFlowIndex::Matches(std::span<const cFlowRun> runs) const
 {
+    // A check is not the world's work.
+    const std::int64_t steps = t_FlowSteps;
     cFlowIndex truth;
     truth.Rebuild(runs, 0);
+    t_FlowSteps = steps;
     if (truth.m_IdleTriggers != m_IdleTriggers || truth.m_Positions != m_Positions) return false;
     // Every position of every key, in either: a key one of them lacks holds none.
     const cFlowIndex* const both[] = {this, &truth};
