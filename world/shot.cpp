@@ -17,6 +17,7 @@
 #include "world/activity.h"
 #include "world/running_stage.h"
 #include "world/shot_moves.h"
+#include "world/shot_step_places.h"
 #include "world/trunc.h"
 #include "world/world_bounds.h"
 
@@ -350,6 +351,8 @@ void StepShotList(cRunningStage& stage, bool areaTest)
     // characters out of the cache.
     constexpr std::size_t kAhead = 6;
     const cShotPass pass(areaTest);
+    // The aimed and homing shots' searches read the groups' places once a pass.
+    const cShotStepPlaces places;
     const bool activityDue = stage.m_ShotActivityDue;
     stage.m_ShotActivityDue = false;
     // Read anew at every slot: a removal at the end shortens the slots.
@@ -411,6 +414,7 @@ int cShotObj::StepSword()
     if (!owner || !parts || m_PartIndex < 0 || m_PartIndex >= static_cast<int>(parts->size()))
         return 1;
     owner->RefreshScreenBox();
+    NoteScreenBoxRefreshed(*owner);
     m_Facing = owner->m_Facing;
     const cEdSwordPart& part = (*parts)[static_cast<std::size_t>(m_PartIndex)];
     const int scale = m_Def.m_Size;

@@ -13,6 +13,7 @@
 #include "data/ed_stage.h"
 #include "world/running_stage.h"
 #include "world/shot_obj.h"
+#include "world/shot_step_places.h"
 #include "world/steering.h"
 #include "world/trunc.h"
 
@@ -69,10 +70,9 @@ cCharaObj* NearestOfGroup(cShotObj& shot, int group)
 {
     cRunningStage& stage = RunStage();
     if (group < 0 || group >= kGroupCount) return nullptr;
-    const cGroupList<cCharaObj>& list = stage.m_CharaGroups[static_cast<std::size_t>(group)];
-    if (list.empty()) return nullptr;
+    if (stage.m_CharaGroups[static_cast<std::size_t>(group)].empty()) return nullptr;
     shot.UpdateScreenBox();
-    return NearestCharaToMe(shot, list.Slots());
+    return NearestInGroup(shot, group);
 }
 
 // The shot's own target while it lives.

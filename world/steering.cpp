@@ -14,6 +14,7 @@
 #include "world/running_stage.h"
 #include "world/sub_steps.h"
 #include "world/trunc.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -75,16 +76,6 @@ Course Intercept(double& vx, double& vy, double dx, double dy, double q, double 
 bool SnapsOnArrival(const cCommandRun& run)
 {
     return run.m_Command && run.m_Command->m_Move && run.m_Command->m_Move->m_Flag61;
-}
-
-// The centre of an object's screen box.
-double CentreX(const cGameObj& c)
-{
-    return c.m_ScrLeft + (c.m_PicWidth >> 1);
-}
-double CentreY(const cGameObj& c)
-{
-    return c.m_ScrTop + (c.m_PicHeight >> 1);
 }
 
 // Whether a candidate of a target search passes its filters.
@@ -198,8 +189,8 @@ int cCharaObj::SteerToward(cCommandRun& run, cCharaObj* target, double tx, doubl
                            int arrivalTest)
 {
     const int r =
-        SteerSolve(run.m_SpeedX, run.m_SpeedY, run.m_FacingRequest, target, CentreX(*this),
-                   CentreY(*this), tx, ty, run.m_Speed, ownFollow, 0, arrivalTest);
+        SteerSolve(run.m_SpeedX, run.m_SpeedY, run.m_FacingRequest, target, ScreenCentreX(*this),
+                   ScreenCentreY(*this), tx, ty, run.m_Speed, ownFollow, 0, arrivalTest);
     if (r == 1 && SnapsOnArrival(run)) SetCenterStop(TruncToInt(tx), TruncToInt(ty), run);
     return r;
 }
@@ -208,7 +199,7 @@ int cCharaObj::SteerTowardX(cCommandRun& run, cCharaObj* target, double tx, int 
                             int arrivalTest)
 {
     const int r = SteerSolveX(run.m_SpeedX, run.m_SpeedY, run.m_FacingRequest, target,
-                              CentreX(*this), tx, run.m_Speed, ownFollow, arrivalTest);
+                              ScreenCentreX(*this), tx, run.m_Speed, ownFollow, arrivalTest);
     if (r == 1 && SnapsOnArrival(run)) SetCenterXStop(TruncToInt(tx), run);
     return r;
 }
@@ -217,7 +208,7 @@ int cCharaObj::SteerTowardY(cCommandRun& run, cCharaObj* target, double ty, int 
                             int arrivalTest)
 {
     const int r = SteerSolveY(run.m_SpeedX, run.m_SpeedY, run.m_FacingRequest, target,
-                              CentreY(*this), ty, run.m_Speed, ownFollow, arrivalTest);
+                              ScreenCentreY(*this), ty, run.m_Speed, ownFollow, arrivalTest);
     if (r == 1 && SnapsOnArrival(run)) SetCenterYStop(TruncToInt(ty), run);
     return r;
 }
@@ -228,8 +219,8 @@ void cCharaObj::TargetPoint(double& x, double& y, const cCommandRun& run) const
     // m_NoSpeedY leaves the x axis alone ("x only"), m_NoSpeedX the y axis.
     const bool xOnly = move && move->m_NoSpeedY;
     const bool yOnly = move && move->m_NoSpeedX;
-    if (!yOnly || xOnly) x = CentreX(*this) + run.m_OffsetX;
-    if (!xOnly) y = CentreY(*this) + run.m_OffsetY;
+    if (!yOnly || xOnly) x = ScreenCentreX(*this) + run.m_OffsetX;
+    if (!xOnly) y = ScreenCentreY(*this) + run.m_OffsetY;
 }
 
 double CircleSpeedX(double radius, double angularSpeed, double& phase, double phaseStep,
@@ -296,6 +287,16 @@ int SpanOverlap(int start, int size, int c, int e, int margin, int back, int fro
     return lo <= std::int64_t{e} - margin && std::int64_t{c} + margin <= hi ? 1 : 0;
 }
 
+double ScreenCentreX(const cGameObj& o)
+{
+    return o.m_ScrLeft + (o.m_PicWidth >> 1);
+}
+
+double ScreenCentreY(const cGameObj& o)
+{
+    return o.m_ScrTop + (o.m_PicHeight >> 1);
+}
+
 cCharaObj* FindNearestChara(double x, double y, std::span<cCharaObj* const> list, int mode,
                             int byId, int id, int excludeNumber, int excludeInvincible1,
                             int excludeInvincible2, int excludeNoContact, int number)
@@ -303,14 +304,15 @@ cCharaObj* FindNearestChara(double x, double y, std::span<cCharaObj* const> list
     // The nearest by screen-box centre among the candidates of one kind;
     // the first in list order on a tie.
     auto nearest = [&](auto accepts) -> cCharaObj* {
-        double best = 2147483647.0;
+        CountObjectSteps(static_cast<std::int64_t>(list.size()));
+        double best = kSearchReach;
         cCharaObj* found = nullptr;
         for (cCharaObj* c : list) {
             if (!c || !accepts(*c) ||
                 !PassesFilters(*c, byId, id, excludeNumber, excludeInvincible1, excludeInvincible2,
                                excludeNoContact, number))
                 continue;
-            const double d = std::fabs(CentreX(*c) - x) + std::fabs(CentreY(*c) - y);
+            const double d = SearchDistance(x, y, ScreenCentreX(*c), ScreenCentreY(*c));
             if (d < best) {
                 best = d;
                 found = c;
@@ -336,21 +338,38 @@ cCharaObj* FindNearestChara(double x, double y, std::span<cCharaObj* const> list
 
 cCharaObj* NearestChara(double x, double y, std::span<cCharaObj* const> list)
 {
-    return FindNearestChara(x, y, list, g_Stage.bHitOnScreenOnly ? 2 : 0, 0, 0, 0, 0, 1, 0, 0);
+    return FindNearestChara(x, y, list, ShotSearchMode(), 0, 0, 0, 0, 1, 0, 0);
 }
 
 cCharaObj* NearestCharaToMe(const cGameObj& me, std::span<cCharaObj* const> list)
 {
-    return NearestChara(CentreX(me), CentreY(me), list);
+    return NearestChara(ScreenCentreX(me), ScreenCentreY(me), list);
+}
+
+int ShotSearchMode()
+{
+    return g_Stage.bHitOnScreenOnly ? 2 : 0;
+}
+
+bool PassesShotFilters(const cCharaObj& c)
+{
+    return PassesFilters(c, 0, 0, 0, 0, 1, 0, 0);
 }
 
 cCharaObj* FirstChara(std::span<cCharaObj* const> list, int byId, int id, int excludeNumber,
                       int excludeInvincible1, int excludeInvincible2, int excludeNoContact,
                       int number)
 {
-    for (cCharaObj* c : list)
+    std::int64_t steps = 0;
+    cCharaObj* found = nullptr;
+    for (cCharaObj* c : list) {
+        ++steps;
         if (c && PassesFilters(*c, byId, id, excludeNumber, excludeInvincible1, excludeInvincible2,
-                               excludeNoContact, number))
-            return c;
-    return nullptr;
+                               excludeNoContact, number)) {
+            found = c;
+            break;
+        }
+    }
+    CountObjectSteps(steps);
+    return found;
 }

@@ -7,6 +7,7 @@
 //
 // Direction codes written by the solvers: 1 moving left, 2 right, 0 neither.
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -44,15 +45,36 @@ void KnockbackSpeed(double& vx, double& vy, int strength, double dx, double dy);
 // above 0; the whole span when whole is set and both reaches are 0).
 int SpanOverlap(int start, int size, int c, int e, int margin, int back, int front, int whole);
 
+// The centre of an object's screen box, as last refreshed: where the
+// searches for a character measure from and to.
+double ScreenCentreX(const cGameObj& o);
+double ScreenCentreY(const cGameObj& o);
+// The distance the searches measure: |dx| + |dy|. A candidate at
+// kSearchReach or farther is never found.
+inline double SearchDistance(double x, double y, double tx, double ty)
+{
+    return std::fabs(tx - x) + std::fabs(ty - y);
+}
+inline constexpr double kSearchReach = 2147483647.0;
+
+// The searches walk the list they are given and count their steps
+// (CountObjectSteps).
+//
 // The nearest character to (x, y) among the candidates of a list (null
 // entries are holes, passed over); null when none. Mode 0 on screen first,
-// 1 present, 2 present on screen.
+// 1 present, 2 present on screen. The first in list order on a tie.
 cCharaObj* FindNearestChara(double x, double y, std::span<cCharaObj* const> list, int mode,
                             int byId, int id, int excludeNumber, int excludeInvincible1,
                             int excludeInvincible2, int excludeNoContact, int number);
+// The shots' search: in the stage's mode (ShotSearchMode), skipping those
+// that shots pass through (PassesShotFilters).
 cCharaObj* NearestChara(double x, double y, std::span<cCharaObj* const> list);
-// NearestChara from the centre of an object's screen box, as last refreshed.
+// NearestChara from the centre of an object's screen box.
 cCharaObj* NearestCharaToMe(const cGameObj& me, std::span<cCharaObj* const> list);
+int ShotSearchMode();
+// Whether a character passes the filters of the shots' search (its
+// presence and place on the screen aside).
+bool PassesShotFilters(const cCharaObj& c);
 // The first character of the list in order that passes the filters.
 cCharaObj* FirstChara(std::span<cCharaObj* const> list, int byId, int id, int excludeNumber,
                       int excludeInvincible1, int excludeInvincible2, int excludeNoContact,
