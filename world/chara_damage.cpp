@@ -47,24 +47,14 @@ void cCharaObj::StartHitProtection()
 void cCharaObj::StartHitProtectionFrom(int attackerNo)
 {
     StartHitProtection();
-    m_ProtectList.push_back(
-        {attackerNo, ProtectSteps(m_Operator == 0 ? g_Stage.nPlayerAttackerGuard
-                                                  : g_Stage.nCharaAttackerGuard)});
+    m_ProtectList.Add(attackerNo, ProtectSteps(m_Operator == 0 ? g_Stage.nPlayerAttackerGuard
+                                                               : g_Stage.nCharaAttackerGuard));
 }
 
 void cCharaObj::UpdateHitProtection()
 {
     if (m_ProtectTime > 0) --m_ProtectTime;
-    // An entry with one step or fewer left ends now; counted before it is
-    // decremented, so that a guard of -2147483648 from a file cannot wrap.
-    for (auto it = m_ProtectList.begin(); it != m_ProtectList.end();) {
-        if (it->m_Steps <= 1) {
-            it = m_ProtectList.erase(it);
-        } else {
-            --it->m_Steps;
-            ++it;
-        }
-    }
+    m_ProtectList.CountDown();
 }
 
 int cCharaObj::IsHitProtected() const
@@ -74,10 +64,7 @@ int cCharaObj::IsHitProtected() const
 
 int cCharaObj::IsHitProtectedFrom(int attackerNo) const
 {
-    if (IsHitProtected()) return 1;
-    for (const ProtectEntry& entry : m_ProtectList)
-        if (entry.m_AttackerNo == attackerNo) return 1;
-    return 0;
+    return IsHitProtected() || m_ProtectList.Guards(attackerNo) ? 1 : 0;
 }
 
 int cCharaObj::DamageFromChara(cCharaObj& attacker)

@@ -23,6 +23,7 @@
 #include "core/ask_ahead.h"
 #include "core/recycled_blocks.h"
 #include "data/ed_chara.h"
+#include "world/attacker_guards.h"
 #include "world/effect_obj.h"
 #include "world/flow_index.h"
 #include "world/flow_run.h"
@@ -60,12 +61,6 @@ struct Gauge {
     std::int32_t m_Fill = 0;   // current gauge length
 };
 
-// Protection against one attacker after a contact hit.
-struct ProtectEntry {
-    std::int32_t m_AttackerNo = 0;
-    std::int32_t m_Steps = 0; // sub-steps left
-};
-
 // The character's own members (the class below copies
 // them as one and then repairs what must not be copied as it is).
 struct CharaFields {
@@ -82,8 +77,8 @@ struct CharaFields {
     std::int32_t m_ContactD = 0;
     DRect m_SavedBox;
     std::int32_t m_ProtectTime = 0;
-    std::list<ProtectEntry> m_ProtectList;
-    double m_KnockX = 0; // knock-back speeds per sub-step
+    cAttackerGuards m_ProtectList; // against the attackers of contact hits
+    double m_KnockX = 0;           // knock-back speeds per sub-step
     double m_KnockY = 0;
     std::int32_t m_Knockback = 0; // a knock-back is running
     double m_PrevKnockY = 0;

@@ -59,6 +59,7 @@ void cItemObj::SetupItem(int number, const cEdItem& def, int carried)
     m_ScrollFollow = 0;
     m_Carried = carried;
     m_Latch = 0;
+    m_Touched = 0;
     if (carried)
         m_Present = 1;
     else

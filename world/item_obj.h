@@ -37,4 +37,7 @@ public:
     cEdItem m_Def;              // its own copy of its definition
     std::int32_t m_Carried = 0; // carried by a computer character
     std::uint8_t m_Latch = 0;   // its appearance conditions have held once
+    // The player touches it and has taken it once since it came into
+    // touch: a take-again item is taken once a contact.
+    std::uint8_t m_Touched = 0;
 };

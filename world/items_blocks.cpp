@@ -153,15 +153,14 @@ int PickUpItems(cPlayerObj& player)
         cItemObj& item = *walk;
         const int rule = item.m_Def.nTakeMode;
         if (!item.m_Present || item.m_Carried || rule == 2) continue;
-        const int number = item.m_ObjNo;
         if (!BoxesMeet(player.m_ItemBox, item)) {
-            if (rule == 1) player.ForgetItemContact(number);
+            if (rule == 1) item.m_Touched = 0;
             continue;
         }
         player.FireFlows(8);
         if (rule == 1) {
-            if (!player.IsNewItemContact(number)) continue;
-            player.m_TouchedItems.push_back(number);
+            if (item.m_Touched) continue;
+            item.m_Touched = 1;
         }
         const int r = GiveItem(item, player);
         // A take-once item goes after its gift, whatever the gift did; the

@@ -75,7 +75,6 @@ void cPlayerObj::SetupPlayer(int number, cEdChara& def, double x, double y)
     m_AccelUnit = 4.0 / (g_Stage.dSubSteps >= 1.0 ? g_Stage.dSubSteps : 1.0);
     m_Jumped = 0;
     BuildBoxDisplay();
-    m_TouchedItems.clear();
     m_PendingFlowChanges.clear();
     InstallFlows(m_Def.Flows, m_Facing, 0, -1);
 }
@@ -213,18 +212,6 @@ int cPlayerObj::MoveY()
     OnMovedY();
     if (!m_Flying && (c == 5 || c == 6)) return 7;
     return c;
-}
-
-int cPlayerObj::IsNewItemContact(int itemNo) const
-{
-    for (std::int32_t n : m_TouchedItems)
-        if (n == itemNo) return 0;
-    return 1;
-}
-
-void cPlayerObj::ForgetItemContact(int itemNo)
-{
-    std::erase(m_TouchedItems, itemNo);
 }
 
 void cPlayerObj::AddGraphicPopup(int graphicKind, int graphicNo, int frame)

@@ -49,9 +49,6 @@ public:
     void BuildBoxDisplay();
     void RememberFacing() { m_PrevFacing = m_Facing; }
     void RememberLastBlock() { m_PrevLastBlock = m_LastBlock; }
-    // 1 when the item (by number) is not among the touched ones.
-    int IsNewItemContact(int itemNo) const;
-    void ForgetItemContact(int itemNo);
     // A pop-up of a graphic above the player (a taken item).
     void AddGraphicPopup(int graphicKind, int graphicNo, int frame);
     // The player's screen box: an auto-scrolling axis rounds the position
@@ -71,10 +68,9 @@ public:
     std::int32_t m_DirLock = 0;    // the next frame's directions are cleared
     std::int32_t m_ButtonLock = 0; // the next frame's buttons are cleared
     std::int32_t m_PrevFacing = 0;
-    std::vector<std::int32_t> m_TouchedItems; // numbers of the items touched now
-    std::int32_t m_BlockEffect = 0;           // effect of the block under the feet; 3 speed change
-    double m_SpeedFactor = 0;                 // that effect's factor
-    std::int32_t m_BlockEffectOn = 0;         // the effect lasts
+    std::int32_t m_BlockEffect = 0;   // effect of the block under the feet; 3 speed change
+    double m_SpeedFactor = 0;         // that effect's factor
+    std::int32_t m_BlockEffectOn = 0; // the effect lasts
     std::int32_t m_ItemBlockDelay = 0;
     HitBox m_ItemBox;
     std::vector<BoxDisplay> m_BoxDisplay;

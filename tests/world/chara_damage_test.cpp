@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "world/chara_obj.h"
 #include "world/contact_fixture.h"
 #include "world/effect_obj.h"
+#include "world/hit_checks.h"
 #include "world/random.h"
 #include "world/shot_obj.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -101,12 +104,63 @@ TEST_F(CharaDamage, ProtectionCountsInSubSteps)
     c.StartHitProtectionFrom(1);
     c.StartHitProtectionFrom(1);
     EXPECT_EQ(c.m_ProtectTime, 6);
-    ASSERT_EQ(c.m_ProtectList.size(), 2u);
-    EXPECT_EQ(c.m_ProtectList.front().m_Steps, 12);
+    EXPECT_EQ(c.m_ProtectList.size(), 2u);
     for (int i = 0; i < 6; ++i)
         c.UpdateHitProtection();
     EXPECT_EQ(c.IsHitProtected(), 0);
     EXPECT_EQ(c.IsHitProtectedFrom(1), 1);
+    // Both guards last 12 sub-steps.
+    for (int i = 6; i < 11; ++i)
+        c.UpdateHitProtection();
+    EXPECT_EQ(c.IsHitProtectedFrom(1), 1);
+    c.UpdateHitProtection();
+    EXPECT_EQ(c.IsHitProtectedFrom(1), 0);
+    EXPECT_TRUE(c.m_ProtectList.empty());
+}
+
+// Two crowds pressed together, each character with body power and no
+// general guard: each is hit once by every character of the other crowd,
+// then guarded against each until its attacker guard ends; asking whether
+// a character is guarded against an attacker costs the guard it finds,
+// not every guard it holds.
+TEST_F(CharaDamage, ACrowdOnACrowdIsHitOnceByEachAttackerAGuard)
+{
+    constexpr int kEach = 30;
+    constexpr int kHp = 1000000;
+    g_Stage.nCharaGuard = 0;
+    g_Stage.nCharaAttackerGuard = 3;
+    std::vector<cNpcObj*> crowds[2];
+    for (int i = 0; i < kEach; ++i)
+        for (int side = 0; side < 2; ++side) {
+            cNpcObj& c = AddChara(2 + side, {600, 600}, kHp);
+            c.m_Def.nBodyPower = 1;
+            crowds[side].push_back(&c);
+        }
+    std::vector<int> hits;
+    for (int frame = 0; frame < 7; ++frame) {
+        ASSERT_EQ(CheckHits(), 0);
+        hits.push_back(kHp - crowds[0].front()->m_Hp);
+        for (const auto& crowd : crowds)
+            for (cNpcObj* c : crowd)
+                EXPECT_EQ(c->m_Hp, kHp - hits.back());
+        if (frame == 0) {
+            const std::int64_t steps = t_ObjectSteps;
+            int asked = 0;
+            for (cNpcObj* victim : crowds[0]) {
+                EXPECT_EQ(victim->m_ProtectList.size(), std::size_t{kEach});
+                for (cNpcObj* attacker : crowds[1])
+                    EXPECT_EQ(victim->IsHitProtectedFrom(attacker->m_ObjNo), 1);
+                EXPECT_EQ(victim->IsHitProtectedFrom(crowds[0].back()->m_ObjNo), 0);
+                asked += kEach + 1;
+            }
+            EXPECT_LE(t_ObjectSteps - steps, asked);
+        }
+        for (const auto& crowd : crowds)
+            for (cNpcObj* c : crowd)
+                c->UpdateHitProtection();
+    }
+    EXPECT_EQ(hits,
+              (std::vector<int>{kEach, kEach, kEach, 2 * kEach, 2 * kEach, 2 * kEach, 3 * kEach}));
 }
 
 // A contact guard of the stage table may be any int: one of 0 or below

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "data/ed_command.h"
 #include "world/contact_fixture.h"
 #include "world/items_blocks.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -217,13 +221,20 @@ protected:
         item.m_Present = 1;
         return stage.AddItem(item);
     }
+
+    void RemoveItem(int number)
+    {
+        stage.RemoveItem(
+            std::find_if(stage.m_ItemList.begin(), stage.m_ItemList.end(),
+                         [&](const cItemObj& item) { return item.m_ObjNo == number; }));
+    }
 };
 
 TEST_F(ItemPickUp, TakeRulesOnceAlwaysAndNever)
 {
     PlaceHero(600, 600);
     const int once = Lying(ItemDef(0, 1), 600, 600).m_ObjNo;
-    const int again = Lying(ItemDef(1, 2), 604, 600).m_ObjNo;
+    cItemObj& again = Lying(ItemDef(1, 2), 604, 600);
     Lying(ItemDef(2, 3), 600, 604);
     std::vector<std::uint32_t> sounds;
     for (int sub = 0; sub < 3; ++sub) {
@@ -239,15 +250,108 @@ TEST_F(ItemPickUp, TakeRulesOnceAlwaysAndNever)
     // Trigger 8 fires on every sub-step of a contact with an item that can be taken.
     const auto t = Triggers(Hero().m_ObjNo);
     EXPECT_EQ(std::count(t.begin(), t.end(), 8), 4);
-    EXPECT_EQ(Hero().m_TouchedItems, (std::vector<std::int32_t>{again}));
+    EXPECT_EQ(again.m_Touched, 1);
     // Leaving and touching again gives it again.
     PlaceHero(900, 600);
     PickUpItems(Hero());
-    EXPECT_TRUE(Hero().m_TouchedItems.empty());
+    EXPECT_EQ(again.m_Touched, 0);
     PlaceHero(600, 600);
     services.m_Sounds.clear();
     PickUpItems(Hero());
     EXPECT_EQ(services.m_Sounds, (std::vector<std::uint32_t>{18}));
+}
+
+// Take-again items that went while the player touched them (their life
+// ended, a removal area took them) leave nothing that later passes read.
+TEST_F(ItemPickUp, ItemsGoneWhileTouchedCostLaterPassesNothing)
+{
+    PlaceHero(600, 600);
+    for (int i = 0; i < 300; ++i) {
+        const int number = Lying(ItemDef(1), 600, 600).m_ObjNo;
+        PickUpItems(Hero());
+        RemoveItem(number);
+    }
+    Lying(ItemDef(1, 1), 600, 600);
+    Lying(ItemDef(1, 2), 1000, 600);
+    services.m_Sounds.clear();
+    const std::int64_t steps = t_ObjectSteps;
+    PickUpItems(Hero());
+    EXPECT_LE(t_ObjectSteps - steps, static_cast<std::int64_t>(stage.m_ItemList.size()));
+    EXPECT_EQ(services.m_Sounds, (std::vector<std::uint32_t>{17}));
+}
+
+// Random scenes, sub-step by sub-step: items move into and out of touch,
+// hide, are carried, come and go; each pass takes the items that the plain
+// rule takes, with the numbers of the take-again items in touch kept in a
+// list: a take-once item at each touch, a take-again one when it comes
+// into touch, a take-never one never.
+TEST_F(ItemPickUp, ItemsAreTakenAsAListOfTheTouchedOnesSays)
+{
+    constexpr double kNear = 600;
+    constexpr double kAway = 1000;
+    auto move = [](cItemObj& item, double x) {
+        item.m_X = x;
+        item.UpdateEdgeX(-1);
+    };
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Build(1);
+        PlaceHero(kNear, 600);
+        std::mt19937 random(seed);
+        std::vector<std::int32_t> touched;
+        auto newItem = [&] {
+            const int rule = static_cast<int>(random() % 3);
+            cItemObj& item = Lying(ItemDef(rule), random() % 2 ? kNear : kAway, 600);
+            item.m_Def.nSound = static_cast<std::int16_t>(item.m_ObjNo + 1);
+        };
+        for (int i = 0; i < 12; ++i)
+            newItem();
+        for (int sub = 0; sub < 150; ++sub) {
+            for (cItemObj& item : stage.m_ItemList) {
+                switch (random() % 10) {
+                case 0:
+                    move(item, kNear + random() % 8);
+                    break;
+                case 1:
+                    move(item, kAway);
+                    break;
+                case 2:
+                    item.m_Present = !item.m_Present;
+                    break;
+                case 3:
+                    item.m_Carried = !item.m_Carried;
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (random() % 3 == 0) newItem();
+            if (!stage.m_ItemList.empty() && random() % 3 == 0) {
+                auto gone = stage.m_ItemList.begin();
+                std::advance(gone, random() % stage.m_ItemList.size());
+                stage.RemoveItem(gone);
+            }
+            std::vector<std::uint32_t> expected;
+            for (const cItemObj& item : stage.m_ItemList) {
+                const int rule = item.m_Def.nTakeMode;
+                const int number = item.m_ObjNo;
+                if (!item.m_Present || item.m_Carried || rule == 2) continue;
+                if (item.m_X >= kAway) {
+                    if (rule == 1) std::erase(touched, number);
+                    continue;
+                }
+                if (rule == 1) {
+                    if (std::find(touched.begin(), touched.end(), number) != touched.end())
+                        continue;
+                    touched.push_back(number);
+                }
+                expected.push_back(static_cast<std::uint32_t>(16 + item.m_Def.nSound));
+            }
+            services.m_Sounds.clear();
+            ASSERT_EQ(PickUpItems(Hero()), 0);
+            ASSERT_EQ(services.m_Sounds, expected) << "sub-step " << sub;
+        }
+    }
 }
 
 TEST_F(ItemPickUp, ATakeOnceItemGoesEvenWhenItsGiftEndsThePlay)

@@ -172,16 +172,6 @@ TEST_F(PlayerBody, ASpeedBlockGrowsTheInertiaInItsDirection)
     EXPECT_DOUBLE_EQ(p.m_SpeedX, -2);
 }
 
-TEST_F(PlayerBody, TouchedItemsByNumber)
-{
-    cPlayerObj& p = player();
-    EXPECT_EQ(p.IsNewItemContact(3), 1);
-    p.m_TouchedItems = {3, 5, 3};
-    EXPECT_EQ(p.IsNewItemContact(3), 0);
-    p.ForgetItemContact(3);
-    EXPECT_EQ(p.m_TouchedItems, std::vector<std::int32_t>{5});
-}
-
 TEST_F(PlayerBody, AutoScrollingLayersWrapAroundTheirPicture)
 {
     cEdLayer layer;
