@@ -363,6 +363,7 @@ void StepShotList(cRunningStage& stage, bool areaTest)
         if (activityDue) TakeDueShotActivity(stage, *shot);
         if (AdvanceShot(*shot, pass)) stage.RemoveShot(shot->m_ListNode);
     }
+    stage.m_ShotOrder.Tidy();
 }
 
 int cShotObj::UpdateShotX()
