@@ -77,7 +77,7 @@ int DDRestoreSurface()
     DDSetRenderStates();
     if (BackBuffer.lpDT) BackBuffer.lpDT->lpSurface = lpDevice->GetBackBuffer();
     // Recreation may add and remove temporary entries: walk a copy.
-    const std::vector<DDSURFACEDATA*> listed = g_RestoreList;
+    const std::vector<DDSURFACEDATA*> listed = g_RestoreList.Listed();
     for (std::size_t i = 0; i < listed.size(); ++i) {
         DDSURFACEDATA* sd = listed[i];
         if (!sd->lpDT) continue;

@@ -19,7 +19,7 @@ DDSURFACEDATA WorkSD;
 DDSURFACEDATA PrimarySD;
 DDSURFACEDATA DDWorkSD;
 
-std::vector<DDSURFACEDATA*> g_RestoreList;
+cRestoreList g_RestoreList;
 
 namespace {
 
@@ -29,14 +29,6 @@ bool g_RestoreListAlive = true;
 struct RestoreListGuard {
     ~RestoreListGuard() { g_RestoreListAlive = false; }
 } g_RestoreListGuard;
-
-void repointRestoreList(DDSURFACEDATA* from, DDSURFACEDATA* to)
-{
-    if (!g_RestoreListAlive) return;
-    for (auto& entry : g_RestoreList) {
-        if (entry == from) entry = to;
-    }
-}
 
 void takeFrom(DDSURFACEDATA& to, DDSURFACEDATA& from)
 {
@@ -53,7 +45,7 @@ void takeFrom(DDSURFACEDATA& to, DDSURFACEDATA& from)
     to.mirrorCellHeight = from.mirrorCellHeight;
     to.lpMirror = from.lpMirror;
     from.lpMirror = nullptr;
-    repointRestoreList(&from, &to);
+    if (g_RestoreListAlive) g_RestoreList.Repoint(&from, &to);
 }
 
 int nextPowerOfTwo(int v)
@@ -86,8 +78,7 @@ DDSURFACEDATA::DDSURFACEDATA(DDSURFACEDATA&& other) noexcept
 DDSURFACEDATA& DDSURFACEDATA::operator=(DDSURFACEDATA&& other) noexcept
 {
     if (this != &other) {
-        repointRestoreList(this, nullptr);
-        if (g_RestoreListAlive) std::erase(g_RestoreList, nullptr);
+        if (g_RestoreListAlive) g_RestoreList.Remove(this);
         takeFrom(*this, other);
     }
     return *this;
@@ -95,7 +86,7 @@ DDSURFACEDATA& DDSURFACEDATA::operator=(DDSURFACEDATA&& other) noexcept
 
 DDSURFACEDATA::~DDSURFACEDATA()
 {
-    if (g_RestoreListAlive) std::erase(g_RestoreList, this);
+    if (g_RestoreListAlive) g_RestoreList.Remove(this);
 }
 
 DDPixels* DDSURFACEDATA::pixels() const
@@ -268,13 +259,10 @@ void DDReleaseSurface(DDSURFACEDATA* sd)
         if (sd->lpMirror) {
             sd->lpDT.reset();
         } else {
-            int serial = sd->lpDT->serial;
             sd->lpDT->lpTexture.reset();
             sd->lpDT->lpSurface.reset();
             sd->lpDT->hasVertexBuffer = 0;
-            std::erase_if(g_RestoreList, [serial](DDSURFACEDATA* entry) {
-                return entry->lpDT && entry->lpDT->serial == serial;
-            });
+            g_RestoreList.Remove(sd);
             sd->lpDT.reset();
         }
     }
@@ -345,6 +333,15 @@ int DDDeleteSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>
     if (position < records.size())
         records.erase(std::next(records.begin(), static_cast<std::ptrdiff_t>(position)));
     return 1;
+}
+
+void DDDeleteSurfaceAt(std::list<DDSURFACEDATA>& surfaces,
+                       std::list<DDSURFACEDATA>::iterator surface, std::list<DDBMPDATA>& records,
+                       std::list<DDBMPDATA>::iterator record)
+{
+    DDReleaseSurface(&*surface);
+    surfaces.erase(surface);
+    records.erase(record);
 }
 
 bool DDSurfaceErrorName(int number)

@@ -14,6 +14,7 @@
 
 #include "media/dd_ddraw.h"
 #include "media/dd_pixels.h"
+#include "media/restore_list.h"
 
 struct DDBMPDATA;
 
@@ -48,6 +49,9 @@ struct DDSURFACEDATA {
     int mirrorCellWidth = 0;
     int mirrorCellHeight = 0;
     DDSURFACEDATA* lpMirror = nullptr; // Direct3D: draw with this surface's texture
+    // Its entries in the restore list: how many, and the place of the last.
+    int restoreEntries = 0;
+    int restoreSlot = -1;
 
     DDSURFACEDATA() = default;
     // A surface moved to another place (a growing vector) keeps its entries
@@ -70,7 +74,7 @@ extern DDSURFACEDATA PrimarySD;
 extern DDSURFACEDATA DDWorkSD;
 
 // Every Direct3D surface that owns a texture, in creation order.
-extern std::vector<DDSURFACEDATA*> g_RestoreList;
+extern cRestoreList g_RestoreList;
 
 // The largest side of a texture or surface our renderer makes; larger ones
 // fail to be created, as they would for want of memory.
@@ -97,7 +101,13 @@ bool DDCreateSurfaceVec(std::vector<DDSURFACEDATA>& surfaces, std::vector<DDBMPD
 bool DDCreateSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>& records,
                          int width, int height, int colourKey, int ddMemory, int d3dSystemTexture,
                          int noTexture);
+// Releases a surface of a list and takes it out with the record at its
+// place in the records; 0 when the list does not hold it.
 int DDDeleteSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>& records,
                         DDSURFACEDATA* sd);
+// The same for a surface and its record known by their places: no search.
+void DDDeleteSurfaceAt(std::list<DDSURFACEDATA>& surfaces,
+                       std::list<DDSURFACEDATA>::iterator surface, std::list<DDBMPDATA>& records,
+                       std::list<DDBMPDATA>::iterator record);
 bool DDSurfaceErrorName(int number);
 void LinkSharedTextures();

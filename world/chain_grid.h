@@ -10,12 +10,14 @@
 // dropped from a chain when a walk passes it.
 //
 // Boxes are inclusive on every side; a box of a NaN edge falls in the
-// grid's first cells.
+// grid's first cells. A walk's cells and items count as object work.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
 #include "world/geometry.h"
+#include "world/work_meter.h"
 
 class cChainGrid {
 public:
@@ -58,11 +60,14 @@ template <class StepFn> bool cChainGrid::Walk(const DRect& box, StepFn&& step)
 {
     if (m_Cols == 0) return false;
     const Cells q = CellsOf(box);
+    std::int64_t steps = 0;
     for (int row = q.r1; row <= q.r2; ++row)
         for (int col = q.c1; col <= q.c2; ++col) {
+            ++steps;
             int* link = &m_Heads[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_Cols) +
                                  static_cast<std::size_t>(col)];
             while (*link >= 0) {
+                ++steps;
                 Item& item = m_Items[static_cast<std::size_t>(*link)];
                 // Met in an earlier cell of the walk.
                 if ((col > q.c1 && item.col < col) || (row > q.r1 && item.row < row)) {
@@ -71,6 +76,7 @@ template <class StepFn> bool cChainGrid::Walk(const DRect& box, StepFn&& step)
                 }
                 switch (step(item.id)) {
                 case Step::Stop:
+                    CountObjectSteps(steps);
                     return true;
                 case Step::Drop:
                     *link = item.next;
@@ -81,5 +87,6 @@ template <class StepFn> bool cChainGrid::Walk(const DRect& box, StepFn&& step)
                 }
             }
         }
+    CountObjectSteps(steps);
     return false;
 }

@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "core/checked_access.h"
 #include "core/err_log.h"
@@ -40,16 +41,19 @@ constexpr int kForATime = 2;
 // The surface of a picture file: the one that a picture of the file shown
 // now has, else the file loaded; null when it cannot be made into one. The
 // surface is released with the last picture that holds it (a destroyed
-// surface leaves the restore list and frees its pixels).
+// surface leaves the restore list and frees its pixels). The pictures
+// shown hold the only owners of their surfaces, so the surface loaded for a
+// file that lives still is the one its pictures share: found by name
+// rather than by a walk over the pictures.
 std::shared_ptr<DDSURFACEDATA> PictureSurface(const std::string& file)
 {
-    auto surface = g_PictureSurfaces.begin();
-    for (auto name = g_PictureBmpList.begin();
-         name != g_PictureBmpList.end() && surface != g_PictureSurfaces.end(); ++name, ++surface)
-        if (*name == file) return *surface;
+    static std::unordered_map<std::string, std::weak_ptr<DDSURFACEDATA>> loadedFor;
+    std::weak_ptr<DDSURFACEDATA>& known = loadedFor[file];
+    if (std::shared_ptr<DDSURFACEDATA> shown = known.lock()) return shown;
     auto loaded = std::make_shared<DDSURFACEDATA>();
     if (DDCreateSurfaceFromFile(loaded.get(), file, 1, g_DDBpp, 1, 0, 0, 0, 0, 0, 0))
         return nullptr;
+    known = loaded;
     return loaded;
 }
 

@@ -3,9 +3,11 @@
 // vector, so that a walk over the group asks for every object at once
 // instead of waiting for each link on the one before. An object that leaves
 // leaves a hole (nothing moves, so its neighbours keep their places); holes
-// are closed up when an object enters and they outnumber the objects. Each
-// object keeps its place in the vector in the member named by Slot (one
-// member for each list an object can be in at once).
+// are closed up when an object enters and they outnumber the objects, and
+// when the owner tidies the list at a point where no walk is under way, so
+// that a walk after many leave costs what is left rather than what was.
+// Each object keeps its place in the vector in the member named by Slot
+// (one member for each list an object can be in at once).
 //
 // Walks read the group as it stands; nothing may enter it during a walk
 // (a removal is safe: it only leaves a hole).
@@ -65,7 +67,7 @@ public:
     // Enters an object at the end.
     void Add(T& object)
     {
-        if (m_Slots.size() - m_Count > m_Count && m_Slots.size() >= kCloseUpFrom) CloseUp();
+        Tidy();
         object.*Slot = static_cast<std::int32_t>(m_Slots.size());
         m_Slots.push_back(&object);
         ++m_Count;
@@ -79,6 +81,13 @@ public:
         --m_Count;
         while (!m_Slots.empty() && !m_Slots.back())
             m_Slots.pop_back();
+    }
+
+    // Closes up the holes when they outnumber the objects, keeping the
+    // order; never during a walk, which reads the slots by place.
+    void Tidy()
+    {
+        if (m_Slots.size() - m_Count > m_Count && m_Slots.size() >= kCloseUpFrom) CloseUp();
     }
 
     // Forgets every object (their slots are left as they were).

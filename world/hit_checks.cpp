@@ -339,13 +339,17 @@ void PlaceEntriesAgain(const HitLooks& l)
 
 // Builds with assertions compare now and then the pairs a hit that ran
 // flows left a pass to visit with those a whole look gives: the same pairs
-// that act, in the same order.
+// that act, in the same order. One follow-up in 64, or in as many as the
+// look holds entries and pairs when more: a check looks at all of them, and
+// spread over that many follow-ups it costs each about one.
 template <class Pass, class A, class B>
 void CheckFollowUp(cRunningStage& stage, HitLooks& l, const PairCursor& cursor, const A* a,
                    const B* b)
 {
     static cSampledCheck check;
-    if (!check.Due(64)) return;
+    if (!check.Due(std::max<std::int64_t>(64, std::ssize(l.shots) + std::ssize(l.charas) +
+                                                  std::ssize(l.pairs))))
+        return;
     std::vector<HitPair> later = l.later;
     const PairNumbers kept = ActingPairs<Pass>(l, cursor.Over(later));
     HitLooks& whole = LooksForACheck();

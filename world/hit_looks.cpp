@@ -120,8 +120,10 @@ bool LookAtChanged(std::span<const cShotChanges::Entry> changed, bool onScreenOn
 bool LookAtEveryShot(cRunningStage& stage, HitLooks& l, bool onScreenOnly)
 {
     std::size_t n = 0;
-    for (const cGroupList<cShotObj>& group : stage.m_ShotGroups)
+    for (cGroupList<cShotObj>& group : stage.m_ShotGroups) {
+        group.Tidy();
         n += group.size();
+    }
     bool same = l.shots.size() == n;
     ResizeEachMadePresent(n, l.shots, l.shotHit, l.shotBox, l.shotCollides, l.shotStrength,
                           l.shotGroup, l.shotHarmless);
@@ -298,8 +300,10 @@ std::size_t PairAfter(const HitLooks& l, std::uint64_t key)
 void LookAtCharas(cRunningStage& stage, HitLooks& l)
 {
     std::size_t n = 0;
-    for (const cGroupList<cCharaObj>& group : stage.m_CharaGroups)
+    for (cGroupList<cCharaObj>& group : stage.m_CharaGroups) {
+        group.Tidy();
         n += group.size();
+    }
     bool same = l.charas.size() == n;
     ResizeEachMadePresent(n, l.charas, l.charaContact, l.charaShotBox, l.charaGroup, l.charaMeets,
                           l.charaShot);

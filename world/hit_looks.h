@@ -188,9 +188,12 @@ void LookAgain(cRunningStage& stage, HitLooks& l);
 bool Alive(const LookEntry<cShotObj>& e);
 bool Alive(const LookEntry<cCharaObj>& e);
 
-// The index of an object in the last look.
+// The index of an object in the last look: the place the look gave it,
+// when it holds the object (an object is entered once); else by a walk.
 template <class T> int FindEntry(const std::vector<LookEntry<T>>& entries, const T* object)
 {
+    const auto at = static_cast<std::size_t>(object->m_LookIndex);
+    if (at < entries.size() && entries[at].object == object) return static_cast<int>(at);
     for (int i = 0; i < static_cast<int>(entries.size()); ++i)
         if (entries[static_cast<std::size_t>(i)].object == object) return i;
     return -1;

@@ -5,6 +5,8 @@
 #include <span>
 #include <utility>
 
+#include "world/work_meter.h"
+
 namespace {
 
 // Makes the pairs of the first pass, in the visiting order, from those the
@@ -84,7 +86,9 @@ bool SearchShotPairs(cRunningStage& stage, HitLooks& l, std::span<const GridAsk>
 // Puts the characters in the order of their left edges: from the order of
 // the look before when it holds the same characters (they moved a little, so
 // an insertion sort has little to do), else anew. Which of two equal left
-// edges comes first does not matter.
+// edges comes first does not matter. When many pass each other at once, the
+// insertion sort gives way to a stable sort past a few swaps for each: as
+// the swaps so far kept the order of equal edges, it ends in the same order.
 void OrderByLeft(HitLooks& l)
 {
     const std::size_t n = l.charas.size();
@@ -111,22 +115,36 @@ void OrderByLeft(HitLooks& l)
     }
     for (HitLooks::SweepBox& e : l.sweep)
         place(e);
-    for (std::size_t k = 1; k < n; ++k)
-        for (std::size_t j = k; j > 0 && before(l.sweep[j], l.sweep[j - 1]); --j)
+    const std::size_t most = 2 * n + 64;
+    std::size_t swaps = 0;
+    for (std::size_t k = 1; k < n && swaps <= most; ++k)
+        for (std::size_t j = k; j > 0 && before(l.sweep[j], l.sweep[j - 1]); --j) {
             std::swap(l.sweep[j], l.sweep[j - 1]);
+            ++swaps;
+        }
+    if (swaps > most) {
+        std::stable_sort(l.sweep.begin(), l.sweep.end(), before);
+        swaps += n;
+    }
+    CountObjectSteps(static_cast<std::int64_t>(swaps));
 }
 
 // Sorts the contacts into the visiting order without comparing keys: each
 // is threaded, ascending by its second character, onto a chain of its first
 // (a handful each); the chains in the order of the characters give the
 // contacts ascending by both, and a stable count sort by the group pair
-// (the key's top six bits) then gives the visiting order.
+// (the key's top six bits) then gives the visiting order. A character that
+// meets many makes its chain long: past a few steps for each contact the
+// keys are sorted instead, which gives the same order (a key is its pair's
+// groups and characters).
 void SortContacts(HitLooks& l)
 {
     constexpr int kBuckets = 64;
     int start[kBuckets + 1] = {};
     const HitPair* const found = l.pairs.data();
     const int count = static_cast<int>(l.pairs.size());
+    const std::int64_t most = 2 * std::int64_t{count} + 64;
+    std::int64_t steps = 0;
     l.chainHead.assign(l.charas.size(), -1);
     l.chainNext.resize(l.pairs.size());
     int* const head = l.chainHead.data();
@@ -134,11 +152,19 @@ void SortContacts(HitLooks& l)
     for (int p = 0; p < count; ++p) {
         ++start[(found[p].key >> 58) + 1];
         int* link = &head[found[p].a];
-        while (*link >= 0 && found[*link].b < found[p].b)
+        while (*link >= 0 && found[*link].b < found[p].b) {
             link = &next[*link];
+            ++steps;
+        }
+        if (steps > most) {
+            SortByKey(l.pairs);
+            CountObjectSteps(steps + count);
+            return;
+        }
         next[p] = *link;
         *link = p;
     }
+    CountObjectSteps(steps);
     for (int b = 0; b < kBuckets; ++b)
         start[b + 1] += start[b];
     l.sorted.resize(l.pairs.size());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "core/dbcs.h"
@@ -234,14 +235,18 @@ cMessage::cMessage(int kind, const std::string& text, int graphicKind, int graph
     // Never larger than the screen: a longer text is cut at the frame.
     m_Width = std::clamp(width + 2, 2, kScreenWidth);
     m_Height = std::clamp(height + 2, 2, kScreenHeight);
-    if (!DDCreateSurfaceList(g_MessageSurfaces, g_MessageSurfaceDefs, m_Width, m_Height, 0, 0, 0,
-                             0)) {
-        DDDeleteSurfaceList(g_MessageSurfaces, g_MessageSurfaceDefs, &g_MessageSurfaces.back());
+    const bool made =
+        DDCreateSurfaceList(g_MessageSurfaces, g_MessageSurfaceDefs, m_Width, m_Height, 0, 0, 0, 0);
+    m_SurfaceAt = std::prev(g_MessageSurfaces.end());
+    m_SurfaceDefAt = std::prev(g_MessageSurfaceDefs.end());
+    if (!made) {
+        DDDeleteSurfaceAt(g_MessageSurfaces, m_SurfaceAt, g_MessageSurfaceDefs, m_SurfaceDefAt);
         WorldServices().RequestClose();
         return;
     }
-    m_Surface = &g_MessageSurfaces.back();
-    m_SurfaceDef = &g_MessageSurfaceDefs.back();
+    m_SurfacesFreed = g_MessageSurfacesFreed;
+    m_Surface = &*m_SurfaceAt;
+    m_SurfaceDef = &*m_SurfaceDefAt;
     Render(m_Surface);
 }
 
@@ -265,7 +270,9 @@ void cMessage::Render(DDSURFACEDATA* surface)
 
 void cMessage::ReleaseSurface()
 {
-    if (m_Surface) DDDeleteSurfaceList(g_MessageSurfaces, g_MessageSurfaceDefs, m_Surface);
+    // A surface given back with all the others is gone already.
+    if (m_Surface && m_SurfacesFreed == g_MessageSurfacesFreed)
+        DDDeleteSurfaceAt(g_MessageSurfaces, m_SurfaceAt, g_MessageSurfaceDefs, m_SurfaceDefAt);
     m_Surface = nullptr;
     m_SurfaceDef = nullptr;
 }

@@ -12,6 +12,7 @@
 // message takes it off the list with RemoveMessage.
 
 #include <cstdint>
+#include <list>
 #include <string>
 
 struct DDSURFACEDATA;
@@ -65,6 +66,13 @@ private:
     // The text kind at (x, y): the growing frame while it opens, then the
     // rendered window.
     void DrawTextWindow(DDSURFACEDATA* dest, int x, int y);
+
+    // The places of the surface and its record in their lists, so that
+    // they go back without a search; they hold while every message surface
+    // has not been given back at once since (g_MessageSurfacesFreed).
+    std::list<DDSURFACEDATA>::iterator m_SurfaceAt;
+    std::list<DDBMPDATA>::iterator m_SurfaceDefAt;
+    std::uint64_t m_SurfacesFreed = 0;
 };
 
 // Takes a message off the running stage's list with its surface, when it

@@ -31,6 +31,7 @@ std::list<std::shared_ptr<DDSURFACEDATA>> g_PictureSurfaces;
 std::list<std::string> g_PictureBmpList;
 std::list<DDSURFACEDATA> g_MessageSurfaces;
 std::list<DDBMPDATA> g_MessageSurfaceDefs;
+std::uint64_t g_MessageSurfacesFreed = 0;
 
 const int kPlayBitmaps[63] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
                               18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
@@ -236,6 +237,7 @@ void ReleaseMessageSurfaces()
     DDReleaseSurfaceList(g_MessageSurfaces);
     g_MessageSurfaces.clear();
     g_MessageSurfaceDefs.clear();
+    ++g_MessageSurfacesFreed;
     ReleaseLayerStrips();
 }
 
@@ -287,5 +289,6 @@ void ReleasePlayPictures()
     DDReleaseSurfaceList(g_MessageSurfaces);
     g_MessageSurfaces.clear();
     g_MessageSurfaceDefs.clear();
+    ++g_MessageSurfacesFreed;
     ReleaseLayerStrips();
 }

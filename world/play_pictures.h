@@ -16,6 +16,7 @@
 // The picture command's pictures of one file share one surface, loaded by
 // the first and released when the last of them goes.
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ extern std::list<std::shared_ptr<DDSURFACEDATA>> g_PictureSurfaces;
 extern std::list<std::string> g_PictureBmpList; // the file of each picture surface
 extern std::list<DDSURFACEDATA> g_MessageSurfaces;
 extern std::list<DDBMPDATA> g_MessageSurfaceDefs; // their creation records, entry for entry
+// How often every message surface was given back at once.
+extern std::uint64_t g_MessageSurfacesFreed;
 
 // Surfaces per record of each picture vector.
 inline constexpr int kCharaPicturesPerRecord = 4;

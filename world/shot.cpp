@@ -19,6 +19,7 @@
 #include "world/shot_moves.h"
 #include "world/shot_step_places.h"
 #include "world/trunc.h"
+#include "world/work_meter.h"
 #include "world/world_bounds.h"
 
 namespace {
@@ -365,6 +366,7 @@ void StepShotList(cRunningStage& stage, bool areaTest)
         if (activityDue) TakeDueShotActivity(stage, *shot);
         if (AdvanceShot(*shot, pass)) stage.RemoveShot(shot->m_ListNode);
     }
+    stage.m_ShotOrder.Tidy();
 }
 
 int cShotObj::UpdateShotX()
@@ -381,11 +383,14 @@ int cShotObj::TouchesBlocks()
     const int x = TruncToInt(m_X);
     const int y = TruncToInt(m_Y);
     // Probes outside the map meet the empty outside cell: only those within
-    // it are made, so a box of any size costs at most the map's cells.
+    // it are made, so a box of any size costs at most the map's cells. Each
+    // probe is a step of object work.
     const std::int64_t columns = std::min(stage.m_ScrollX.m_MapSize, stage.m_ScrollX.m_Pitch);
     const std::int64_t mapWidth = columns * 32;
     const std::int64_t mapHeight = std::int64_t{stage.m_ScrollY.m_MapSize} * 32;
+    std::int64_t probes = 0;
     auto probe = [&](std::int64_t dx, std::int64_t dy) {
+        ++probes;
         return stage.HitMode(stage.CellAtPixel(static_cast<int>(x + dx), static_cast<int>(y + dy)),
                              m_Group) != 0;
     };
@@ -400,10 +405,15 @@ int cShotObj::TouchesBlocks()
         return x + last >= 0 && x + last < mapWidth && probe(last, dy);
     };
     auto rowInMap = [&](std::int64_t dy) { return y + dy >= 0 && y + dy < mapHeight; };
-    for (std::int64_t dy = firstStep(y); dy < m_Height && y + dy < mapHeight; dy += 32)
-        if (row(dy)) return 1;
-    const std::int64_t last = std::int64_t{m_Height} - 1;
-    return rowInMap(last) && row(last) ? 1 : 0;
+    auto touches = [&] {
+        for (std::int64_t dy = firstStep(y); dy < m_Height && y + dy < mapHeight; dy += 32)
+            if (row(dy)) return true;
+        const std::int64_t last = std::int64_t{m_Height} - 1;
+        return rowInMap(last) && row(last);
+    };
+    const bool touched = touches();
+    CountObjectSteps(probes);
+    return touched ? 1 : 0;
 }
 
 int cShotObj::StepSword()

@@ -95,6 +95,7 @@ void cVolleyCharas::Unfile(std::size_t filing)
 void cVolleyCharas::FileReachedAgain()
 {
     if (m_Reached.empty()) return;
+    CountObjectSteps(std::ssize(m_Reached));
     for (const cNpcObj* reached : m_Reached) {
         const Filing* filing = m_Filing.Find(reached);
         if (!filing) continue;

@@ -28,6 +28,9 @@
 // list order that the first character it meets answers (a protected block
 // over a pile, taken back by the first one it covers) costs a look a spot
 // too.
+//
+// Every walk over the characters, the spots or the grid counts its steps
+// as object work (world/work_meter.h).
 
 #include <algorithm>
 #include <bit>
@@ -41,6 +44,7 @@
 #include "world/npc_obj.h"
 #include "world/open_table.h"
 #include "world/sampled_check.h"
+#include "world/work_meter.h"
 
 class cVolleyCharas {
 public:
@@ -218,6 +222,7 @@ template <class Charas> bool cVolleyCharas::ByPlace(Charas& charas)
     m_Grid.Shape(m_Boxes);
     for (int spot = 0; spot < m_Spots.size(); ++spot)
         m_Grid.File(spot, m_Spots[spot].box);
+    CountObjectSteps(static_cast<std::int64_t>(charas.size()) + m_Spots.size());
     return true;
 }
 
@@ -243,6 +248,7 @@ bool cVolleyCharas::AnyOf(Charas& charas, const DRect& rect, Test&& test)
             break;
         }
     }
+    CountObjectSteps(static_cast<std::int64_t>(looked));
     if (m_Open) {
         m_Walked += looked;
         m_Looked += static_cast<std::int64_t>(looked);
@@ -279,17 +285,24 @@ template <class F> bool cVolleyCharas::OnSpotsMeeting(const DRect& rect, F&& f)
 template <class F> bool cVolleyCharas::OnSpot(int spot, F&& f)
 {
     int* link = &m_Spots[spot].info.head;
+    std::int64_t steps = 0;
+    bool found = false;
     while (*link >= 0) {
+        ++steps;
         const auto filing = static_cast<std::size_t>(*link);
         if (!m_Charas[filing]) {
             *link = m_NextOnSpot[filing];
             continue;
         }
         ++m_Looked;
-        if (f(filing)) return true;
+        if (f(filing)) {
+            found = true;
+            break;
+        }
         link = &m_NextOnSpot[filing];
     }
-    return false;
+    CountObjectSteps(steps);
+    return found;
 }
 
 // Builds with assertions compare now and then what the places give with

@@ -90,4 +90,35 @@ TEST(GroupList, FrontAndWalkStepOverHoles)
     ExpectConsistent(list);
 }
 
+// Tidying closes the holes up in the order of entry once they outnumber the
+// objects, and leaves fewer alone (a walk that removes keeps its places).
+TEST(GroupList, TidyingClosesUpOnlyPastHalfHoles)
+{
+    std::array<Member, 100> members;
+    cGroupList<Member> list;
+    std::vector<int> expected;
+    for (int i = 0; i < 100; ++i) {
+        members[static_cast<std::size_t>(i)].number = i;
+        list.Add(members[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (i % 5 == 0 || i == 99)
+            expected.push_back(i);
+        else if (i < 50)
+            list.Remove(members[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 50; i < 99; ++i)
+        if (i % 5 != 0) expected.push_back(i);
+    list.Tidy();
+    EXPECT_EQ(list.Slots().size(), 100u) << "40 holes among 60";
+    for (int i = 51; i < 99; ++i)
+        if (i % 5 != 0) list.Remove(members[static_cast<std::size_t>(i)]);
+    std::erase_if(expected, [](int n) { return n > 50 && n < 99 && n % 5 != 0; });
+    EXPECT_EQ(list.Slots().size(), 100u) << "a removal leaves a hole";
+    list.Tidy();
+    EXPECT_EQ(list.Slots().size(), expected.size());
+    EXPECT_EQ(Walk(list), expected);
+    ExpectConsistent(list);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -19,6 +20,7 @@
 #include "world/hit_checks.h"
 #include "world/hit_looks.h"
 #include "world/shot_obj.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -696,12 +698,11 @@ namespace {
 // to the next: after they pass each other, share a left edge, lose their
 // box or leave, it still finds exactly the pairs that meet, in the order of
 // the nested loops over the group lists.
-TEST_F(HitChecks, ContactsFollowTheCharactersFromCheckToCheck)
-{
-    std::vector<cNpcObj*> charas;
-    for (int i = 0; i < 12; ++i)
-        charas.push_back(&AddChara(1 + i % 7, {300.0 + 12 * i, 300}));
-    auto expected = [this] {
+class Contacts : public HitChecks {
+protected:
+    // The contact triggers the nested loops over the group lists fire.
+    std::vector<std::pair<int, int>> InNestedOrder() const
+    {
         std::vector<std::pair<int, int>> out;
         for (std::size_t i = 0; i < stage.m_CharaGroups.size(); ++i)
             for (std::size_t j = i + 1; j < stage.m_CharaGroups.size(); ++j)
@@ -713,14 +714,31 @@ TEST_F(HitChecks, ContactsFollowTheCharactersFromCheckToCheck)
                             out.emplace_back(b->m_ObjNo, 4);
                         }
         return out;
-    };
-    auto check = [&](const char* what) {
-        SCOPED_TRACE(what);
+    }
+
+    // A check: the object work it counted, its triggers those of the
+    // nested loops.
+    std::int64_t CheckInNestedOrder()
+    {
         trace.Clear();
+        const WorldWorkCount before = WorldWork();
         EXPECT_EQ(CheckHits(), 0);
-        const std::vector<std::pair<int, int>> want = expected();
+        const std::int64_t work = (WorldWork() - before).objects;
+        const std::vector<std::pair<int, int>> want = InNestedOrder();
         EXPECT_FALSE(want.empty());
         EXPECT_EQ(Fired(), want);
+        return work;
+    }
+};
+
+TEST_F(Contacts, FollowTheCharactersFromCheckToCheck)
+{
+    std::vector<cNpcObj*> charas;
+    for (int i = 0; i < 12; ++i)
+        charas.push_back(&AddChara(1 + i % 7, {300.0 + 12 * i, 300}));
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        CheckInNestedOrder();
     };
     check("in a row");
     for (int i = 0; i < 12; ++i)
@@ -732,6 +750,85 @@ TEST_F(HitChecks, ContactsFollowTheCharactersFromCheckToCheck)
     check("a box of no points and a shared left edge");
     stage.EraseChara(stage.CharaNode(*charas[8]));
     check("one gone");
+}
+
+// One character meeting many of a later group, met in the order of their
+// entries, costs what it meets, not a walk over those it met before for
+// each.
+TEST_F(Contacts, OneMeetingManyCostsWhatItMeets)
+{
+    constexpr int kMany = 2000;
+    AddChara(1, {300, 300, 20 * kMany + 40, 16});
+    for (int i = 0; i < kMany; ++i)
+        AddChara(2, {310.0 + 20 * i, 300});
+    EXPECT_LT(CheckInNestedOrder(), 64 * kMany);
+}
+
+// Characters that all pass each other between two checks cost a few steps
+// each, not a step for each pair that changed places.
+TEST_F(Contacts, ACrowdPassingItselfCostsWhatItMeets)
+{
+    constexpr int kMany = 2000;
+    std::vector<cNpcObj*> charas;
+    for (int i = 0; i < kMany; ++i)
+        charas.push_back(&AddChara(1 + i % 2, {300.0 + 12 * i, 300}));
+    CheckInNestedOrder();
+    for (int i = 0; i < kMany; ++i)
+        MoveChara(*charas[static_cast<std::size_t>(i)], 300.0 + 12 * (kMany - 1 - i), 300);
+    EXPECT_LT(CheckInNestedOrder(), 64 * kMany);
+}
+
+// The left-to-right order kept from the check before comes out as the
+// stable sort of the order before by the new left edges, those that take
+// no part last: equal edges keep the order they had, whether the
+// characters moved a little or all passed each other.
+TEST_F(Contacts, TheKeptOrderIsTheOrderBeforeStablySorted)
+{
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> step(0, 100);
+    const HitLooks& l = TheHitLooks();
+    std::vector<cNpcObj*> charas;
+    for (int i = 0; i < 300; ++i)
+        charas.push_back(&AddChara(1 + i % 3, {300.0 + 8 * step(random), 300}));
+    auto order = [&l] {
+        std::vector<int> out;
+        for (const HitLooks::SweepBox& e : l.sweep)
+            out.push_back(e.index);
+        return out;
+    };
+    auto edge = [&l](int k) {
+        const auto i = static_cast<std::size_t>(k);
+        return l.charaMeets[i] && HoldsPoints(l.charaContact[i])
+                   ? l.charaContact[i].x1
+                   : std::numeric_limits<double>::infinity();
+    };
+    CheckHits();
+    // Where character i goes; each place a multiple of 8, so that many
+    // share one.
+    struct Move {
+        const char* what;
+        std::function<double(std::size_t i, double x)> to;
+    };
+    const Move moves[] = {
+        {"a few a little", [&](std::size_t i, double x) { return i % 50 ? x : x + 8; }},
+        {"all past each other, four on each place",
+         [&](std::size_t i, double) { return 300.0 + 8.0 * static_cast<double>((300 - i) / 4); }},
+        {"far and wide", [&](std::size_t, double) { return 300.0 + 8 * step(random); }},
+        {"some out of the contacts", [&](std::size_t i, double x) {
+             if (i % 7 == 0) charas[i]->m_Present = 0;
+             return x - 8;
+         }}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        const std::vector<int> before = order();
+        for (std::size_t i = 0; i < charas.size(); ++i)
+            MoveChara(*charas[i], m.to(i, charas[i]->m_X), 300);
+        CheckHits();
+        std::vector<int> expected = before;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int a, int b) { return edge(a) < edge(b); });
+        EXPECT_EQ(order(), expected);
+    }
 }
 
 } // namespace

@@ -226,4 +226,45 @@ TEST_F(HitCrowds, ACrowdOfCharactersOfOneGroupCostsItselfNothing)
     EXPECT_LT(HitCheckComparisons(), 4 * kCrowd);
 }
 
+// A crowd that goes leaves holes in the group lists and the shots' walk
+// order; the next look and the next walk over the shots close them up, in
+// the order of entry, so that the walks after cost what is left of the
+// crowd rather than what it was.
+TEST_F(HitCrowds, ListsAfterACrowdWentHoldWhatIsLeft)
+{
+    constexpr int kLeft = 10;
+    std::vector<cNpcObj*> charas;
+    std::vector<cShotObj*> shots;
+    cEdShot resting = ShotDef();
+    resting.m_Speed = 0;
+    for (int i = 0; i < kCrowd; ++i) {
+        charas.push_back(&AddChara(2, {200.0 + i % 50 * 10, 100.0 + i / 50 * 10}));
+        shots.push_back(&AddShot(1, 800.0 + i % 40 * 10, 100.0 + i / 40 * 10, resting));
+    }
+    for (int i = 0; i < kCrowd; ++i) {
+        if (i % (kCrowd / kLeft) == 0) continue;
+        stage.EraseChara(stage.CharaNode(*charas[static_cast<std::size_t>(i)]));
+        stage.RemoveShot(shots[static_cast<std::size_t>(i)]->m_ListNode);
+    }
+    auto numbers = [](const auto& list) {
+        std::vector<int> out;
+        for (const auto* object : list)
+            out.push_back(object->m_ObjNo);
+        return out;
+    };
+    const std::vector<int> charasLeft = numbers(stage.m_CharaGroups[2]);
+    const std::vector<int> shotsLeft = numbers(stage.m_ShotGroups[1]);
+    const std::vector<int> walkLeft = numbers(stage.m_ShotOrder);
+    ASSERT_EQ(charasLeft.size(), static_cast<std::size_t>(kLeft));
+    CheckHits();
+    StepShotList(stage, false);
+    for (const std::size_t slots :
+         {stage.m_CharaGroups[2].Slots().size(), stage.m_ShotGroups[1].Slots().size(),
+          stage.m_ShotOrder.Slots().size()})
+        EXPECT_LE(slots, 2u * kLeft + 32);
+    EXPECT_EQ(numbers(stage.m_CharaGroups[2]), charasLeft);
+    EXPECT_EQ(numbers(stage.m_ShotGroups[1]), shotsLeft);
+    EXPECT_EQ(numbers(stage.m_ShotOrder), walkLeft);
+}
+
 } // namespace

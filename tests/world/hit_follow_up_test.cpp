@@ -28,6 +28,8 @@
 #include "world/contact_fixture.h"
 #include "world/flow_fixture.h"
 #include "world/hit_checks.h"
+#include "world/hit_looks.h"
+#include "world/sampled_check.h"
 #include "world/state_hash.h"
 #include "world/trace.h"
 #include "world/work_meter.h"
@@ -546,6 +548,20 @@ TEST_F(CrowdDeaths, TripTheBoundOnlyWhenEachReadsThePileAgain)
     const Deaths whole = Die(400, true);
     ASSERT_NE(whole.past, nullptr);
     EXPECT_STREQ(whole.past, "object");
+}
+
+// The cross-checks of builds with assertions compare a follow-up with a
+// whole look at the crowd: spread over as many follow-ups as the look
+// holds entries and pairs, they cost a follow-up about one entry, and the
+// deaths in a pile take one of them rather than one in every 64 deaths.
+TEST_F(CrowdDeaths, CrossChecksSpreadOverTheCrowd)
+{
+    if (!cSampledCheck::kMade) GTEST_SKIP() << "builds without assertions make no check";
+    constexpr int kDeaths = 400;
+    auto checkReads = [] { return LooksForACheck().looked; };
+    const std::int64_t before = checkReads();
+    WorkOfDeaths(kDeaths, false);
+    EXPECT_LT(checkReads() - before, 2 * (kPile + 4 * kDeaths));
 }
 
 } // namespace

@@ -475,6 +475,22 @@ TEST_P(MessageDrawing, PopupsRiseSevenPixelsOverThirtyFrames)
     EXPECT_EQ(Ink(), Box{});
 }
 
+// A message whose window went back with every other one gives nothing
+// back when it ends: the window is gone already, and a newer one stays.
+TEST_P(MessageDrawing, AWindowGivenBackWithAllTheOthersIsNotGivenBackAgain)
+{
+    cMessage gone = Make(TEXT, "AB", 0, 0, 0, 0, 0, 0, TIMED, 0);
+    ASSERT_NE(gone.m_Surface, nullptr);
+    ReleaseMessageSurfaces();
+    cMessage kept = Make(TEXT, "CD", 0, 0, 0, 0, 0, 0, UNTIL_STAGE_END, 0);
+    ASSERT_EQ(g_MessageSurfaces.size(), 1u);
+    gone.ReleaseSurface();
+    EXPECT_EQ(gone.m_Surface, nullptr);
+    ASSERT_EQ(g_MessageSurfaces.size(), 1u);
+    EXPECT_EQ(&g_MessageSurfaces.front(), kept.m_Surface);
+    EXPECT_EQ(g_MessageSurfaceDefs.size(), 1u);
+}
+
 TEST_P(MessageDrawing, TheTimeOfAMessageAndItsRemoval)
 {
     // A timed message that does not stop the game keeps its time while the

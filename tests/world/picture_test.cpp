@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "world/database_tables.h"
 #include "world/play_pictures.h"
 #include "world/play_screen.h"
+#include "world/work_meter.h"
 #include "world/world_bounds.h"
 
 namespace {
@@ -238,6 +241,69 @@ TEST_P(PictureCommand, PicturesOfOneFileShareOneSurface)
     DrawPictures(&dest, 1, 0);
     ASSERT_EQ(stage->m_PictureList.size(), 1u);
     EXPECT_TRUE(sign.expired()) << "released with the last picture of the file";
+}
+
+// A picture takes the surface the pictures of its file shown now share,
+// whichever of them came first or ended since, and a surface of its own
+// when none of them is shown.
+TEST_P(PictureCommand, APictureTakesTheSurfaceItsFileSharesNow)
+{
+    g_Database.Picture.resize(4);
+    for (const int k : {2, 3}) {
+        g_Database.Picture[static_cast<std::size_t>(k)].m_FileName =
+            "bmp\\pic\\" + std::to_string(k) + ".bmp";
+        dir.write("bmp/pic/" + std::to_string(k) + ".bmp",
+                  gfxtest::WriteBmp24(2, 2, std::vector<std::uint32_t>(4, 0x102030)));
+    }
+    std::mt19937 random(76);
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const std::size_t shown = stage->m_PictureList.size();
+        if (random() % 3 == 0 && shown > 0) {
+            // One ends, as its drawing would end it.
+            const auto at = static_cast<std::ptrdiff_t>(random() % shown);
+            stage->m_PictureList.erase(std::next(stage->m_PictureList.begin(), at));
+            g_PictureSurfaces.erase(std::next(g_PictureSurfaces.begin(), at));
+            g_PictureBmpList.erase(std::next(g_PictureBmpList.begin(), at));
+            continue;
+        }
+        const int record = 1 + static_cast<int>(random() % 3);
+        const std::string& file = g_Database.Picture[static_cast<std::size_t>(record)].m_FileName;
+        std::shared_ptr<DDSURFACEDATA> shared;
+        auto name = g_PictureBmpList.begin();
+        for (auto surface = g_PictureSurfaces.begin(); surface != g_PictureSurfaces.end();
+             ++surface, ++name)
+            if (*name == file) {
+                shared = *surface;
+                break;
+            }
+        const std::vector<std::shared_ptr<DDSURFACEDATA>> before(g_PictureSurfaces.begin(),
+                                                                 g_PictureSurfaces.end());
+        ShowPicture(player(), Command({record, 3, 1, 2, 5, 6, 0, 100, 1, 0, 0}));
+        ASSERT_EQ(g_PictureSurfaces.size(), shown + 1);
+        ASSERT_TRUE(g_PictureSurfaces.back());
+        if (shared)
+            EXPECT_EQ(g_PictureSurfaces.back(), shared);
+        else
+            EXPECT_EQ(std::count(before.begin(), before.end(), g_PictureSurfaces.back()), 0);
+    }
+}
+
+// Among many pictures shown, a picture finds the surface of its file, or
+// finds that none is shown, without a walk over them.
+TEST_P(PictureCommand, APictureAmongManyFindsItsSurfaceAtOnce)
+{
+    g_Database.Picture.resize(3);
+    g_Database.Picture[2].m_FileName = "bmp\\pic\\Other.bmp";
+    dir.write("bmp/pic/Other.bmp",
+              gfxtest::WriteBmp24(2, 2, std::vector<std::uint32_t>(4, 0x102030)));
+    for (int i = 0; i < 3000; ++i)
+        Show(0, 100, 1, 0, 0);
+    const WorldWorkCount before = WorldWork();
+    ShowPicture(player(), Command({2, 3, 1, 2, 5, 6, 0, 100, 1, 0, 0}));
+    Show(0, 100, 1, 0, 0);
+    EXPECT_LT((WorldWork() - before).objects, 64);
+    EXPECT_EQ(g_PictureSurfaces.size(), 3002u);
 }
 
 // Pictures kept on the screen are bounded: past the bound the oldest goes,

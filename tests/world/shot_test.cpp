@@ -14,6 +14,7 @@
 #include "world/contact_fixture.h"
 #include "world/flow_run.h"
 #include "world/shot_obj.h"
+#include "world/work_meter.h"
 #include "world/world_bounds.h"
 
 namespace {
@@ -251,6 +252,31 @@ TEST_F(Shots, AShotLargerThanTheMapMeetsItsBlocksOnly)
         shot.UpdateEdgeY(2);
         EXPECT_EQ(shot.m_Width, 255 * kMaxBoxSide);
         EXPECT_EQ(shot.ShotHitsBlock(), block ? 1 : 0);
+    }
+}
+
+// Each cell a wide shot probes is a step of object work: an empty map
+// makes it probe every cell under its box, a row and a column of 32 pixels
+// at a time and the last ones at its edges.
+TEST_F(Shots, AWideShotsProbesCountAsObjectWork)
+{
+    cNpcObj& shooter = AddChara(1, {500, 500});
+    struct Case {
+        int side;
+        std::int64_t probes;
+    };
+    for (const Case c : {Case{33, 3 * 3}, Case{320, 11 * 11}, Case{640, 21 * 21}}) {
+        SCOPED_TRACE(c.side);
+        g_Stage.nCharaShotBoxW = c.side;
+        g_Stage.nCharaShotBoxH = c.side;
+        ShotFireRequest request = Request(0, 0, 0);
+        request.m_X = 100 + c.side / 2;
+        request.m_Y = 100 + c.side / 2;
+        cShotObj shot = Fire(shooter, ShotDef(), request);
+        ASSERT_EQ(shot.m_Width, c.side);
+        const WorldWorkCount before = WorldWork();
+        EXPECT_EQ(shot.ShotHitsBlock(), 0);
+        EXPECT_EQ((WorldWork() - before).objects, c.probes);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "world/flow_run.h"
 #include "world/summons.h"
 #include "world/volley_charas.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -195,6 +196,20 @@ TEST_F(BlockSummons, AProtectedBlockOverAPileStopsAtTheFirstCoveredInListOrder)
     EXPECT_EQ(Graphic(20, 20), 0) << "taken back";
     for (const cNpcObj& c : stage.m_CharaList)
         ASSERT_EQ(c.m_CrushGrace, &c == pile[2] ? 2 : 0) << c.m_ObjNo;
+}
+
+// What a volley looks at, walking the whole list or asking by place, is
+// object work of the frame.
+TEST_F(BlockSummons, AVolleysLooksAreObjectWork)
+{
+    CrowdThenPile(500);
+    const cVolleyScope volley(stage.m_Volley);
+    const WorldWorkCount before = WorldWork();
+    for (int column = 12; column < 18; ++column)
+        Summon(column, 26, Part(0, 0, 1));
+    Summon(20, 20, Part(0, 0, 1));
+    EXPECT_GT(stage.m_Volley.Looked(), 3500) << "the first blocks walk the whole list";
+    EXPECT_GE((WorldWork() - before).objects, stage.m_Volley.Looked());
 }
 
 // A volley of protected blocks over a pile, each taken back by the first

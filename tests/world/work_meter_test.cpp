@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "world/chain_grid.h"
 #include "world/command_lists.h"
 #include "world/contact_fixture.h"
 #include "world/flow_fixture.h"
@@ -111,6 +112,39 @@ TEST_F(WorkMeter, TheBoundTripsOnFlowChangesThatWalkTheWholeList)
         } else {
             EXPECT_EQ(past, nullptr) << past;
         }
+    }
+}
+
+// A walk over a chain grid (the follow-up's indexes, the summon volleys'
+// places, the shots' spots) counts each cell it visits and each item it
+// passes, those met in an earlier cell too.
+TEST(ChainGridWork, AWalkCountsItsCellsAndItems)
+{
+    cChainGrid grid;
+    std::vector<DRect> boxes;
+    for (int i = 0; i < 100; ++i)
+        boxes.push_back({i * 32.0, 0, i * 32.0 + 40, 8});
+    grid.Shape(boxes);
+    for (int i = 0; i < 100; ++i)
+        grid.File(i, boxes[static_cast<std::size_t>(i)]);
+    struct Case {
+        const char* what;
+        DRect box;
+        int met;
+        std::int64_t steps; // cells, and items in them
+    };
+    // Box i lies in cells i and i + 1 of a row of 101.
+    for (const Case& c : {Case{"every cell", {0, 0, 3200, 8}, 100, 101 + 200},
+                          Case{"the first ten", {0, 0, 300, 8}, 10, 10 + 19}}) {
+        SCOPED_TRACE(c.what);
+        int met = 0;
+        const WorldWorkCount before = WorldWork();
+        grid.Walk(c.box, [&](int) {
+            ++met;
+            return cChainGrid::Step::Next;
+        });
+        EXPECT_EQ(met, c.met);
+        EXPECT_EQ((WorldWork() - before).objects, c.steps);
     }
 }
 

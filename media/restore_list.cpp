@@ -1,0 +1,81 @@
+#include "media/restore_list.h"
+
+#include "media/dd_surface.h"
+
+std::vector<DDSURFACEDATA*> cRestoreList::Listed() const
+{
+    return {begin(), end()};
+}
+
+void cRestoreList::push_back(DDSURFACEDATA* surface)
+{
+    if (m_Slots.size() - m_Count > m_Count && m_Slots.size() >= kCloseUpFrom) CloseUp();
+    surface->restoreSlot = static_cast<int>(m_Slots.size());
+    ++surface->restoreEntries;
+    m_Slots.push_back(surface);
+    ++m_Count;
+}
+
+void cRestoreList::Remove(DDSURFACEDATA* surface)
+{
+    if (surface->restoreEntries == 0) return;
+    const auto slot = static_cast<std::size_t>(surface->restoreSlot);
+    if (surface->restoreEntries == 1 && slot < m_Slots.size() && m_Slots[slot] == surface) {
+        m_Slots[slot] = nullptr;
+        --m_Count;
+    } else {
+        m_Searched += std::ssize(m_Slots);
+        for (DDSURFACEDATA*& entry : m_Slots)
+            if (entry == surface) {
+                entry = nullptr;
+                --m_Count;
+            }
+    }
+    surface->restoreEntries = 0;
+    surface->restoreSlot = -1;
+    TrimEnd();
+}
+
+void cRestoreList::Repoint(DDSURFACEDATA* from, DDSURFACEDATA* to)
+{
+    if (from->restoreEntries == 0) return;
+    const auto slot = static_cast<std::size_t>(from->restoreSlot);
+    if (from->restoreEntries == 1 && slot < m_Slots.size() && m_Slots[slot] == from) {
+        m_Slots[slot] = to;
+    } else {
+        m_Searched += std::ssize(m_Slots);
+        for (DDSURFACEDATA*& entry : m_Slots)
+            if (entry == from) entry = to;
+    }
+    to->restoreEntries = from->restoreEntries;
+    to->restoreSlot = from->restoreSlot;
+    from->restoreEntries = 0;
+    from->restoreSlot = -1;
+}
+
+void cRestoreList::clear()
+{
+    for (DDSURFACEDATA* surface : *this) {
+        surface->restoreEntries = 0;
+        surface->restoreSlot = -1;
+    }
+    m_Slots.clear();
+    m_Count = 0;
+}
+
+void cRestoreList::CloseUp()
+{
+    std::size_t kept = 0;
+    for (DDSURFACEDATA* surface : m_Slots)
+        if (surface) {
+            surface->restoreSlot = static_cast<int>(kept);
+            m_Slots[kept++] = surface;
+        }
+    m_Slots.resize(kept);
+}
+
+void cRestoreList::TrimEnd()
+{
+    while (!m_Slots.empty() && !m_Slots.back())
+        m_Slots.pop_back();
+}
