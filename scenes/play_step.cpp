@@ -162,6 +162,7 @@ int cGamePlay::CheckPlayerLife()
         return 1;
     }
     for (auto walk = WalkCharas(); !walk.Done(); walk.Next()) {
+        CountObjectSteps(1);
         cNpcObj& chara = *walk;
         if (chara.m_Vanish) {
             EraseChara(walk.Node());

@@ -9,6 +9,7 @@
 #include "core/checked_access.h"
 #include "core/process_serial.h"
 #include "world/conditions.h"
+#include "world/work_meter.h"
 #include "world/world_services.h"
 
 cRunningStage* g_RunStage = nullptr;
@@ -213,6 +214,7 @@ const std::vector<cNpcObj*>& cRunningStage::Solids()
 void cRunningStage::TakeOutLeavingSolids()
 {
     if (m_SolidsLeaving.empty()) return;
+    CountObjectSteps(static_cast<std::int64_t>(m_Solids.size() + m_SolidsLeaving.size()));
     std::sort(m_SolidsLeaving.begin(), m_SolidsLeaving.end());
     std::erase_if(m_Solids, [&](const cNpcObj* s) {
         return std::binary_search(m_SolidsLeaving.begin(), m_SolidsLeaving.end(), s);

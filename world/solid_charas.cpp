@@ -18,6 +18,7 @@
 #include "world/block_collision.h"
 #include "world/npc_obj.h"
 #include "world/running_stage.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -40,11 +41,14 @@ bool ActsAsSolid(const cCharaObj& solid, const cCharaObj& self)
 template <class F> bool AnySolid(cCharaObj& self, F f)
 {
     const std::vector<cNpcObj*>& solids = RunStage().Solids();
-    for (std::size_t i = 0; i < solids.size(); ++i) {
+    std::size_t i = 0;
+    bool found = false;
+    for (; i < solids.size() && !found; ++i) {
         cNpcObj& solid = *solids[i];
-        if (ActsAsSolid(solid, self) && f(solid)) return true;
+        found = ActsAsSolid(solid, self) && f(solid);
     }
-    return false;
+    CountObjectSteps(static_cast<std::int64_t>(i));
+    return found;
 }
 
 // A segment or rectangle (inclusive) touches an object's box.
@@ -542,9 +546,11 @@ int OverlapsSolidChara(cCharaObj& chara)
     if (chara.m_BlockMode == 0) return 0;
     cRunningStage& stage = RunStage();
     const DRect box = chara.Box();
-    return stage.m_VolleySolids.Any(
-               stage.Solids(), box,
-               [&](cNpcObj& s) { return ActsAsSolid(s, chara) && box.Intersects(s.Box()); })
-               ? 1
-               : 0;
+    std::int64_t looked = 0;
+    const bool any = stage.m_VolleySolids.Any(stage.Solids(), box, [&](cNpcObj& s) {
+        ++looked;
+        return ActsAsSolid(s, chara) && box.Intersects(s.Box());
+    });
+    CountObjectSteps(looked);
+    return any ? 1 : 0;
 }
