@@ -106,6 +106,11 @@ cNpcObj& cRunningStage::AddChara(cNpcObj&& chara)
 
 cNpcObj& cRunningStage::Enter(cNpcObj& stored)
 {
+    // The character was just put at the end of the list.
+    stored.m_Place.stage = this;
+    stored.m_Place.node = std::prev(m_CharaList.end());
+    stored.m_Place.rank = m_NextRank++;
+    WatchLife(stored);
     LinkChara(stored);
     m_Volley.Added(stored);
     if (stored.m_Def.bSolid) {
@@ -167,6 +172,7 @@ CharaList::iterator cRunningStage::EraseChara(CharaList::iterator it)
     if (cCharaObj* target = FindCharaByNumber(chara.m_TargetNo))
         target->m_TargetedBy.Remove(chara.m_ObjNo);
     UnlinkChara(chara);
+    if (chara.m_Place.lifeWatched) m_LifeWatch.erase(chara.m_Place.rank);
     m_Volley.Removed(chara);
     if (chara.m_Def.bSolid) {
         if (!m_Solids.empty() && m_Solids.back() == &chara)
@@ -234,6 +240,49 @@ CharaList::iterator cRunningStage::CharaNode(const cCharaObj& chara)
     for (auto it = m_CharaList.end(); it != m_CharaList.begin();)
         if (&*--it == &chara) return it;
     return m_CharaList.end();
+}
+
+namespace {
+
+bool OutOfLife(const cCharaObj& chara)
+{
+    return chara.m_Vanish || chara.m_Hp <= 0;
+}
+
+} // namespace
+
+void cRunningStage::WatchLife(cCharaObj& chara)
+{
+    if (chara.m_IsPlayer || !OutOfLife(chara)) return;
+    // Rare: only a change that takes a character out of life asks.
+    auto* npc = dynamic_cast<cNpcObj*>(&chara);
+    if (npc && npc->m_Place.stage) npc->m_Place.stage->Watch(*npc);
+}
+
+void cRunningStage::Watch(cNpcObj& chara)
+{
+    if (chara.m_Place.lifeWatched) return;
+    chara.m_Place.lifeWatched = true;
+    m_LifeWatch.emplace(chara.m_Place.rank, chara.m_Place.node);
+}
+
+void cRunningStage::SkipToOutOfLife(cListWalk<CharaList>& walk)
+{
+    if (walk.Done()) return;
+    if (m_LifeWatchCheck.Due(std::max<std::int64_t>(64, std::ssize(m_CharaList))))
+        for (const cNpcObj& chara : m_CharaList)
+            if (OutOfLife(chara) && !chara.m_Place.lifeWatched)
+                cSampledCheck::Fail("A character left life unseen by the life check's watch");
+    std::int64_t steps = 0;
+    auto it = m_LifeWatch.lower_bound(walk->m_Place.rank);
+    for (; it != m_LifeWatch.end(); it = m_LifeWatch.erase(it)) {
+        ++steps;
+        cNpcObj& chara = *it->second;
+        if (OutOfLife(chara)) break;
+        chara.m_Place.lifeWatched = false;
+    }
+    CountObjectSteps(steps);
+    walk.SkipTo(it == m_LifeWatch.end() ? m_CharaList.end() : it->second);
 }
 
 int cRunningStage::KillObject(cCharaObj& chara)

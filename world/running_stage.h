@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "world/npc_obj.h"
 #include "world/number_index.h"
 #include "world/player_obj.h"
+#include "world/sampled_check.h"
 #include "world/scroll_axis.h"
 #include "world/shot_changes.h"
 #include "world/shot_obj.h"
@@ -123,6 +125,9 @@ public:
         else
             ++m_It;
     }
+    // On to a node at or after the current one, which has not been
+    // visited: the walk passes over those between.
+    void SkipTo(Iterator node) { m_It = node; }
     // The list was emptied under the walk (a stage set-up): it has ended.
     void Abandon()
     {
@@ -265,6 +270,19 @@ public:
     // KillObject with the scene's outcome: a clear goes to the clear phase;
     // the player's death kills the player. KillObject's result.
     int HandleFatalHit(cCharaObj& chara);
+
+    // --- the watch of lives
+    // The play step's life check acts on the computer characters out of
+    // life (asked to vanish, or with hit points at 0 or below), in list
+    // order. The stage watches them so that the check passes over the
+    // rest: every change that can take a character out of life calls
+    // WatchLife, and one entered out of life is watched at once (by the
+    // stage whose list holds it).
+    static void WatchLife(cCharaObj& chara);
+    // Moves a walk over the characters on to the first at or after its
+    // place that is out of life (to the end when none is), forgetting those
+    // on the way that came back to life.
+    void SkipToOutOfLife(cListWalk<CharaList>& walk);
 
     // --- the block map
     // The cell of a column and row; outside the map an empty cell.
@@ -422,6 +440,13 @@ private:
     void TakeOutLeavingSolids();
     // Registers a shot just stored at the end of the shot list.
     cShotObj& EnterShot(cShotObj& stored);
+
+    void Watch(cNpcObj& chara);
+    // The watched characters (see WatchLife) by rank; builds with
+    // assertions check now and then that none out of life is missing.
+    std::map<std::int64_t, CharaList::iterator> m_LifeWatch;
+    std::int64_t m_NextRank = 0;
+    cSampledCheck m_LifeWatchCheck;
 
     std::vector<cNpcObj*> m_Solids; // see Solids()
     // Solid characters erased while not last in m_Solids, taken out of it
