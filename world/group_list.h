@@ -7,8 +7,8 @@
 // object keeps its place in the vector in the member named by Slot (one
 // member for each list an object can be in at once).
 //
-// Walks read the group as it stands; nothing may enter it during a walk
-// (a removal is safe: it only leaves a hole).
+// Walks read the group as it stands; nothing may enter it, and it is not
+// tidied, during a walk (a removal is safe: it only leaves a hole).
 
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +65,7 @@ public:
     // Enters an object at the end.
     void Add(T& object)
     {
-        if (m_Slots.size() - m_Count > m_Count && m_Slots.size() >= kCloseUpFrom) CloseUp();
+        Tidy();
         object.*Slot = static_cast<std::int32_t>(m_Slots.size());
         m_Slots.push_back(&object);
         ++m_Count;
@@ -79,6 +79,13 @@ public:
         --m_Count;
         while (!m_Slots.empty() && !m_Slots.back())
             m_Slots.pop_back();
+    }
+
+    // Closes up the holes when they outnumber the objects, so that a walk
+    // steps over no more holes than objects. Each hole is closed up once.
+    void Tidy()
+    {
+        if (m_Slots.size() - m_Count > m_Count && m_Slots.size() >= kCloseUpFrom) CloseUp();
     }
 
     // Forgets every object (their slots are left as they were).

@@ -63,6 +63,8 @@ public:
     std::int32_t m_SkipY = 0;
     std::int32_t m_HasActed = 0;
     cListPlace m_Place;
+    // Its place in the stage's list of solid characters, while in it.
+    std::int32_t m_SolidSlot = -1;
     // Held apart, and shared by copies of the character: most characters
     // (every summoned one) carry none, and a carried item does not change
     // once the character is set up. Null: it carries none.

@@ -114,9 +114,7 @@ cNpcObj& cRunningStage::Enter(cNpcObj& stored)
     LinkChara(stored);
     m_Volley.Added(stored);
     if (stored.m_Def.bSolid) {
-        // An erased one's place may be this one's: it goes first.
-        TakeOutLeavingSolids();
-        m_Solids.push_back(&stored);
+        m_Solids.Add(stored);
         m_VolleySolids.Added(stored);
     }
     if (stored.m_ObjNo >= m_FirstMadeChara) ++m_MadeCharas;
@@ -175,10 +173,7 @@ CharaList::iterator cRunningStage::EraseChara(CharaList::iterator it)
     if (chara.m_Place.lifeWatched) m_LifeWatch.erase(chara.m_Place.rank);
     m_Volley.Removed(chara);
     if (chara.m_Def.bSolid) {
-        if (!m_Solids.empty() && m_Solids.back() == &chara)
-            m_Solids.pop_back();
-        else
-            m_SolidsLeaving.push_back(&chara);
+        m_Solids.Remove(chara);
         m_VolleySolids.Removed(chara);
     }
     if (chara.m_ObjNo >= m_FirstMadeChara) --m_MadeCharas;
@@ -211,21 +206,10 @@ std::list<cItemObj>::iterator cRunningStage::RemoveItem(std::list<cItemObj>::ite
     return m_ItemList.erase(it);
 }
 
-const std::vector<cNpcObj*>& cRunningStage::Solids()
+const cRunningStage::SolidList& cRunningStage::Solids()
 {
-    TakeOutLeavingSolids();
+    m_Solids.Tidy();
     return m_Solids;
-}
-
-void cRunningStage::TakeOutLeavingSolids()
-{
-    if (m_SolidsLeaving.empty()) return;
-    CountObjectSteps(static_cast<std::int64_t>(m_Solids.size() + m_SolidsLeaving.size()));
-    std::sort(m_SolidsLeaving.begin(), m_SolidsLeaving.end());
-    std::erase_if(m_Solids, [&](const cNpcObj* s) {
-        return std::binary_search(m_SolidsLeaving.begin(), m_SolidsLeaving.end(), s);
-    });
-    m_SolidsLeaving.clear();
 }
 
 void cRunningStage::ReachedChara(const cNpcObj& chara)

@@ -381,10 +381,10 @@ public:
     std::int32_t m_PlayerCount = 0;
     // The solid characters in list order: a character joins when it is
     // added and leaves when it is erased (whether it is solid is fixed by
-    // its definition when it is set up). Those erased are taken out of the
-    // list together when it is next asked for or joined, so that a walk
-    // that erases many costs one pass over it.
-    const std::vector<cNpcObj*>& Solids();
+    // its definition when it is set up), each in a step. Asked for, the list
+    // has no more holes than characters.
+    using SolidList = cGroupList<cNpcObj, &cNpcObj::m_SolidSlot>;
+    const SolidList& Solids();
     // The characters, and the solid ones, by place while a summon volley runs.
     cVolleyCharas m_Volley;
     cVolleyCharas m_VolleySolids;
@@ -437,7 +437,6 @@ public:
     std::int32_t m_AskedPhase = -1;
 
 private:
-    void TakeOutLeavingSolids();
     // Registers a shot just stored at the end of the shot list.
     cShotObj& EnterShot(cShotObj& stored);
 
@@ -448,10 +447,7 @@ private:
     std::int64_t m_NextRank = 0;
     cSampledCheck m_LifeWatchCheck;
 
-    std::vector<cNpcObj*> m_Solids; // see Solids()
-    // Solid characters erased while not last in m_Solids, taken out of it
-    // together before it is next read or added to.
-    std::vector<const cNpcObj*> m_SolidsLeaving;
+    SolidList m_Solids; // see Solids()
 
     // The outside cell, emptied again (a caller may have changed it).
     BlockCell& OutsideCell();

@@ -40,12 +40,11 @@ bool ActsAsSolid(const cCharaObj& solid, const cCharaObj& self)
 // until f answers true; true when one did.
 template <class F> bool AnySolid(cCharaObj& self, F f)
 {
-    const std::vector<cNpcObj*>& solids = RunStage().Solids();
     std::size_t i = 0;
     bool found = false;
-    for (; i < solids.size() && !found; ++i) {
-        cNpcObj& solid = *solids[i];
-        found = ActsAsSolid(solid, self) && f(solid);
+    for (const auto solids = RunStage().Solids().Slots(); i < solids.size() && !found; ++i) {
+        cNpcObj* solid = solids[i];
+        found = solid && ActsAsSolid(*solid, self) && f(*solid);
     }
     CountObjectSteps(static_cast<std::int64_t>(i));
     return found;

@@ -68,6 +68,33 @@ TEST(GroupList, KeepsTheOrderOfEntryThroughRemovalsAndClosingUp)
         EXPECT_EQ(members[static_cast<std::size_t>(number)].m_GroupSlot >= 0, true);
 }
 
+// Without an entry to close them up, holes are closed up when asked, once
+// they outnumber the members; fewer are left.
+TEST(GroupList, TidyingClosesUpHolesThatOutnumberTheMembers)
+{
+    std::array<Member, 100> members;
+    cGroupList<Member> list;
+    for (int i = 0; i < 100; ++i) {
+        members[static_cast<std::size_t>(i)].number = i;
+        list.Add(members[static_cast<std::size_t>(i)]);
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < 100; ++i)
+        if (i < 45 && i % 5 != 0)
+            list.Remove(members[static_cast<std::size_t>(i)]);
+        else
+            expected.push_back(i);
+    list.Tidy();
+    EXPECT_EQ(list.Slots().size(), 100u) << "36 holes among 64 members stay";
+    for (int i = 45; i < 75; ++i)
+        list.Remove(members[static_cast<std::size_t>(i)]);
+    std::erase_if(expected, [](int n) { return n >= 45 && n < 75; });
+    list.Tidy();
+    EXPECT_EQ(list.Slots().size(), expected.size());
+    EXPECT_EQ(Walk(list), expected);
+    ExpectConsistent(list);
+}
+
 TEST(GroupList, FrontAndWalkStepOverHoles)
 {
     std::array<Member, 4> members{{{0}, {1}, {2}, {3}}};
