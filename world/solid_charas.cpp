@@ -268,18 +268,14 @@ void SqueezeUnder(cCharaObj& c, bool markUp)
 }
 
 // A head knock from the solid above. When that solid rises, the character
-// is pushed down only where there is room: a copy of it with its top at the
-// candidate (its bottom and cells as they are) must meet no block and no
-// other solid.
+// is pushed down only where there is room: with its top at the candidate
+// (its bottom and cells as they are, so the blocks it meets are those its
+// cells meet now) it must meet no block and no other solid.
 void ResolveHead(cCharaObj& c, const Candidate& up)
 {
     if (up.speed < 0) {
-        cCharaObj moved;
-        moved.CopyFrom(c);
-        moved.m_Y = up.pos;
-        if (moved.BoxHitsBlocks() ||
-            OverlapsSolidCharaExcept(moved, RunStage().m_CharaList, up.solid->m_ObjNo))
-            return;
+        const DRect moved{c.m_X, up.pos, c.m_Right, c.m_Bottom};
+        if (c.BoxHitsBlocks() || OverlapsSolidCharaExcept(c, moved, up.solid->m_ObjNo)) return;
     }
     c.m_Y = up.pos;
     ClearCeilingState(c);
@@ -485,12 +481,11 @@ void PushOutOfSolidCharas(cCharaObj& c, CharaList&, int axis)
     }
 }
 
-int OverlapsSolidCharaExcept(cCharaObj& chara, CharaList&, int exceptNo)
+int OverlapsSolidCharaExcept(cCharaObj& chara, const DRect& box, int exceptNo)
 {
     if (chara.m_BlockMode == 0) return 0;
-    return AnySolid(
-               chara,
-               [&](cNpcObj& s) { return s.m_ObjNo != exceptNo && chara.Box().Intersects(s.Box()); })
+    return AnySolid(chara,
+                    [&](cNpcObj& s) { return s.m_ObjNo != exceptNo && box.Intersects(s.Box()); })
                ? 1
                : 0;
 }

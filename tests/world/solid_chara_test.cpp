@@ -232,6 +232,45 @@ TEST_F(SolidCharas, AHeadKnockPushesDownOnlyWhereThereIsRoom)
     EXPECT_EQ(Hero().m_Y, 585);
 }
 
+// The room below a rising solid is the box with its top at the solid's
+// bottom and its bottom where it is: a solid at the character's side, in
+// that room, keeps it where it is, unless it is dying.
+TEST_F(SolidCharas, AHeadKnockLooksForRoomWhereTheCharacterWouldBe)
+{
+    for (const int dying : {0, 1}) {
+        SCOPED_TRACE(dying);
+        Build(1);
+        cNpcObj& above = Solid({700, 560, 64, 32});
+        above.m_SpeedY = -2;
+        Solid({724, 600, 10, 8}).m_Dying = dying;
+        PlaceHero(710, 585);
+        Hero().m_SavedBox = {710, 590, 725, 613};
+        Hero().m_SpeedY = -3;
+        EXPECT_EQ(Collide(), 0);
+        EXPECT_EQ(Hero().m_Y, dying ? above.m_Bottom + 1 : 585);
+        EXPECT_EQ(Hero().m_X, dying ? 710 : 724 - 16 - 0.5) << "pushed by the side solid";
+    }
+}
+
+// The test of the room takes no copy of the character, whose flows a copy
+// would link again.
+TEST_F(SolidCharas, AHeadKnockCostsNothingOfTheCharactersFlows)
+{
+    cEdFlow flow;
+    flow.Clear();
+    Hero().m_Def.Flows = std::vector<cEdFlow>(1000, flow);
+    Hero().InstallFlows(Hero().m_Def.Flows, 0, 0, -1);
+    cNpcObj& above = Solid({700, 560, 64, 32});
+    above.m_SpeedY = -2;
+    PlaceHero(710, 585);
+    Hero().m_SavedBox = {710, 590, 725, 613};
+    Hero().m_SpeedY = -3;
+    const WorldWorkCount before = WorldWork();
+    EXPECT_EQ(Collide(), 0);
+    EXPECT_EQ(Hero().m_Y, above.m_Bottom + 1);
+    EXPECT_EQ((WorldWork() - before).flows, 0) << "a copy links each of the 1,000 flows";
+}
+
 TEST_F(SolidCharas, FlyingCharactersArePushedOutOrKilled)
 {
     Solid({700, 600, 32, 32});
@@ -260,9 +299,11 @@ TEST_F(SolidCharas, OverlapAndCornerTests)
     Solid({732, 600, 32, 32});
     PlaceHero(720, 604);
     EXPECT_EQ(OverlapsSolidChara(Hero()), 1);
-    EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), stage.m_CharaList, a.m_ObjNo), 1);
+    EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), Hero().Box(), a.m_ObjNo), 1);
     PlaceHero(704, 604);
-    EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), stage.m_CharaList, a.m_ObjNo), 0);
+    EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), Hero().Box(), a.m_ObjNo), 0);
+    EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), {730, 604, 745, 627}, a.m_ObjNo), 1)
+        << "a box it may take";
     // Every corner inside one solid or the other: crushed.
     EXPECT_EQ(CornersInSolidCharas(Hero(), {720, 604, 735, 627}), 1);
     PlaceHero(704, 620);
