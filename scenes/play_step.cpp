@@ -161,13 +161,15 @@ int cGamePlay::CheckPlayerLife()
         if (player.KillChara() == 1) StageCleared();
         return 1;
     }
-    for (auto walk = WalkCharas(); !walk.Done(); walk.Next()) {
+    // The characters in life would be passed over: the walk visits only
+    // those out of life.
+    auto walk = WalkCharas();
+    for (SkipToOutOfLife(walk); !walk.Done(); walk.Next(), SkipToOutOfLife(walk)) {
         cNpcObj& chara = *walk;
         if (chara.m_Vanish) {
             EraseChara(walk.Node());
             continue;
         }
-        if (chara.m_Hp > 0) continue;
         const int r = HandleFatalHit(chara);
         if (g_System.bKeepDefeated) {
             if (r == 1) {

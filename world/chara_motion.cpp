@@ -213,6 +213,7 @@ int cCharaObj::ChangeHp(int delta, int forced, int showGauge)
     m_Hp = static_cast<std::int32_t>(std::clamp<std::int64_t>(m_Hp + d, 0, maximum));
     if (m_Hp <= 0) {
         m_Hp = 0;
+        cRunningStage::WatchLife(*this);
         return 1;
     }
     if (showGauge) StartHpGauge(static_cast<int>(d));

@@ -178,6 +178,7 @@ std::int32_t WriteCodeCharaVar(cCharaObj& owner, int index, std::int32_t value,
     switch (index) {
     case VAR_HP:
         owner.m_Hp = v;
+        cRunningStage::WatchLife(owner);
         if (&owner != &runner && v < 1) RunStage().m_LifeCheck = 1;
         break;
     case VAR_SP:

@@ -52,6 +52,7 @@ void SetSwitch(cCharaObj& runner, cCharaObj& c, int item, std::int32_t v)
         else
             c.m_Vanish = 1;
         // Another character goes when the play step checks the lives.
+        cRunningStage::WatchLife(c);
         if (&c != &runner) stage.m_LifeCheck = 1;
         break;
     case SW_TRANSPARENT:

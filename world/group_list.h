@@ -9,8 +9,8 @@
 // Each object keeps its place in the vector in the member named by Slot
 // (one member for each list an object can be in at once).
 //
-// Walks read the group as it stands; nothing may enter it during a walk
-// (a removal is safe: it only leaves a hole).
+// Walks read the group as it stands; nothing may enter it, and it is not
+// tidied, during a walk (a removal is safe: it only leaves a hole).
 
 #include <cstddef>
 #include <cstdint>
@@ -84,7 +84,8 @@ public:
     }
 
     // Closes up the holes when they outnumber the objects, keeping the
-    // order; never during a walk, which reads the slots by place.
+    // order, so that a walk steps over no more holes than objects; never
+    // during a walk, which reads the slots by place.
     void Tidy()
     {
         if (m_Slots.size() - m_Count > m_Count && m_Slots.size() >= kCloseUpFrom) CloseUp();

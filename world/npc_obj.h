@@ -11,6 +11,21 @@
 #include "world/item_obj.h"
 #include "world/object_lists.h"
 
+class cRunningStage;
+
+// A character's place in the running stage's list. Its own: a copy, or a
+// character moved, is in no list until the stage enters it.
+struct cListPlace {
+    cListPlace() = default;
+    cListPlace(const cListPlace&) {}
+    cListPlace& operator=(const cListPlace&) { return *this; }
+
+    cRunningStage* stage = nullptr; // the stage whose list holds it; null: none
+    CharaList::iterator node;
+    std::int64_t rank = 0;    // ranks grow along the list
+    bool lifeWatched = false; // in the stage's watch of lives (see WatchLife)
+};
+
 class cNpcObj : public cCharaObj {
 public:
     cNpcObj();
@@ -47,6 +62,9 @@ public:
     std::int32_t m_SkipX = 0; // the activity range skips the horizontal test
     std::int32_t m_SkipY = 0;
     std::int32_t m_HasActed = 0;
+    cListPlace m_Place;
+    // Its place in the stage's list of solid characters, while in it.
+    std::int32_t m_SolidSlot = -1;
     // Held apart, and shared by copies of the character: most characters
     // (every summoned one) carry none, and a carried item does not change
     // once the character is set up. Null: it carries none.

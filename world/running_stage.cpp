@@ -9,6 +9,7 @@
 #include "core/checked_access.h"
 #include "core/process_serial.h"
 #include "world/conditions.h"
+#include "world/work_meter.h"
 #include "world/world_services.h"
 
 cRunningStage* g_RunStage = nullptr;
@@ -105,12 +106,15 @@ cNpcObj& cRunningStage::AddChara(cNpcObj&& chara)
 
 cNpcObj& cRunningStage::Enter(cNpcObj& stored)
 {
+    // The character was just put at the end of the list.
+    stored.m_Place.stage = this;
+    stored.m_Place.node = std::prev(m_CharaList.end());
+    stored.m_Place.rank = m_NextRank++;
+    WatchLife(stored);
     LinkChara(stored);
     m_Volley.Added(stored);
     if (stored.m_Def.bSolid) {
-        // An erased one's place may be this one's: it goes first.
-        TakeOutLeavingSolids();
-        m_Solids.push_back(&stored);
+        m_Solids.Add(stored);
         m_VolleySolids.Added(stored);
     }
     if (stored.m_ObjNo >= m_FirstMadeChara) ++m_MadeCharas;
@@ -166,14 +170,11 @@ CharaList::iterator cRunningStage::EraseChara(CharaList::iterator it)
     if (cCharaObj* target = FindCharaByNumber(chara.m_TargetNo))
         target->m_TargetedBy.Remove(chara.m_ObjNo);
     UnlinkChara(chara);
+    if (chara.m_Place.lifeWatched) m_LifeWatch.erase(chara.m_Place.rank);
     m_Volley.Removed(chara);
-    if (chara.m_Def.bSolid) {
-        if (!m_Solids.empty() && m_Solids.back() == &chara)
-            m_Solids.pop_back();
-        else
-            m_SolidsLeaving.push_back(&chara);
-        m_VolleySolids.Removed(chara);
-    }
+    // By its slot: a character is in the list of solids as it entered.
+    if (chara.m_SolidSlot >= 0) m_Solids.Remove(chara);
+    if (chara.m_Def.bSolid) m_VolleySolids.Removed(chara);
     if (chara.m_ObjNo >= m_FirstMadeChara) --m_MadeCharas;
     if (m_CurChara == &chara) m_CurChara = nullptr;
     for (cListWalk<CharaList>* walk : m_CharaWalks)
@@ -204,20 +205,10 @@ std::list<cItemObj>::iterator cRunningStage::RemoveItem(std::list<cItemObj>::ite
     return m_ItemList.erase(it);
 }
 
-const std::vector<cNpcObj*>& cRunningStage::Solids()
+const cRunningStage::SolidList& cRunningStage::Solids()
 {
-    TakeOutLeavingSolids();
+    m_Solids.Tidy();
     return m_Solids;
-}
-
-void cRunningStage::TakeOutLeavingSolids()
-{
-    if (m_SolidsLeaving.empty()) return;
-    std::sort(m_SolidsLeaving.begin(), m_SolidsLeaving.end());
-    std::erase_if(m_Solids, [&](const cNpcObj* s) {
-        return std::binary_search(m_SolidsLeaving.begin(), m_SolidsLeaving.end(), s);
-    });
-    m_SolidsLeaving.clear();
 }
 
 void cRunningStage::ReachedChara(const cNpcObj& chara)
@@ -232,6 +223,49 @@ CharaList::iterator cRunningStage::CharaNode(const cCharaObj& chara)
     for (auto it = m_CharaList.end(); it != m_CharaList.begin();)
         if (&*--it == &chara) return it;
     return m_CharaList.end();
+}
+
+namespace {
+
+bool OutOfLife(const cCharaObj& chara)
+{
+    return chara.m_Vanish || chara.m_Hp <= 0;
+}
+
+} // namespace
+
+void cRunningStage::WatchLife(cCharaObj& chara)
+{
+    if (chara.m_IsPlayer || !OutOfLife(chara)) return;
+    // Rare: only a change that takes a character out of life asks.
+    auto* npc = dynamic_cast<cNpcObj*>(&chara);
+    if (npc && npc->m_Place.stage) npc->m_Place.stage->Watch(*npc);
+}
+
+void cRunningStage::Watch(cNpcObj& chara)
+{
+    if (chara.m_Place.lifeWatched) return;
+    chara.m_Place.lifeWatched = true;
+    m_LifeWatch.emplace(chara.m_Place.rank, chara.m_Place.node);
+}
+
+void cRunningStage::SkipToOutOfLife(cListWalk<CharaList>& walk)
+{
+    if (walk.Done()) return;
+    if (m_LifeWatchCheck.Due(std::max<std::int64_t>(64, std::ssize(m_CharaList))))
+        for (const cNpcObj& chara : m_CharaList)
+            if (OutOfLife(chara) && !chara.m_Place.lifeWatched)
+                cSampledCheck::Fail("A character left life unseen by the life check's watch");
+    std::int64_t steps = 0;
+    auto it = m_LifeWatch.lower_bound(walk->m_Place.rank);
+    for (; it != m_LifeWatch.end(); it = m_LifeWatch.erase(it)) {
+        ++steps;
+        cNpcObj& chara = *it->second;
+        if (OutOfLife(chara)) break;
+        chara.m_Place.lifeWatched = false;
+    }
+    CountObjectSteps(steps);
+    walk.SkipTo(it == m_LifeWatch.end() ? m_CharaList.end() : it->second);
 }
 
 int cRunningStage::KillObject(cCharaObj& chara)

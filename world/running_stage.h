@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "world/npc_obj.h"
 #include "world/number_index.h"
 #include "world/player_obj.h"
+#include "world/sampled_check.h"
 #include "world/scroll_axis.h"
 #include "world/shot_changes.h"
 #include "world/shot_obj.h"
@@ -123,6 +125,9 @@ public:
         else
             ++m_It;
     }
+    // On to a node at or after the current one, which has not been
+    // visited: the walk passes over those between.
+    void SkipTo(Iterator node) { m_It = node; }
     // The list was emptied under the walk (a stage set-up): it has ended.
     void Abandon()
     {
@@ -266,6 +271,19 @@ public:
     // the player's death kills the player. KillObject's result.
     int HandleFatalHit(cCharaObj& chara);
 
+    // --- the watch of lives
+    // The play step's life check acts on the computer characters out of
+    // life (asked to vanish, or with hit points at 0 or below), in list
+    // order. The stage watches them so that the check passes over the
+    // rest: every change that can take a character out of life calls
+    // WatchLife, and one entered out of life is watched at once (by the
+    // stage whose list holds it).
+    static void WatchLife(cCharaObj& chara);
+    // Moves a walk over the characters on to the first at or after its
+    // place that is out of life (to the end when none is), forgetting those
+    // on the way that came back to life.
+    void SkipToOutOfLife(cListWalk<CharaList>& walk);
+
     // --- the block map
     // The cell of a column and row; outside the map an empty cell.
     BlockCell& CellAt(int column, int row)
@@ -363,10 +381,10 @@ public:
     std::int32_t m_PlayerCount = 0;
     // The solid characters in list order: a character joins when it is
     // added and leaves when it is erased (whether it is solid is fixed by
-    // its definition when it is set up). Those erased are taken out of the
-    // list together when it is next asked for or joined, so that a walk
-    // that erases many costs one pass over it.
-    const std::vector<cNpcObj*>& Solids();
+    // its definition when it is set up), each in a step. Asked for, the list
+    // has no more holes than characters.
+    using SolidList = cGroupList<cNpcObj, &cNpcObj::m_SolidSlot>;
+    const SolidList& Solids();
     // The characters, and the solid ones, by place while a summon volley runs.
     cVolleyCharas m_Volley;
     cVolleyCharas m_VolleySolids;
@@ -419,14 +437,17 @@ public:
     std::int32_t m_AskedPhase = -1;
 
 private:
-    void TakeOutLeavingSolids();
     // Registers a shot just stored at the end of the shot list.
     cShotObj& EnterShot(cShotObj& stored);
 
-    std::vector<cNpcObj*> m_Solids; // see Solids()
-    // Solid characters erased while not last in m_Solids, taken out of it
-    // together before it is next read or added to.
-    std::vector<const cNpcObj*> m_SolidsLeaving;
+    void Watch(cNpcObj& chara);
+    // The watched characters (see WatchLife) by rank; builds with
+    // assertions check now and then that none out of life is missing.
+    std::map<std::int64_t, CharaList::iterator> m_LifeWatch;
+    std::int64_t m_NextRank = 0;
+    cSampledCheck m_LifeWatchCheck;
+
+    SolidList m_Solids; // see Solids()
 
     // The outside cell, emptied again (a caller may have changed it).
     BlockCell& OutsideCell();

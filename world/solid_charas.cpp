@@ -18,6 +18,7 @@
 #include "world/block_collision.h"
 #include "world/npc_obj.h"
 #include "world/running_stage.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -39,12 +40,14 @@ bool ActsAsSolid(const cCharaObj& solid, const cCharaObj& self)
 // until f answers true; true when one did.
 template <class F> bool AnySolid(cCharaObj& self, F f)
 {
-    const std::vector<cNpcObj*>& solids = RunStage().Solids();
-    for (std::size_t i = 0; i < solids.size(); ++i) {
-        cNpcObj& solid = *solids[i];
-        if (ActsAsSolid(solid, self) && f(solid)) return true;
+    std::size_t i = 0;
+    bool found = false;
+    for (const auto solids = RunStage().Solids().Slots(); i < solids.size() && !found; ++i) {
+        cNpcObj* solid = solids[i];
+        found = solid && ActsAsSolid(*solid, self) && f(*solid);
     }
-    return false;
+    CountObjectSteps(static_cast<std::int64_t>(i));
+    return found;
 }
 
 // A segment or rectangle (inclusive) touches an object's box.
@@ -265,18 +268,14 @@ void SqueezeUnder(cCharaObj& c, bool markUp)
 }
 
 // A head knock from the solid above. When that solid rises, the character
-// is pushed down only where there is room: a copy of it with its top at the
-// candidate (its bottom and cells as they are) must meet no block and no
-// other solid.
+// is pushed down only where there is room: with its top at the candidate
+// (its bottom and cells as they are, so the blocks it meets are those its
+// cells meet now) it must meet no block and no other solid.
 void ResolveHead(cCharaObj& c, const Candidate& up)
 {
     if (up.speed < 0) {
-        cCharaObj moved;
-        moved.CopyFrom(c);
-        moved.m_Y = up.pos;
-        if (moved.BoxHitsBlocks() ||
-            OverlapsSolidCharaExcept(moved, RunStage().m_CharaList, up.solid->m_ObjNo))
-            return;
+        const DRect moved{c.m_X, up.pos, c.m_Right, c.m_Bottom};
+        if (c.BoxHitsBlocks() || OverlapsSolidCharaExcept(c, moved, up.solid->m_ObjNo)) return;
     }
     c.m_Y = up.pos;
     ClearCeilingState(c);
@@ -482,12 +481,11 @@ void PushOutOfSolidCharas(cCharaObj& c, CharaList&, int axis)
     }
 }
 
-int OverlapsSolidCharaExcept(cCharaObj& chara, CharaList&, int exceptNo)
+int OverlapsSolidCharaExcept(cCharaObj& chara, const DRect& box, int exceptNo)
 {
     if (chara.m_BlockMode == 0) return 0;
-    return AnySolid(
-               chara,
-               [&](cNpcObj& s) { return s.m_ObjNo != exceptNo && chara.Box().Intersects(s.Box()); })
+    return AnySolid(chara,
+                    [&](cNpcObj& s) { return s.m_ObjNo != exceptNo && box.Intersects(s.Box()); })
                ? 1
                : 0;
 }
@@ -542,9 +540,11 @@ int OverlapsSolidChara(cCharaObj& chara)
     if (chara.m_BlockMode == 0) return 0;
     cRunningStage& stage = RunStage();
     const DRect box = chara.Box();
-    return stage.m_VolleySolids.Any(
-               stage.Solids(), box,
-               [&](cNpcObj& s) { return ActsAsSolid(s, chara) && box.Intersects(s.Box()); })
-               ? 1
-               : 0;
+    std::int64_t looked = 0;
+    const bool any = stage.m_VolleySolids.Any(stage.Solids(), box, [&](cNpcObj& s) {
+        ++looked;
+        return ActsAsSolid(s, chara) && box.Intersects(s.Box());
+    });
+    CountObjectSteps(looked);
+    return any ? 1 : 0;
 }

@@ -14,7 +14,9 @@ struct DRect;
 int CollideSolidCharas(cCharaObj& chara, CharaList& charas);
 // Pushes the character out of the solid characters along x (0) or y (1).
 void PushOutOfSolidCharas(cCharaObj& chara, CharaList& charas, int axis);
-int OverlapsSolidCharaExcept(cCharaObj& chara, CharaList& charas, int exceptNo);
+// A solid character acting on the character, other than the one of that
+// number, meets the box (the character's own or one it may take).
+int OverlapsSolidCharaExcept(cCharaObj& chara, const DRect& box, int exceptNo);
 int IsOnCarrier(cCharaObj& chara);
 int IsOnAnySolidChara(cCharaObj& chara);
 int CornersInSolidCharas(cCharaObj& chara, const DRect& box);

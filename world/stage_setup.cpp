@@ -174,7 +174,7 @@ void cRunningStage::SetStage(int refill, int newMusic)
     m_CharaGroups.resize(kGroupCount);
     m_CharaList.clear();
     m_Solids.clear();
-    m_SolidsLeaving.clear();
+    m_LifeWatch.clear();
     m_Volley.EndWalk();
     m_VolleySolids.EndWalk();
     m_ItemList.clear();

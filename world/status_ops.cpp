@@ -484,6 +484,9 @@ int ExecStatusOperation(cCharaObj& chara, const cEdCommand& command)
         OperateOnStatus(*c, status, CommandParam(command, 2), b, op, percent);
         break;
     }
-    if ((status == ST_HP || status == ST_MHP) && c != &chara && c->m_Hp <= 0) stage.m_LifeCheck = 1;
+    if ((status == ST_HP || status == ST_MHP) && c->m_Hp <= 0) {
+        cRunningStage::WatchLife(*c);
+        if (c != &chara) stage.m_LifeCheck = 1;
+    }
     return 0;
 }

@@ -211,7 +211,7 @@ template <class Charas> bool cVolleyCharas::ByPlace(Charas& charas)
     m_Taken = true;
     if (m_Stepping) m_Reached.push_back(m_Stepping);
     m_NextOrder = 0;
-    for (auto& each : charas) {
+    for (auto&& each : charas) {
         cNpcObj& chara = CharaOf(each);
         if (Standing(chara)) File(chara, m_NextOrder);
         ++m_NextOrder;
@@ -241,7 +241,7 @@ bool cVolleyCharas::AnyOf(Charas& charas, const DRect& rect, Test&& test)
     }
     std::size_t looked = 0;
     bool found = false;
-    for (auto& each : charas) {
+    for (auto&& each : charas) {
         ++looked;
         if (test(CharaOf(each))) {
             found = true;
@@ -318,7 +318,7 @@ template <class Charas> void cVolleyCharas::CheckNear(Charas& charas, const DRec
         return Standing(chara) && chara.Box().Intersects(rect);
     };
     std::vector<const cNpcObj*> standing;
-    for (auto& each : charas)
+    for (auto&& each : charas)
         if (meets(CharaOf(each))) standing.push_back(&CharaOf(each));
     std::vector<const cNpcObj*> filed;
     for (const cNpcObj* chara : Near(rect))

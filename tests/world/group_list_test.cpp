@@ -68,6 +68,8 @@ TEST(GroupList, KeepsTheOrderOfEntryThroughRemovalsAndClosingUp)
         EXPECT_EQ(members[static_cast<std::size_t>(number)].m_GroupSlot >= 0, true);
 }
 
+// Without an entry to close them up, holes are closed up when asked, once
+// they outnumber the members; fewer are left.
 TEST(GroupList, FrontAndWalkStepOverHoles)
 {
     std::array<Member, 4> members{{{0}, {1}, {2}, {3}}};

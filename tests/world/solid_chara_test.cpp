@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "world/contact_fixture.h"
 #include "world/solid_charas.h"
 #include "world/volley_charas.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -18,7 +23,72 @@ protected:
     cNpcObj& Solid(CharaBox box) { return AddSolid(5, box); }
 
     int Collide() { return CollideSolidCharas(Hero(), stage.m_CharaList); }
+
+    std::vector<cNpcObj*> Solids()
+    {
+        std::vector<cNpcObj*> out;
+        for (cNpcObj* c : stage.Solids())
+            out.push_back(c);
+        return out;
+    }
+    // The solid characters as the character list holds them.
+    std::vector<cNpcObj*> SolidsInList()
+    {
+        std::vector<cNpcObj*> out;
+        for (cNpcObj& c : stage.m_CharaList)
+            if (c.m_Def.bSolid) out.push_back(&c);
+        return out;
+    }
 };
+
+// Characters, solid or not, entered and erased anywhere in the list (a new
+// one often in the memory of one just erased): the stage's solid
+// characters are those of the list, in its order.
+TEST_F(SolidCharas, TheSolidCharactersKeepTheListsOrderThroughEntriesAndErasures)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Build(1);
+        std::mt19937 random(seed);
+        auto pick = [&](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(random);
+        };
+        for (int op = 0; op < 600; ++op) {
+            const int size = static_cast<int>(stage.m_CharaList.size());
+            const int what = pick(0, 9);
+            if (what < 4 || size == 0) {
+                AddChara(5, {100.0 + pick(0, 500), 300, 32, 32}, 10, what < 3);
+            } else if (what < 8) {
+                stage.EraseChara(std::next(stage.m_CharaList.begin(), pick(0, size - 1)));
+            } else {
+                const std::vector<cNpcObj*> solids = SolidsInList();
+                if (!solids.empty()) stage.EraseChara(stage.CharaNode(*solids.back()));
+            }
+            if (pick(0, 2) == 0) ASSERT_EQ(Solids(), SolidsInList()) << "after " << op;
+        }
+        ASSERT_EQ(Solids(), SolidsInList());
+    }
+}
+
+// Each solid character in turn leaves and one enters at the end (a solid
+// that summons its successor and vanishes): each costs a step, not a pass
+// over the others.
+TEST_F(SolidCharas, AnErasureAndAnEntryCostAStepNotTheSolidCharacters)
+{
+    constexpr int kCount = 2000;
+    for (int i = 0; i < kCount; ++i)
+        AddSolid(5, {100.0 + i % 500, 300, 32, 32});
+    const WorldWorkCount before = WorldWork();
+    for (int i = 0; i < kCount; ++i) {
+        stage.EraseChara(stage.CharaNode(*stage.Solids().front()));
+        AddSolid(5, {100.0 + i % 500, 300, 32, 32});
+        ASSERT_EQ(stage.Solids().size(), static_cast<std::size_t>(kCount));
+    }
+    const std::int64_t steps = (WorldWork() - before).objects;
+    EXPECT_LE(steps, kCount) << "a pass over the others at each entry counts about "
+                             << kCount * kCount;
+    EXPECT_EQ(Solids(), SolidsInList());
+}
 
 TEST_F(SolidCharas, WalkingIntoOneStopsShortOfIt)
 {
@@ -162,6 +232,45 @@ TEST_F(SolidCharas, AHeadKnockPushesDownOnlyWhereThereIsRoom)
     EXPECT_EQ(Hero().m_Y, 585);
 }
 
+// The room below a rising solid is the box with its top at the solid's
+// bottom and its bottom where it is: a solid at the character's side, in
+// that room, keeps it where it is, unless it is dying.
+TEST_F(SolidCharas, AHeadKnockLooksForRoomWhereTheCharacterWouldBe)
+{
+    for (const int dying : {0, 1}) {
+        SCOPED_TRACE(dying);
+        Build(1);
+        cNpcObj& above = Solid({700, 560, 64, 32});
+        above.m_SpeedY = -2;
+        Solid({724, 600, 10, 8}).m_Dying = dying;
+        PlaceHero(710, 585);
+        Hero().m_SavedBox = {710, 590, 725, 613};
+        Hero().m_SpeedY = -3;
+        EXPECT_EQ(Collide(), 0);
+        EXPECT_EQ(Hero().m_Y, dying ? above.m_Bottom + 1 : 585);
+        EXPECT_EQ(Hero().m_X, dying ? 710 : 724 - 16 - 0.5) << "pushed by the side solid";
+    }
+}
+
+// The test of the room takes no copy of the character, whose flows a copy
+// would link again.
+TEST_F(SolidCharas, AHeadKnockCostsNothingOfTheCharactersFlows)
+{
+    cEdFlow flow;
+    flow.Clear();
+    Hero().m_Def.Flows = std::vector<cEdFlow>(1000, flow);
+    Hero().InstallFlows(Hero().m_Def.Flows, 0, 0, -1);
+    cNpcObj& above = Solid({700, 560, 64, 32});
+    above.m_SpeedY = -2;
+    PlaceHero(710, 585);
+    Hero().m_SavedBox = {710, 590, 725, 613};
+    Hero().m_SpeedY = -3;
+    const WorldWorkCount before = WorldWork();
+    EXPECT_EQ(Collide(), 0);
+    EXPECT_EQ(Hero().m_Y, above.m_Bottom + 1);
+    EXPECT_EQ((WorldWork() - before).flows, 0) << "a copy links each of the 1,000 flows";
+}
+
 TEST_F(SolidCharas, FlyingCharactersArePushedOutOrKilled)
 {
     Solid({700, 600, 32, 32});
@@ -190,9 +299,11 @@ TEST_F(SolidCharas, OverlapAndCornerTests)
     Solid({732, 600, 32, 32});
     PlaceHero(720, 604);
     EXPECT_EQ(OverlapsSolidChara(Hero()), 1);
-    EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), stage.m_CharaList, a.m_ObjNo), 1);
+    EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), Hero().Box(), a.m_ObjNo), 1);
     PlaceHero(704, 604);
-    EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), stage.m_CharaList, a.m_ObjNo), 0);
+    EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), Hero().Box(), a.m_ObjNo), 0);
+    EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), {730, 604, 745, 627}, a.m_ObjNo), 1)
+        << "a box it may take";
     // Every corner inside one solid or the other: crushed.
     EXPECT_EQ(CornersInSolidCharas(Hero(), {720, 604, 735, 627}), 1);
     PlaceHero(704, 620);

@@ -43,6 +43,15 @@ protected:
         SummonChara(stage.m_CharaList, x, y, def.nGroup, facing, shot, def, stage.m_CharaSerial);
     }
 
+    // The stage's solid characters in their order.
+    std::vector<cNpcObj*> Solids()
+    {
+        std::vector<cNpcObj*> out;
+        for (cNpcObj* c : stage.Solids())
+            out.push_back(c);
+        return out;
+    }
+
     std::vector<cNpcObj*> Charas()
     {
         std::vector<cNpcObj*> out;
@@ -215,13 +224,13 @@ TEST_F(CharaSummons, ThePlaceCheckLooksOnlyAtTheSolidCharacters)
     EXPECT_EQ(stage.m_CharaList.size(), crowd + 50) << "the crowd blocks none, a solid one does";
 
     cNpcObj& third = AddSolid(6, {1600, 640, 64, 40});
-    EXPECT_EQ(stage.Solids(), (std::vector<cNpcObj*>{&first, &second, &third}));
+    EXPECT_EQ(Solids(), (std::vector<cNpcObj*>{&first, &second, &third}));
     stage.EraseChara(stage.CharaNode(second));
-    EXPECT_EQ(stage.Solids(), (std::vector<cNpcObj*>{&first, &third}));
+    EXPECT_EQ(Solids(), (std::vector<cNpcObj*>{&first, &third}));
     // One erased and one added (it may take the erased one's place in memory).
     stage.EraseChara(stage.CharaNode(third));
     cNpcObj& fourth = AddSolid(6, {1800, 640, 64, 40});
-    EXPECT_EQ(stage.Solids(), (std::vector<cNpcObj*>{&first, &fourth}));
+    EXPECT_EQ(Solids(), (std::vector<cNpcObj*>{&first, &fourth}));
     // Many erased in one walk: the rest keep their order.
     std::vector<cNpcObj*> kept{&first, &fourth};
     std::vector<cNpcObj*> row;
@@ -232,7 +241,7 @@ TEST_F(CharaSummons, ThePlaceCheckLooksOnlyAtTheSolidCharacters)
             stage.EraseChara(stage.CharaNode(*row[static_cast<std::size_t>(i)]));
         else
             kept.push_back(row[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(stage.Solids(), kept);
+    EXPECT_EQ(Solids(), kept);
 }
 
 // Solid characters piled on one spot (summoned together, so that none
