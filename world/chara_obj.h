@@ -77,6 +77,9 @@ struct CharaFields {
     std::int32_t m_ContactD = 0;
     DRect m_SavedBox;
     std::int32_t m_ProtectTime = 0;
+    // Its entry in the hit checks' last look: written by the look beside
+    // what it reads.
+    std::int32_t m_LookIndex = -1;
     cAttackerGuards m_ProtectList; // against the attackers of contact hits
     double m_KnockX = 0;           // knock-back speeds per sub-step
     double m_KnockY = 0;
@@ -135,9 +138,8 @@ struct CharaFields {
     // copy is entered in none).
     std::int32_t m_GroupSlot = -1;
     // The list of characters changed while the hit checks ran that it is in
-    // (cCharaChanges), and its entry in the checks' last look.
+    // (cCharaChanges).
     std::uint64_t m_ChangeMark = 0;
-    std::int32_t m_LookIndex = -1;
     cEdChara m_Def; // its own copy of its definition
 };
 
@@ -320,11 +322,12 @@ public:
 };
 
 // What the hit checks' look at the characters reads of each character: its
-// presence, state, hit boxes and its definition's solid and invincible
-// switches. The look asks for them ahead.
+// presence, state, hit boxes, protection and its definition's solid and
+// invincible switches; and the entry it writes. The look asks for them ahead.
 READ_SET(kCharaLookReads, 8, READ_FIELD(cCharaObj, m_Present), READ_FIELD(cCharaObj, m_OnScreen),
          READ_FIELD(cCharaObj, m_ObjNo), READ_FIELD(cCharaObj, m_Dying),
          READ_FIELD(cCharaObj, m_HitA), READ_FIELD(cCharaObj, m_HitB),
+         READ_FIELD(cCharaObj, m_ProtectTime), READ_FIELD(cCharaObj, m_LookIndex),
          READ_FIELD(cCharaObj, m_Def.bSolid), READ_FIELD(cCharaObj, m_Def.nInvincible));
 
 // What a shot-and-character pair's outcome reads first of the character.

@@ -53,28 +53,27 @@ public:
     {
         const std::vector<HitPair>& pairs = *m_Pairs;
         std::vector<HitPair>& later = *m_Later;
-        for (;;) {
-            const bool listed = m_At < pairs.size();
-            if (!listed && later.empty()) return false;
-            if (!later.empty() && (!listed || later.front().key < pairs[m_At].key)) {
+        do {
+            // Mostly nothing is queued: the look's next pair at one test.
+            if (m_At < pairs.size() && (later.empty() || !(later.front().key < pairs[m_At].key))) {
+                pair = pairs[m_At++];
+            } else if (!later.empty()) {
                 pair = later.front();
                 std::pop_heap(later.begin(), later.end(), VisitedAfter);
                 later.pop_back();
             } else {
-                pair = pairs[m_At++];
+                return false;
             }
-            if (m_Started && pair.key == m_Last) continue;
-            m_Started = true;
-            m_Last = pair.key;
-            return true;
-        }
+        } while (pair.key == m_Last);
+        m_Last = pair.key;
+        return true;
     }
     // The look's pairs from index i on, and nothing queued.
     void Seek(std::size_t i)
     {
         m_At = i;
         m_Later->clear();
-        m_Started = false;
+        m_Last = kNone;
     }
     // The look's next pair.
     std::size_t At() const { return m_At; }
@@ -87,11 +86,14 @@ public:
     }
 
 private:
+    // No pair has this key: its entries would be 2^29 - 1, far beyond any
+    // look's.
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
     const std::vector<HitPair>* m_Pairs;
     std::vector<HitPair>* m_Later;
     std::size_t m_At = 0;
-    std::uint64_t m_Last = 0;
-    bool m_Started = false;
+    std::uint64_t m_Last = kNone; // the key of the pair given last
 };
 
 // The shot-against-character pass runs on the sub-steps of the hit-step

@@ -64,9 +64,11 @@ struct ShotColumns {
 
 // Enters shot s of group g as entry i, widening the reaches to its boxes;
 // false when the entry differs from what it held in what the
-// shots-against-shots pass reads.
-inline bool EnterShot(const ShotColumns& c, std::size_t i, cShotObj* s, int g, bool onScreenOnly,
-                      GridReach& reach, GridReach& both)
+// shots-against-shots pass reads. Inline wherever it is called: the whole
+// look's loop keeps the reaches in registers then.
+[[gnu::always_inline]] inline bool EnterShot(const ShotColumns& c, std::size_t i, cShotObj* s,
+                                             int g, bool onScreenOnly, GridReach& reach,
+                                             GridReach& both)
 {
     const cEdShot& def = s->m_Def;
     DRect shotBox = s->Box();

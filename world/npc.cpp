@@ -134,7 +134,6 @@ int cNpcObj::MoveX()
         m_SpeedX += m_InertiaX;
     }
     const cScrollAxis& axis = RunStage().m_ScrollX;
-    NoteHitChange(*this);
     const int c = StepInWorldX(FiniteOr(g_Stage.dMaxStep, 0.0), axis, m_HitA, m_HitB);
     // A move ends with the edge update again (the generic one, which is the
     // character's own); it changes nothing unless the first left the
@@ -152,7 +151,6 @@ int cNpcObj::MoveY()
         m_SpeedY += m_InertiaY;
     }
     const cScrollAxis& axis = RunStage().m_ScrollY;
-    NoteHitChange(*this);
     const int c = StepInWorldY(FiniteOr(g_Stage.dMaxStep, 0.0), axis, m_HitA, m_HitB);
     if ((c == 3 || c == 6) && (m_Y < 0 || m_Bottom >= axis.m_Outer)) UpdateEdgeY(2);
     if (m_Flying) return c == 3 || c == 6 ? 8 : c;

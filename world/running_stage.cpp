@@ -82,7 +82,7 @@ void cRunningStage::LinkChara(cCharaObj& chara)
     chara.m_GroupList = chara.m_Group >= 0 && chara.m_Group < kGroupCount ? chara.m_Group : 0;
     // A copy may carry the mark of the list its original is in.
     chara.m_ChangeMark = 0;
-    m_CharaChanges.Note(chara);
+    NoteHitChange(chara);
 }
 
 void cRunningStage::UnlinkChara(cCharaObj& chara)

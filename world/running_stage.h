@@ -488,13 +488,6 @@ inline cRunningStage& RunStage()
     return g_RunStage ? *g_RunStage : EmptyRunStage();
 }
 
-// The character changed something the hit checks read of it, while they
-// may be running (see cCharaChanges).
-inline void NoteHitChange(cCharaObj& chara)
-{
-    RunStage().m_CharaChanges.Note(chara);
-}
-
 // Makes a running stage current for the life of the object.
 class cCurrentStage {
 public:
