@@ -11,7 +11,7 @@
 // first over a sixtieth of a second (over_frame_after_first) and the median
 // frame (median_ms); and the most work of a frame in the world's units, of
 // each kind, for each thing alive in each of its sub-steps
-// (hit_work_per_alive, flow_work_per_alive, see world/work_meter.h), which
+// (object_work_per_alive, flow_work_per_alive, see world/work_meter.h), which
 // the play fuzzer bounds.
 //
 // The stages are the bundled game's, those of the play fuzzer's shapes
