@@ -284,7 +284,9 @@ void cFlowRun::Resume()
 void cFlowRun::ClearFired()
 {
     m_FiredThisFrame = 0;
-    NoteState(*this);
+    // A run that stays busy (running, paused or stopped for good) stays out
+    // of the idle sets: the index has nothing to hear.
+    if (Idle()) NoteState(*this);
 }
 
 void cFlowRun::Link(cCharaObj& chara, int index, const cEdFlow& flow)
