@@ -9,7 +9,10 @@ std::vector<DDSURFACEDATA*> cRestoreList::Listed() const
 
 void cRestoreList::push_back(DDSURFACEDATA* surface)
 {
-    if (m_Slots.size() - m_Count > m_Count && m_Slots.size() >= kCloseUpFrom) CloseUp();
+    if (HolesOutnumber(m_Slots, m_Count))
+        CloseUpHoles(m_Slots, [](DDSURFACEDATA& entry, std::size_t place) {
+            entry.restoreSlot = static_cast<int>(place);
+        });
     surface->restoreSlot = static_cast<int>(m_Slots.size());
     ++surface->restoreEntries;
     m_Slots.push_back(surface);
@@ -33,7 +36,7 @@ void cRestoreList::Remove(DDSURFACEDATA* surface)
     }
     surface->restoreEntries = 0;
     surface->restoreSlot = -1;
-    TrimEnd();
+    TrimHoles(m_Slots);
 }
 
 void cRestoreList::Repoint(DDSURFACEDATA* from, DDSURFACEDATA* to)
@@ -61,21 +64,4 @@ void cRestoreList::clear()
     }
     m_Slots.clear();
     m_Count = 0;
-}
-
-void cRestoreList::CloseUp()
-{
-    std::size_t kept = 0;
-    for (DDSURFACEDATA* surface : m_Slots)
-        if (surface) {
-            surface->restoreSlot = static_cast<int>(kept);
-            m_Slots[kept++] = surface;
-        }
-    m_Slots.resize(kept);
-}
-
-void cRestoreList::TrimEnd()
-{
-    while (!m_Slots.empty() && !m_Slots.back())
-        m_Slots.pop_back();
 }

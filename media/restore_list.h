@@ -11,52 +11,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/slots_with_holes.h"
+
 struct DDSURFACEDATA;
 
 class cRestoreList {
 public:
     // Walks the entries in order, stepping over the holes.
-    class Iterator {
-    public:
-        using value_type = DDSURFACEDATA*;
-        using difference_type = std::ptrdiff_t;
+    using Iterator = cHoleSkippingIterator<DDSURFACEDATA>;
 
-        Iterator() = default;
-        Iterator(DDSURFACEDATA* const* at, DDSURFACEDATA* const* end) : m_At(at), m_End(end)
-        {
-            Skip();
-        }
-        DDSURFACEDATA* operator*() const { return *m_At; }
-        Iterator& operator++()
-        {
-            ++m_At;
-            Skip();
-            return *this;
-        }
-        Iterator operator++(int)
-        {
-            Iterator before = *this;
-            ++*this;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return m_At == other.m_At; }
-
-    private:
-        void Skip()
-        {
-            while (m_At != m_End && !*m_At)
-                ++m_At;
-        }
-        DDSURFACEDATA* const* m_At = nullptr;
-        DDSURFACEDATA* const* m_End = nullptr;
-    };
-
-    Iterator begin() const { return {m_Slots.data(), m_Slots.data() + m_Slots.size()}; }
-    Iterator end() const
-    {
-        DDSURFACEDATA* const* last = m_Slots.data() + m_Slots.size();
-        return {last, last};
-    }
+    Iterator begin() const { return Iterator::Begin(m_Slots); }
+    Iterator end() const { return Iterator::End(m_Slots); }
     std::size_t size() const { return m_Count; }
     bool empty() const { return m_Count == 0; }
     // The last entry (the list is not empty).
@@ -79,12 +44,6 @@ public:
     std::int64_t Searched() const { return m_Searched; }
 
 private:
-    // Below this many slots holes cost less than closing them up.
-    static constexpr std::size_t kCloseUpFrom = 32;
-
-    void CloseUp();
-    void TrimEnd();
-
     std::vector<DDSURFACEDATA*> m_Slots;
     std::size_t m_Count = 0;
     std::int64_t m_Searched = 0;

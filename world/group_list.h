@@ -17,47 +17,15 @@
 #include <span>
 #include <vector>
 
+#include "core/slots_with_holes.h"
+
 template <class T, auto Slot = &T::m_GroupSlot> class cGroupList {
 public:
     // Walks the objects in order, stepping over the holes.
-    class Iterator {
-    public:
-        using value_type = T*;
-        using difference_type = std::ptrdiff_t;
+    using Iterator = cHoleSkippingIterator<T>;
 
-        Iterator() = default;
-        Iterator(T* const* at, T* const* end) : m_At(at), m_End(end) { Skip(); }
-        T* operator*() const { return *m_At; }
-        Iterator& operator++()
-        {
-            ++m_At;
-            Skip();
-            return *this;
-        }
-        Iterator operator++(int)
-        {
-            Iterator before = *this;
-            ++*this;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return m_At == other.m_At; }
-
-    private:
-        void Skip()
-        {
-            while (m_At != m_End && !*m_At)
-                ++m_At;
-        }
-        T* const* m_At = nullptr;
-        T* const* m_End = nullptr;
-    };
-
-    Iterator begin() const { return {m_Slots.data(), m_Slots.data() + m_Slots.size()}; }
-    Iterator end() const
-    {
-        T* const* last = m_Slots.data() + m_Slots.size();
-        return {last, last};
-    }
+    Iterator begin() const { return Iterator::Begin(m_Slots); }
+    Iterator end() const { return Iterator::End(m_Slots); }
     std::size_t size() const { return m_Count; }
     bool empty() const { return m_Count == 0; }
     T* front() const { return *begin(); }
@@ -79,8 +47,7 @@ public:
         m_Slots[static_cast<std::size_t>(object.*Slot)] = nullptr;
         object.*Slot = -1;
         --m_Count;
-        while (!m_Slots.empty() && !m_Slots.back())
-            m_Slots.pop_back();
+        TrimHoles(m_Slots);
     }
 
     // Closes up the holes when they outnumber the objects, keeping the
@@ -88,7 +55,10 @@ public:
     // during a walk, which reads the slots by place.
     void Tidy()
     {
-        if (m_Slots.size() - m_Count > m_Count && m_Slots.size() >= kCloseUpFrom) CloseUp();
+        if (HolesOutnumber(m_Slots, m_Count))
+            CloseUpHoles(m_Slots, [](T& object, std::size_t place) {
+                object.*Slot = static_cast<std::int32_t>(place);
+            });
     }
 
     // Forgets every object (their slots are left as they were).
@@ -99,20 +69,6 @@ public:
     }
 
 private:
-    // Below this many slots holes cost less than closing them up.
-    static constexpr std::size_t kCloseUpFrom = 32;
-
-    void CloseUp()
-    {
-        std::size_t kept = 0;
-        for (T* object : m_Slots)
-            if (object) {
-                object->*Slot = static_cast<std::int32_t>(kept);
-                m_Slots[kept++] = object;
-            }
-        m_Slots.resize(kept);
-    }
-
     std::vector<T*> m_Slots;
     std::size_t m_Count = 0;
 };

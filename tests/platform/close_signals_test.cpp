@@ -93,22 +93,32 @@ std::optional<int> EndOf(pid_t child, int seconds)
 
 constexpr int kQuickEndStatus = 7;
 
+// A child process that takes the close signals with a quick end writing
+// "closed at once" to `report` and then runs `body`, which never returns.
+template <class Body> pid_t ChildWithQuickEnd(const test::TempDir& dir, Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        plat::CloseSignals signals;
+        signals.setQuickEnd((dir / "report").string(), "closed at once", kQuickEndStatus);
+        body();
+    }
+    return child;
+}
+
 TEST(CloseWatch, ACloseWhileTheWatchedThreadWaitsOnEndsTheProcessLeavingItsLine)
 {
     const test::TempDir dir;
     dir.write("report", "");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        plat::CloseSignals signals;
-        signals.setQuickEnd((dir / "report").string(), "closed at once", kQuickEndStatus);
+    const pid_t child = ChildWithQuickEnd(dir, [] {
         plat::CloseWatch watch;
         // Sent to the process, as from outside; the thread here holds it.
         ::kill(::getpid(), SIGTERM);
         // A call that nothing ends.
         for (;;)
             ::pause();
-    }
+    });
+    ASSERT_GE(child, 0);
     const std::optional<int> status = EndOf(child, 60);
     ASSERT_TRUE(status) << "the process waited on after the close";
     EXPECT_EQ(*status, kQuickEndStatus);
@@ -119,11 +129,7 @@ TEST(CloseWatch, ACloseIsLeftToTheProgramWhenTheWatchedThreadComesBackInTime)
 {
     const test::TempDir dir;
     dir.write("report", "");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        plat::CloseSignals signals;
-        signals.setQuickEnd((dir / "report").string(), "closed at once", kQuickEndStatus);
+    const pid_t child = ChildWithQuickEnd(dir, [] {
         {
             plat::CloseWatch watch;
             ::kill(::getpid(), SIGTERM);
@@ -133,7 +139,8 @@ TEST(CloseWatch, ACloseIsLeftToTheProgramWhenTheWatchedThreadComesBackInTime)
         // Longer than the watch would have given the thread.
         std::this_thread::sleep_for(2 * plat::CloseWatch::kQuickEndAfter);
         ::_exit(plat::takeCloseSignal() ? 0 : 1);
-    }
+    });
+    ASSERT_GE(child, 0);
     const std::optional<int> status = EndOf(child, 60);
     ASSERT_TRUE(status) << "the process did not end";
     EXPECT_EQ(*status, 0) << "1: the close was not noted";
