@@ -22,6 +22,7 @@
 #include "data/ed_option.h"
 #include "data/ed_palette.h"
 #include "data/ed_save_data.h"
+#include "data/ed_shot.h"
 #include "data/ed_stage.h"
 #include "data/ed_system.h"
 #include "scenes/game_play.h"
@@ -51,6 +52,19 @@ inline cEdCommand MoveCommand(int kind, int timeTenths, const std::function<void
     cEdCommand command = Command(kind, timeTenths);
     MakeMovePart(command.m_Move);
     set(*command.m_Move);
+    return command;
+}
+
+// A summon of one character, entry `index` of the stage's palette, where
+// the summoning character is.
+inline cEdCommand SummonFromStagePalette(int index)
+{
+    constexpr int kCharaSummon = 14;
+    cEdCommand command = Command(kCharaSummon);
+    MakeShotPart(command.m_Shot);
+    command.m_Shot->m_Count = 1;
+    command.m_Shot->m_SummonPalette = 1;
+    command.m_Shot->m_SummonIndex = static_cast<std::uint8_t>(index);
     return command;
 }
 

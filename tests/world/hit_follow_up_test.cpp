@@ -44,7 +44,6 @@ using test::Flow;
 constexpr int kTriggerDeath = 3;
 constexpr int kTriggerContact = 4;
 constexpr int kShotCommand = 11;
-constexpr int kCharaSummon = 14;
 constexpr int kStatusSwitch = 23;
 constexpr int kSwitchInvincible = 4;
 constexpr int kSwitchSize = 5;
@@ -64,17 +63,6 @@ cEdCommand Fire(int group, int dir, int power, int pierce)
     shot.m_Power = power;
     shot.m_Pierce = static_cast<std::uint8_t>(pierce);
     shot.m_Speed = 0;
-    return command;
-}
-
-// Summons character `index` of the stage's palette where the character is.
-cEdCommand Summon(int index)
-{
-    cEdCommand command = Command(kCharaSummon);
-    MakeShotPart(command.m_Shot);
-    command.m_Shot->m_Count = 1;
-    command.m_Shot->m_SummonPalette = 1;
-    command.m_Shot->m_SummonIndex = static_cast<std::uint8_t>(index);
     return command;
 }
 
@@ -203,7 +191,7 @@ protected:
                     commands.push_back(Fire(pick(0, 4), pick(0, 7), pick(0, 2), pick(0, 1)));
                     break;
                 case 2:
-                    commands.push_back(Summon(pick(1, 2)));
+                    commands.push_back(test::SummonFromStagePalette(pick(1, 2)));
                     break;
                 case 3:
                     commands.push_back(
@@ -501,7 +489,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             const double x = 100 + 24 * (i % 30);
             const double y = 100 + 24 * (i / 30);
-            Dying(1, {x, y}, 1, {Fire(4, 2, 0, 0), Summon(1)});
+            Dying(1, {x, y}, 1, {Fire(4, 2, 0, 0), test::SummonFromStagePalette(1)});
             AddShot(0, x, y, ShotOf(1, 0));
         }
         const cTraceRecorder* const saved = g_Trace;

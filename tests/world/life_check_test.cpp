@@ -28,7 +28,6 @@ using test::Flow;
 
 constexpr int kTriggerAlways = 0;
 constexpr int kTriggerDeath = 3;
-constexpr int kCharaSummon = 14;
 constexpr int kStatusOperation = 22;
 constexpr int kStatusSwitch = 23;
 constexpr int kStatusHp = 1;
@@ -49,17 +48,6 @@ cEdCommand SetStatus(int object, int status, int value)
 cEdCommand Vanish(int object)
 {
     return Command(kStatusSwitch, 0, {object, 0, 1});
-}
-
-// Summons character `index` of the stage's palette where the character is.
-cEdCommand Summon(int index)
-{
-    cEdCommand command = Command(kCharaSummon);
-    MakeShotPart(command.m_Shot);
-    command.m_Shot->m_Count = 1;
-    command.m_Shot->m_SummonPalette = 1;
-    command.m_Shot->m_SummonIndex = static_cast<std::uint8_t>(index);
-    return command;
 }
 
 // The life check as the walk over every character that it stands for.
@@ -181,7 +169,7 @@ protected:
                     death.push_back(Vanish(1));
                     break;
                 default:
-                    death.push_back(Summon(pick(1, 2)));
+                    death.push_back(test::SummonFromStagePalette(pick(1, 2)));
                     break;
                 }
             }
