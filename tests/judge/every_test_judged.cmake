@@ -1,0 +1,40 @@
+# Run as a test (cmake -DCTEST=... -DBUILD=... -P every_test_judged.cmake):
+# every test that ctest runs in the build is judged by more than the status
+# its program ends with, so that none that ends part-way passes: a test
+# program through the shard judge, a fuzz run through fuzz-run.sh, a
+# benchmark run through bench-run.sh, and this check itself.
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND "${CTEST}" --show-only=json-v1 WORKING_DIRECTORY "${BUILD}"
+                OUTPUT_VARIABLE json RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "ctest could not list the tests: ${failed}")
+endif()
+string(JSON count LENGTH "${json}" tests)
+set(judged_by shard_judge fuzz-run.sh bench-run.sh every_test_judged.cmake)
+set(unjudged "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${json}" tests ${i} name)
+  # The program, or the script that bash or cmake runs.
+  string(JSON program ERROR_VARIABLE none GET "${json}" tests ${i} command 0)
+  get_filename_component(program "${program}" NAME)
+  if(program STREQUAL "bash" OR program STREQUAL "cmake")
+    string(JSON count_args LENGTH "${json}" tests ${i} command)
+    math(EXPR script_at "${count_args} - 1")
+    foreach(at RANGE 1 ${script_at})
+      string(JSON arg GET "${json}" tests ${i} command ${at})
+      if(arg MATCHES "\\.(sh|cmake)$")
+        get_filename_component(program "${arg}" NAME)
+        break()
+      endif()
+    endforeach()
+  endif()
+  if(NOT program IN_LIST judged_by)
+    list(APPEND unjudged "${name} (${program})")
+  endif()
+endforeach()
+if(unjudged)
+  string(REPLACE ";" "\n  " unjudged "${unjudged}")
+  message(FATAL_ERROR "judged by their status alone:\n  ${unjudged}")
+endif()
+message(STATUS "${count} tests, each judged by how far it got")
