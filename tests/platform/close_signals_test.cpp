@@ -3,23 +3,27 @@
 // watch lives, a close ends the process, leaving its line, when the
 // watched thread waits on past the watch's time, and not before; it is
 // left to the program when that thread comes back in time, and a watch
-// that sees no close ends nothing.
+// that sees no close ends nothing. A watch whose thread cannot start
+// leaves the close signals to the program as they were.
 #include "platform/close_signals.h"
 
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -186,6 +190,64 @@ TEST(CloseWatch, AWatchThatEndsInTimeOrSeesNoCloseLeavesTheProcessAndAnyCloseToT
                               << kQuickEndStatus << ": the watch ended the process";
         EXPECT_EQ(dir.read("report"), "");
     }
+}
+
+// What failed under a watch whose thread could not start, by the status
+// WatchWithoutItsThread ends with.
+constexpr const char* kWatchlessFailures[] = {
+    "", "threads start here all the same", "a close signal is held while the watch lives",
+    "the close was not noted", "a close signal is held after the watch"};
+
+bool ACloseSignalIsHeld()
+{
+    sigset_t held;
+    pthread_sigmask(SIG_SETMASK, nullptr, &held);
+    return sigismember(&held, SIGINT) == 1 || sigismember(&held, SIGTERM) == 1;
+}
+
+bool AThreadStarts()
+{
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// In a process whose threads cannot start, a watch is made and a close
+// sent: the status says which check failed, 0 when none did.
+int WatchWithoutItsThread()
+{
+    // Every thread made from now on asks for a stack larger than the
+    // address space.
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    if (pthread_attr_setstacksize(&huge, SIZE_MAX / 4) != 0 ||
+        pthread_setattr_default_np(&huge) != 0 || AThreadStarts())
+        return 1;
+    {
+        plat::CloseWatch watch;
+        if (ACloseSignalIsHeld()) return 2;
+        // Not held by the one thread here, it comes before kill returns.
+        ::kill(::getpid(), SIGTERM);
+        if (!plat::closeSignalled()) return 3;
+    }
+    return ACloseSignalIsHeld() ? 4 : 0;
+}
+
+TEST(CloseWatch, AWatchWhoseThreadCannotStartLeavesTheCloseSignalsToTheProgram)
+{
+    const test::TempDir dir;
+    dir.write("report", "");
+    const pid_t child = ChildWithQuickEnd(dir, [] { ::_exit(WatchWithoutItsThread()); });
+    ASSERT_GE(child, 0);
+    const std::optional<int> status = EndOf(child, 60);
+    ASSERT_TRUE(status) << "the process did not end";
+    ASSERT_GE(*status, 0) << "ended by signal " << -*status;
+    ASSERT_LT(*status, std::ssize(kWatchlessFailures));
+    EXPECT_EQ(*status, 0) << kWatchlessFailures[*status];
+    EXPECT_EQ(dir.read("report"), "");
 }
 
 } // namespace
