@@ -10,6 +10,7 @@
 #include <atomic>
 #include <csignal>
 #include <iterator>
+#include <system_error>
 #include <utility>
 
 namespace plat {
@@ -84,11 +85,17 @@ CloseWatch::CloseWatch()
 {
     const sigset_t held = closeSignalSet();
     pthread_sigmask(SIG_BLOCK, &held, &before_);
-    watching_ = std::thread([this] { watch(); });
+    try {
+        watching_ = std::thread([this] { watch(); });
+    } catch (const std::system_error&) {
+        // No thread to take them: a signal that came meanwhile arrives now.
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
 }
 
 CloseWatch::~CloseWatch()
 {
+    if (!watching_.joinable()) return;
     {
         std::lock_guard lock(lock_);
         ended_ = true;

@@ -44,7 +44,9 @@ public:
 // that made the object has not ended its life kQuickEndAfter after a close,
 // the object's thread ends the process at once, without its shutdown,
 // leaving what setQuickEnd says. Only for a step that has nothing to lose
-// then: no file of the player's is being written.
+// then: no file of the player's is being written. When its thread cannot
+// start, the object watches nothing: the close signals come to the program
+// as they would without one, and a close is noted as ever.
 class CloseWatch {
 public:
     static constexpr auto kQuickEndAfter = std::chrono::milliseconds(500);

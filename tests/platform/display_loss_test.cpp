@@ -11,6 +11,7 @@
 #include "platform/display_loss.h"
 #include "platform/main_sleep.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -56,6 +58,39 @@ std::string ReadFile(const fs::path& path)
 
 // The line after the end's when the end loses a save.
 const char* const kSaveLost = "a save was lost";
+
+// The lines of a text, without their line feeds.
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return lines;
+}
+
+// Lines of which `endLines` are the end's, in the order the one thread that
+// makes the end writes them, and `others` are other threads', anywhere
+// among them; nothing else.
+::testing::Matcher<const std::string&> EndLinesAmong(const std::vector<std::string>& endLines,
+                                                     const std::vector<std::string>& others)
+{
+    std::vector<std::string> all = endLines;
+    all.insert(all.end(), others.begin(), others.end());
+    const auto endsOwn = [others](const std::string& text) {
+        std::vector<std::string> lines = LinesOf(text);
+        std::erase_if(lines, [&](const std::string& line) {
+            return std::find(others.begin(), others.end(), line) != others.end();
+        });
+        return lines;
+    };
+    return ::testing::AllOf(
+        ::testing::ResultOf("lines", LinesOf, ::testing::UnorderedElementsAreArray(all)),
+        ::testing::ResultOf("lines of the end's own", endsOwn,
+                            ::testing::ElementsAreArray(endLines)));
+}
 
 // In a process of the test's own: a crash on the broken connection while
 // another thread holds stderr's lock, as a crash inside stdio or malloc
@@ -286,11 +321,17 @@ TEST(DisplayLoss, ASaveUnderWayFinishesWithinABoundALaterOneIsRefusedAndALostOne
         for (const SaveCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (end == EndBy::Xlib ? ", Xlib" : ", crash"));
             const std::string lost = c.lost ? std::string(kSaveLost) + "\n" : "";
+            std::vector<std::string> endLines{"the display broke"};
+            if (c.lost) endLines.push_back(kSaveLost);
+            // The saving thread's line may come anywhere among the end's: it
+            // waits for the end's first line in the report file, which the
+            // end writes before the standard error, and the end waits for
+            // the saving thread a bounded while only.
+            std::vector<std::string> others;
+            if (c.laterSave) others.push_back("a later save was refused");
             EXPECT_EXIT(BreakTheDisplayWhileSaving(end, c),
                         ::testing::ExitedWithCode(plat::kDisplayLostStatus),
-                        ::testing::Eq("the display broke\n" +
-                                      std::string(c.laterSave ? "a later save was refused\n" : "") +
-                                      lost));
+                        EndLinesAmong(endLines, others));
             EXPECT_EQ(ReadFile(report), "first\nthe display broke\n" + lost);
             const bool replaced =
                 c.held == Held::AtFolderSync || (c.held != Held::Nothing && c.saveFinishes);
