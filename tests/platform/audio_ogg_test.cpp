@@ -117,6 +117,7 @@ TEST(OggPlayer, StopSilencesAndRewinds)
 TEST(OggPlayer, RefusesWhatIsNotOggVorbis)
 {
     auto good = toneBytes("tone_stereo_44100.ogg");
+    ASSERT_GT(good.size(), 100u);
     std::vector<std::vector<std::uint8_t>> bad = {
         {},
         {'O', 'g', 'g', 'S'},
