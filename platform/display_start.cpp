@@ -3,6 +3,8 @@
 #include "platform/close_signals.h"
 #include "platform/display_loss.h"
 #include "platform/game_window.h"
+#include "platform/x_authority.h"
+#include "platform/x_authority_copy.h"
 #include "platform/x_display_probe.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -83,15 +86,18 @@ std::string xDisplay()
 
 // Why SDL reached no X display `name` in `tries` tries, with SDL's own
 // words and what the display answered the program's own connection before
-// the last, which carried the authorization that SDL's carried.
+// the last, which carried the authorization that SDL's carried; and, when
+// the display refused it and the authority file gave no cookie, why not.
 std::string xNotReached(const std::string& name, int tries, const detail::XDisplayProbe& probe,
-                        const std::string& sdlError)
+                        const std::string& sdlError, const detail::XAuthority& authority)
 {
     std::string line = "there is no display (the display \"" + name + "\" ";
     if (!probe.reached()) return line + "cannot be reached: " + probe.answer() + ")";
     line += "did not take the connection in " + std::to_string(tries) + " tries";
     if (!sdlError.empty()) line += "; SDL: " + sdlError;
-    return line + "; the last answered: " + probe.answer() + ")";
+    line += "; the last answered: " + probe.answer();
+    if (probe.refused() && !probe.cookie()) line += "; " + detail::xAuthorityNote(authority);
+    return line + ")";
 }
 
 // Main thread: waits until `until`; false when a close signal came first.
@@ -123,11 +129,18 @@ std::string displayNamed()
     return named;
 }
 
-// Main thread: starts SDL's subsystems on the display, trying an X display
-// again as initEvents says; sets g_EventsError when it fails.
-bool reachDisplay()
+// Main thread: starts SDL's subsystems on the display, trying X display `x`
+// (none: empty) again as initEvents says, with the cookie that the
+// authority file `authorityFile` holds for it; sets g_EventsError when it
+// fails.
+bool reachDisplay(const std::string& x, const std::optional<std::string>& authorityFile)
 {
-    const std::string x = xDisplay();
+    // The file first, whole, within bounds of its own (a file slow to open
+    // takes nothing from the display's time), and only once: the question
+    // takes the cookie for the display from it, and SDL's connection the
+    // same from the copy (x_authority_copy.h), never the file itself.
+    const detail::XAuthority authority =
+        x.empty() ? detail::XAuthority{} : detail::readXAuthority(authorityFile);
     // Before each try, what the display answers a connection of the
     // program's own, within a bounded wait: SDL's connection would wait for
     // a display that takes it and never answers without end. One that the
@@ -140,7 +153,7 @@ bool reachDisplay()
         const auto began = std::chrono::steady_clock::now();
         if (closeSignalled()) return false;
         if (!x.empty()) {
-            probe = std::make_unique<detail::XDisplayProbe>(x);
+            probe = std::make_unique<detail::XDisplayProbe>(x, authority);
             if (probe->closed()) return false;
             if (probe->silent() && tries == detail::kDisplayTries) {
                 g_EventsError = "there is no display (the display \"" + x + "\" does not answer)";
@@ -151,6 +164,7 @@ bool reachDisplay()
                 continue;
             }
         }
+        if (!x.empty()) detail::fillXAuthorityCopy(probe->cookie());
         const Start start = startSubsystems();
         if (start == Start::Reached) return true;
         if (closeSignalled()) return false;
@@ -161,7 +175,7 @@ bool reachDisplay()
             return false;
         }
         if (!probe->reached() || tries == detail::kDisplayTries) {
-            g_EventsError = xNotReached(x, tries, *probe, sdlError);
+            g_EventsError = xNotReached(x, tries, *probe, sdlError, authority);
             return false;
         }
         if (!pauseUntil(began + kDisplayTryInterval)) return false;
@@ -184,13 +198,21 @@ bool startOnDisplay()
     // Xlib's handlers before SDL connects (the one SDL puts in their place
     // hands errors on to them), and again once it has.
     guardDisplayConnection();
+    const std::string x = xDisplay();
+    // XAUTHORITY names the copy before the close watch's thread starts: the
+    // environment changes while no other thread of the program reads it
+    // (the game's threads start after the events; a later start finds it
+    // naming the copy already, and changes nothing).
+    std::optional<std::string> authorityFile;
+    if (!x.empty()) authorityFile = takeXAuthority();
     bool reached;
     {
         // A close ends the program even while SDL's connection waits
-        // without end, with the close signals held (Xlib's waits have no
+        // without end, or a file system keeps the authority file's open
+        // waiting, with the close signals held (Xlib's waits have no
         // limit): nothing has been written by then that the end could lose.
         CloseWatch watch;
-        reached = reachDisplay();
+        reached = reachDisplay(x, authorityFile);
     }
     if (!reached) {
         // A close is the player's, not the display's: nothing is held

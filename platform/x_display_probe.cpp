@@ -51,8 +51,9 @@ constexpr int kLastDisplay = 65535 - kTcpPortBase;
 // The protocol's opening request: the byte order (least significant first),
 // the protocol's version (11.0), the sizes of the authorization's name and
 // data, then each of them padded to 4 bytes.
-std::string openingWith(const XAuthorization& authorization)
+std::string openingWith(const std::optional<XAuthEntry>& cookie)
 {
+    const std::string name = cookie ? cookie->name : "", data = cookie ? cookie->data : "";
     const auto little16 = [](std::size_t n) {
         return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF)};
     };
@@ -60,9 +61,8 @@ std::string openingWith(const XAuthorization& authorization)
         bytes.resize((bytes.size() + 3) / 4 * 4, '\0');
         return bytes;
     };
-    return std::string{'l', '\0'} + little16(11) + little16(0) +
-           little16(authorization.name.size()) + little16(authorization.data.size()) +
-           std::string(2, '\0') + padded(authorization.name) + padded(authorization.data);
+    return std::string{'l', '\0'} + little16(11) + little16(0) + little16(name.size()) +
+           little16(data.size()) + std::string(2, '\0') + padded(name) + padded(data);
 }
 
 // What a probe that a close signal ended says.
@@ -242,7 +242,7 @@ std::string reasonText(const unsigned char* reason, std::size_t size)
 
 } // namespace
 
-XDisplayProbe::XDisplayProbe(const std::string& display)
+XDisplayProbe::XDisplayProbe(const std::string& display, const XAuthority& authority)
 {
     const std::optional<Place> place = placeOf(display);
     if (!place) {
@@ -266,20 +266,22 @@ XDisplayProbe::XDisplayProbe(const std::string& display)
         answer_ = closed_ ? kClosedAnswer : lookup.empty() ? errorText(errno) : lookup;
         return;
     }
-    ask(fd, openingWith(xAuthorizationFor(fd, place->number)), deadline);
+    cookie_ = xCookieFor(authority, fd, place->number);
+    ask(fd, deadline);
 }
 
 XDisplayProbe::XDisplayProbe(int connection)
 {
     ProbeDeadline deadline;
-    ask(connection, openingWith({}), deadline);
+    ask(connection, deadline);
 }
 
-void XDisplayProbe::ask(int fd, const std::string& opening, const ProbeDeadline& deadline)
+void XDisplayProbe::ask(int fd, const ProbeDeadline& deadline)
 {
     reached_ = true;
     // A server that closed the connection at once may have answered before:
     // its answer is read all the same.
+    const std::string opening = openingWith(cookie_);
     if (::send(fd, opening.data(), opening.size(), MSG_NOSIGNAL) < 0 && errno != EPIPE &&
         errno != ECONNRESET) {
         answer_ = errorText(errno);

@@ -8,6 +8,7 @@
 #include "platform/x_display_probe.h"
 
 #include "platform/close_signals.h"
+#include "platform/x_authority_copy.h"
 
 #include "support/fake_x_display_socket.h"
 #include "support/mute_x_server.h"
@@ -196,7 +197,7 @@ TEST(XDisplayProbe, ACloseSignalEndsTheWaitWithoutTakingTheDisplayForSilent)
         // Asked by name, it asks nothing.
         test::MuteXServer display(test::MuteXServer::Kind::Silent);
         ASSERT_TRUE(display.listening());
-        const plat::detail::XDisplayProbe probe(display.display());
+        const plat::detail::XDisplayProbe probe(display.display(), {});
         EXPECT_TRUE(probe.closed()) << probe.answer();
         EXPECT_FALSE(probe.silent());
         EXPECT_EQ(display.connections(), 0);
@@ -305,10 +306,13 @@ TEST(XDisplayProbe, AskedByNameTheQuestionCarriesTheCookieTheAuthorityFileHoldsF
         const test::ScopedEnv homeEnv("HOME", home.path().string());
         const test::ScopedEnv authority("XAUTHORITY",
                                         c.byHome ? std::nullopt : std::optional(file.string()));
-        const plat::detail::XDisplayProbe probe(display.display());
+        // The file that the start reads, found as it finds it.
+        const plat::detail::XDisplayProbe probe(
+            display.display(), plat::detail::readXAuthority(plat::detail::takeXAuthority()));
         EXPECT_TRUE(probe.accepted()) << probe.answer();
         EXPECT_EQ(display.question(),
                   c.carried ? Opening("MIT-MAGIC-COOKIE-1", cookie) : Opening("", ""));
+        EXPECT_EQ(probe.cookie().has_value(), c.carried);
     }
 }
 
