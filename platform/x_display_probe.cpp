@@ -3,6 +3,7 @@
 #include "platform/close_signals.h"
 #include "platform/x_authority.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -197,6 +198,24 @@ int connectTcp(const Place& place, const ProbeDeadline& deadline, std::string& l
     return fd;
 }
 
+// Sends all of `bytes`, waiting for room as long as the deadline allows;
+// the error that ended it (errno, ETIMEDOUT at the deadline), or 0.
+int sendAll(int fd, const std::string& bytes, const ProbeDeadline& deadline)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLOUT, deadline)) return errno;
+        } else if (n == 0 || errno != EINTR) {
+            return n == 0 ? EIO : errno;
+        }
+    }
+    return 0;
+}
+
 // How a read ended: `got` bytes came, then the connection ended (error 0)
 // or failed (errno, ETIMEDOUT at the deadline); error 0 too when all came.
 struct Read {
@@ -270,9 +289,12 @@ XDisplayProbe::XDisplayProbe(const std::string& display, const XAuthority& autho
     ask(fd, deadline);
 }
 
-XDisplayProbe::XDisplayProbe(int connection)
+XDisplayProbe::XDisplayProbe(int connection, const std::optional<XAuthEntry>& cookie)
+    : cookie_(cookie)
 {
     ProbeDeadline deadline;
+    const int flags = ::fcntl(connection, F_GETFL);
+    if (flags >= 0) ::fcntl(connection, F_SETFL, flags | O_NONBLOCK);
     ask(connection, deadline);
 }
 
@@ -280,11 +302,18 @@ void XDisplayProbe::ask(int fd, const ProbeDeadline& deadline)
 {
     reached_ = true;
     // A server that closed the connection at once may have answered before:
-    // its answer is read all the same.
-    const std::string opening = openingWith(cookie_);
-    if (::send(fd, opening.data(), opening.size(), MSG_NOSIGNAL) < 0 && errno != EPIPE &&
-        errno != ECONNRESET) {
-        answer_ = errorText(errno);
+    // its answer is read all the same. One that stopped reading did not
+    // answer in the time.
+    const int sendError = sendAll(fd, openingWith(cookie_), deadline);
+    if (sendError == ETIMEDOUT || sendError == ECANCELED) {
+        silent_ = sendError == ETIMEDOUT;
+        closed_ = sendError == ECANCELED;
+        answer_ = closed_ ? kClosedAnswer : "no answer";
+        ::close(fd);
+        return;
+    }
+    if (sendError != 0 && sendError != EPIPE && sendError != ECONNRESET) {
+        answer_ = errorText(sendError);
         ::close(fd);
         return;
     }

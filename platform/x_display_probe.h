@@ -30,16 +30,18 @@ public:
     static constexpr auto kAnswerWait = std::chrono::seconds(1);
 
     // Main thread: asks the display of that name (as DISPLAY names it),
-    // waiting at most kAnswerWait for its whole answer, with the cookie
-    // that `authority` holds for it. A close signal
+    // waiting at most kAnswerWait for its whole exchange (the question sent
+    // whole, however many sends it takes, and the whole answer), with the
+    // cookie that `authority` holds for it. A close signal
     // (close_signals.h) ends the wait at once, and a probe made after one
     // asks nothing: the program is closing, and the display's answer no
     // longer matters. The name of a TCP display is looked up without a
     // limit of the probe's own.
     XDisplayProbe(const std::string& display, const XAuthority& authority);
-    // The same over a connection made already, which it takes, with no
-    // authorization (tests: one end of a socket pair).
-    explicit XDisplayProbe(int connection);
+    // The same over a connection made already, which it takes (and sets
+    // not to block), with the cookie of `cookie` (tests: one end of a
+    // socket pair).
+    explicit XDisplayProbe(int connection, const std::optional<XAuthEntry>& cookie = {});
     ~XDisplayProbe();
     XDisplayProbe(const XDisplayProbe&) = delete;
     XDisplayProbe& operator=(const XDisplayProbe&) = delete;
