@@ -2,31 +2,27 @@
 
 #include "platform/close_signals.h"
 #include "platform/display_loss.h"
+#include "platform/display_start.h"
 #include "platform/input.h"
 #include "platform/input_pump.h"
 #include "platform/main_sleep.h"
 #include "platform/text_encoding.h"
 #include "platform/window_messages.h"
 #include "platform/x_connection.h"
-#include "platform/x_display_probe.h"
 #include "platform/x_window_hints.h"
 
 #include <SDL.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
-#include <thread>
 
 namespace plat {
 namespace {
-
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 
 // While the main thread sleeps on the display's connection, the pump still
 // runs: this often while controllers are attached (their state is read, not
@@ -36,13 +32,6 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMEC
 constexpr std::uint32_t kControllerPollMs = 10;
 constexpr std::uint32_t kDeferredEventsMs = 250;
 constexpr std::uint32_t kPlugInPollMs = 1000;
-
-// A display that is there but drops a connection or does not answer it
-// (an X server resets when its last client leaves, and drops or keeps
-// waiting whoever comes meanwhile) is tried again, up to
-// detail::kDisplayTries tries in all, each this long after the one before
-// began.
-constexpr auto kDisplayTryInterval = std::chrono::milliseconds(250);
 
 struct WindowState {
     WindowId id = 0;
@@ -60,9 +49,6 @@ std::atomic<bool> g_Started{false};
 std::shared_mutex g_PushLock;
 std::atomic<bool> g_Active{false};
 std::atomic<bool> g_CloseAsked{false};
-std::string g_EventsError; // main thread
-// The error when a close signal ended the start before a display was reached.
-constexpr const char* kClosedFirst = "a close signal came before the display was reached";
 
 std::mutex g_InterceptLock;
 std::shared_ptr<const std::function<bool(const SDL_Event&)>> g_Interceptor;
@@ -234,156 +220,9 @@ void pump()
     detail::refreshJoysticks();
 }
 
-bool envSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-// Why no window can be shown: no display is named, or the one named does
-// not answer.
-std::string noDisplay()
-{
-    if (envSet("DISPLAY"))
-        return std::string("there is no display (the display \"") + std::getenv("DISPLAY") +
-               "\" cannot be reached)";
-    if (envSet("WAYLAND_DISPLAY"))
-        return "there is no display (the Wayland display cannot be reached)";
-    return "there is no display (DISPLAY is not set)";
-}
-
-// Whether SDL found a display to show windows on: when it has none, it
-// falls back on drivers that show nothing, which only count when asked for.
-bool displayReached()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver) return false;
-    const std::string name = driver;
-    if (name != "offscreen" && name != "dummy") return true;
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return asked && name == asked;
-}
-
-// How a start of SDL's subsystems went.
-enum class Start { Reached, Failed, NoDisplay };
-
-// Main thread, the close signals watched (CloseWatch): starts SDL's
-// subsystems. When SDL found no display, only a driver that shows nothing
-// and was not asked for, it stops them again.
-Start startSubsystems()
-{
-    if (SDL_InitSubSystem(kSubsystems) != 0) return Start::Failed;
-    if (displayReached()) return Start::Reached;
-    SDL_QuitSubSystem(kSubsystems);
-    return Start::NoDisplay;
-}
-
-// The X display that SDL goes to, as DISPLAY names it; empty when none is
-// named or SDL is sent to another driver.
-std::string xDisplay()
-{
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (asked && *asked && SDL_strcasecmp(asked, "x11") != 0) return "";
-    const char* display = std::getenv("DISPLAY");
-    return display ? display : "";
-}
-
-// Why SDL reached no X display `name` in `tries` tries, with SDL's own
-// words and what the display answered the program's own connection before
-// the last, which carried the authorization that SDL's carried.
-std::string xNotReached(const std::string& name, int tries, const detail::XDisplayProbe& probe,
-                        const std::string& sdlError)
-{
-    std::string line = "there is no display (the display \"" + name + "\" ";
-    if (!probe.reached()) return line + "cannot be reached: " + probe.answer() + ")";
-    line += "did not take the connection in " + std::to_string(tries) + " tries";
-    if (!sdlError.empty()) line += "; SDL: " + sdlError;
-    return line + "; the last answered: " + probe.answer() + ")";
-}
-
-// Main thread: waits until `until`; false when a close signal came first.
-bool pauseUntil(std::chrono::steady_clock::time_point until)
-{
-    constexpr auto kCloseLook = std::chrono::milliseconds(20);
-    while (!closeSignalled()) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= until) return true;
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(until - now, kCloseLook));
-    }
-    return false;
-}
-
-// What the display was when the start of the events last failed: what
-// names it, or empty. Read by any thread's boxes.
-std::mutex g_FailedOnLock;
-std::string g_FailedOn;
-
-// The driver asked for, DISPLAY and WAYLAND_DISPLAY.
-std::string displayNamed()
-{
-    std::string named;
-    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        named += std::string(value ? value : "") + '\n';
-    }
-    return named;
-}
-
-// Main thread: starts SDL's subsystems on the display, trying an X display
-// again as initEvents says; sets g_EventsError when it fails.
-bool reachDisplay()
-{
-    const std::string x = xDisplay();
-    // Before each try, what the display answers a connection of the
-    // program's own, within a bounded wait: SDL's connection would wait for
-    // a display that takes it and never answers without end. One that the
-    // display accepted is held until SDL's try has its own, and the next
-    // question is asked before it goes. A display that did not answer in
-    // time is asked again instead of SDL's try (a server that resets
-    // answers once it is done, which takes a while on a busy machine).
-    std::unique_ptr<detail::XDisplayProbe> probe;
-    for (int tries = 1;; ++tries) {
-        const auto began = std::chrono::steady_clock::now();
-        if (closeSignalled()) return false;
-        if (!x.empty()) {
-            probe = std::make_unique<detail::XDisplayProbe>(x);
-            if (probe->closed()) return false;
-            if (probe->silent() && tries == detail::kDisplayTries) {
-                g_EventsError = "there is no display (the display \"" + x + "\" does not answer)";
-                return false;
-            }
-            if (probe->silent()) {
-                if (!pauseUntil(began + kDisplayTryInterval)) return false;
-                continue;
-            }
-        }
-        const Start start = startSubsystems();
-        if (start == Start::Reached) return true;
-        if (closeSignalled()) return false;
-        const std::string sdlError = start == Start::Failed ? SDL_GetError() : "";
-        if (x.empty()) {
-            const bool named = envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
-            g_EventsError = start == Start::Failed && named ? sdlError : noDisplay();
-            return false;
-        }
-        if (!probe->reached() || tries == detail::kDisplayTries) {
-            g_EventsError = xNotReached(x, tries, *probe, sdlError);
-            return false;
-        }
-        if (!pauseUntil(began + kDisplayTryInterval)) return false;
-    }
-}
-
 } // namespace
 
 namespace detail {
-
-bool eventsFailedOnThisDisplay()
-{
-    std::lock_guard lock(g_FailedOnLock);
-    return !g_FailedOn.empty() && g_FailedOn == displayNamed();
-}
 
 void passCloseOn()
 {
@@ -450,34 +289,7 @@ void handleWindowEvent(const SDL_Event& event)
 bool initEvents()
 {
     if (g_Started) return true;
-    g_EventsError.clear();
-    // Xlib's handlers before SDL connects (the one SDL puts in their place
-    // hands errors on to them), and again once it has.
-    detail::guardDisplayConnection();
-    bool reached;
-    {
-        // A close ends the program even while SDL's connection waits
-        // without end, with the close signals held (Xlib's waits have no
-        // limit): nothing has been written by then that the end could lose.
-        CloseWatch watch;
-        reached = reachDisplay();
-    }
-    if (!reached) {
-        // A close is the player's, not the display's: nothing is held
-        // against the display then.
-        if (g_EventsError.empty()) {
-            g_EventsError = kClosedFirst;
-        } else {
-            std::lock_guard lock(g_FailedOnLock);
-            g_FailedOn = displayNamed();
-        }
-        return false;
-    }
-    {
-        std::lock_guard lock(g_FailedOnLock);
-        g_FailedOn.clear();
-    }
-    if (std::string(SDL_GetCurrentVideoDriver()) == "x11") detail::guardDisplayConnection();
+    if (!detail::startOnDisplay()) return false;
     // Key releases and focus changes arrive in the window; a key held while
     // the window is not focused does not count.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -485,11 +297,6 @@ bool initEvents()
     static std::once_flag registered;
     std::call_once(registered, [] { addMainThreadService(pump); });
     return true;
-}
-
-const std::string& eventsError()
-{
-    return g_EventsError;
 }
 
 void shutdownEvents()
@@ -501,7 +308,7 @@ void shutdownEvents()
         std::unique_lock lock(g_PushLock);
         g_Started = false;
     }
-    SDL_QuitSubSystem(kSubsystems);
+    SDL_QuitSubSystem(detail::kEventSubsystems);
 }
 
 WindowId createGameWindow(WndProc proc, int clientWidth, int clientHeight)

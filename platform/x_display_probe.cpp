@@ -3,6 +3,7 @@
 #include "platform/close_signals.h"
 #include "platform/x_authority.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -51,8 +52,9 @@ constexpr int kLastDisplay = 65535 - kTcpPortBase;
 // The protocol's opening request: the byte order (least significant first),
 // the protocol's version (11.0), the sizes of the authorization's name and
 // data, then each of them padded to 4 bytes.
-std::string openingWith(const XAuthorization& authorization)
+std::string openingWith(const std::optional<XAuthEntry>& cookie)
 {
+    const std::string name = cookie ? cookie->name : "", data = cookie ? cookie->data : "";
     const auto little16 = [](std::size_t n) {
         return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF)};
     };
@@ -60,9 +62,8 @@ std::string openingWith(const XAuthorization& authorization)
         bytes.resize((bytes.size() + 3) / 4 * 4, '\0');
         return bytes;
     };
-    return std::string{'l', '\0'} + little16(11) + little16(0) +
-           little16(authorization.name.size()) + little16(authorization.data.size()) +
-           std::string(2, '\0') + padded(authorization.name) + padded(authorization.data);
+    return std::string{'l', '\0'} + little16(11) + little16(0) + little16(name.size()) +
+           little16(data.size()) + std::string(2, '\0') + padded(name) + padded(data);
 }
 
 // What a probe that a close signal ended says.
@@ -197,6 +198,24 @@ int connectTcp(const Place& place, const ProbeDeadline& deadline, std::string& l
     return fd;
 }
 
+// Sends all of `bytes`, waiting for room as long as the deadline allows;
+// the error that ended it (errno, ETIMEDOUT at the deadline), or 0.
+int sendAll(int fd, const std::string& bytes, const ProbeDeadline& deadline)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLOUT, deadline)) return errno;
+        } else if (n == 0 || errno != EINTR) {
+            return n == 0 ? EIO : errno;
+        }
+    }
+    return 0;
+}
+
 // How a read ended: `got` bytes came, then the connection ended (error 0)
 // or failed (errno, ETIMEDOUT at the deadline); error 0 too when all came.
 struct Read {
@@ -242,7 +261,7 @@ std::string reasonText(const unsigned char* reason, std::size_t size)
 
 } // namespace
 
-XDisplayProbe::XDisplayProbe(const std::string& display)
+XDisplayProbe::XDisplayProbe(const std::string& display, const XAuthority& authority)
 {
     const std::optional<Place> place = placeOf(display);
     if (!place) {
@@ -266,23 +285,35 @@ XDisplayProbe::XDisplayProbe(const std::string& display)
         answer_ = closed_ ? kClosedAnswer : lookup.empty() ? errorText(errno) : lookup;
         return;
     }
-    ask(fd, openingWith(xAuthorizationFor(fd, place->number)), deadline);
+    cookie_ = xCookieFor(authority, fd, place->number);
+    ask(fd, deadline);
 }
 
-XDisplayProbe::XDisplayProbe(int connection)
+XDisplayProbe::XDisplayProbe(int connection, const std::optional<XAuthEntry>& cookie)
+    : cookie_(cookie)
 {
     ProbeDeadline deadline;
-    ask(connection, openingWith({}), deadline);
+    const int flags = ::fcntl(connection, F_GETFL);
+    if (flags >= 0) ::fcntl(connection, F_SETFL, flags | O_NONBLOCK);
+    ask(connection, deadline);
 }
 
-void XDisplayProbe::ask(int fd, const std::string& opening, const ProbeDeadline& deadline)
+void XDisplayProbe::ask(int fd, const ProbeDeadline& deadline)
 {
     reached_ = true;
     // A server that closed the connection at once may have answered before:
-    // its answer is read all the same.
-    if (::send(fd, opening.data(), opening.size(), MSG_NOSIGNAL) < 0 && errno != EPIPE &&
-        errno != ECONNRESET) {
-        answer_ = errorText(errno);
+    // its answer is read all the same. One that stopped reading did not
+    // answer in the time.
+    const int sendError = sendAll(fd, openingWith(cookie_), deadline);
+    if (sendError == ETIMEDOUT || sendError == ECANCELED) {
+        silent_ = sendError == ETIMEDOUT;
+        closed_ = sendError == ECANCELED;
+        answer_ = closed_ ? kClosedAnswer : "no answer";
+        ::close(fd);
+        return;
+    }
+    if (sendError != 0 && sendError != EPIPE && sendError != ECONNRESET) {
+        answer_ = errorText(sendError);
         ::close(fd);
         return;
     }

@@ -5,22 +5,31 @@
 // refusal of the cookie that SDL's connection carried; a display that
 // takes the connection and never answers is found out within a bounded
 // wait, without SDL's connection, which would wait for ever, and the box
-// that says so does not ask it again.
+// that says so does not ask it again. The authority file is read before
+// the display is asked, and no connection of SDL's reads it: one that
+// would hold a reader for ever (/dev/zero, a FIFO with no writer) or is
+// larger than an authority file can be fails the start on a display that
+// needs a cookie, with a line that names the file, and leaves a display
+// that needs none to start.
 #include "platform/game_window.h"
 #include "platform/message_box.h"
 
 #include "support/dropping_x_server.h"
+#include "support/forked_step.h"
 #include "support/mute_x_server.h"
 #include "support/own_x_server.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/x_authority_file.h"
+#include "support/x_display.h"
 #include "support/x_display_claim.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 #include <chrono>
@@ -30,10 +39,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Each test begins with the authority file the test program was started
+// with, whatever a start before it named in its place, and leaves what it
+// found.
+class DisplayConnect : public ::testing::Test {
+    const test::ScopedEnv authority_{"XAUTHORITY", test::kStartingXAuthority};
+};
 
 struct Driver {
     const char* name;
@@ -42,7 +59,7 @@ struct Driver {
 
 const Driver kDrivers[] = {{"no driver asked for", std::nullopt}, {"x11 asked for", "x11"}};
 
-TEST(DisplayConnect, AConnectionTheDisplayDroppedIsTriedAgainAndTheStartGoesOn)
+TEST_F(DisplayConnect, AConnectionTheDisplayDroppedIsTriedAgainAndTheStartGoesOn)
 {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (the test script runs Xvfb)";
     test::OwnXServer server;
@@ -64,7 +81,7 @@ TEST(DisplayConnect, AConnectionTheDisplayDroppedIsTriedAgainAndTheStartGoesOn)
     }
 }
 
-TEST(DisplayConnect, ADisplayThatAnswersLateWithinTheWaitStarts)
+TEST_F(DisplayConnect, ADisplayThatAnswersLateWithinTheWaitStarts)
 {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (the test script runs Xvfb)";
     test::OwnXServer server;
@@ -82,7 +99,7 @@ TEST(DisplayConnect, ADisplayThatAnswersLateWithinTheWaitStarts)
     }
 }
 
-TEST(DisplayConnect, ADisplayThatTakesTheConnectionAndNeverAnswersEndsWithALineSayingSo)
+TEST_F(DisplayConnect, ADisplayThatTakesTheConnectionAndNeverAnswersEndsWithALineSayingSo)
 {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     for (const Driver& d : kDrivers) {
@@ -129,9 +146,13 @@ std::function<Served()> dropsAll(const std::string& answer)
     return [answer] { return serve<test::DroppingXServer>(INT_MAX, std::string(), answer); };
 }
 
-TEST(DisplayConnect, ADisplayThatDropsEveryConnectionEndsWithALineNamingWhatItAnswered)
+TEST_F(DisplayConnect, ADisplayThatDropsEveryConnectionEndsWithALineNamingWhatItAnswered)
 {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    // A cookie for every display: the line says nothing of the file.
+    const test::TempDir dir;
+    ASSERT_TRUE(test::writeXAuthority(dir / "authority", {{-1, "0123456789abcdef"}}));
+    const test::ScopedEnv authority("XAUTHORITY", (dir / "authority").string());
     // A connection closed before the display answered reads the same,
     // whether the end comes as an end or, with the question unread, as a
     // reset.
@@ -183,7 +204,7 @@ TEST(DisplayConnect, ADisplayThatDropsEveryConnectionEndsWithALineNamingWhatItAn
     }
 }
 
-TEST(DisplayConnect, ADisplayThatRefusesTheCookieEndsWithALineNamingTheRefusal)
+TEST_F(DisplayConnect, ADisplayThatRefusesTheCookieEndsWithALineNamingTheRefusal)
 {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (the test script runs Xvfb)";
     const std::string cookie = "0123456789abcdef", wrong = "fedcba9876543210";
@@ -197,13 +218,15 @@ TEST(DisplayConnect, ADisplayThatRefusesTheCookieEndsWithALineNamingTheRefusal)
         const char* name;
         std::vector<test::XCookie> cookies; // what the client's file holds
         const char* refusal;                // none: the display is reached
+        const char* note;                   // what the line says of the file, if anything
     };
     const Authority cases[] = {
-        {"its cookie", {{number, cookie}}, nullptr},
-        {"a wrong cookie", {{number, wrong}}, "Invalid MIT-MAGIC-COOKIE-1 key"},
+        {"its cookie", {{number, cookie}}, nullptr, nullptr},
+        {"a wrong cookie", {{number, wrong}}, "Invalid MIT-MAGIC-COOKIE-1 key", nullptr},
         {"no cookie for it",
          {{number + 1, cookie}},
-         "Authorization required, but no authorization protocol specified"},
+         "Authorization required, but no authorization protocol specified",
+         "holds no cookie for this display"},
     };
     for (const Driver& d : kDrivers) {
         for (const Authority& c : cases) {
@@ -218,13 +241,161 @@ TEST(DisplayConnect, ADisplayThatRefusesTheCookieEndsWithALineNamingTheRefusal)
             if (!c.refusal) continue;
             // SDL left to choose falls back on a driver that shows nothing,
             // without words of its own: the line still says why.
-            const std::string end = std::string("; the last answered: refused: ") + c.refusal + ")";
+            std::string end = std::string("; the last answered: refused: ") + c.refusal;
+            if (c.note)
+                end += "; the authority file \"" + (dir / "client").string() + "\" " + c.note;
+            end += ")";
             const std::string line = plat::eventsError();
             EXPECT_TRUE(line.size() > end.size() &&
                         line.compare(line.size() - end.size(), end.size(), end) == 0)
                 << line;
         }
     }
+}
+
+// The refusal of an X server started with an authority file to a client
+// that sends no cookie.
+constexpr const char* kNoCookieRefusal =
+    "refused: Authorization required, but no authorization protocol specified";
+
+// An authority file of a kind, for display `number`: its path (none: no
+// file is named, neither by XAUTHORITY nor by HOME).
+struct AuthorityFile {
+    const char* name;
+    std::function<std::optional<std::string>(const test::TempDir& dir, int number)> make;
+    // What the line says of the file after its name, or instead of it when
+    // none is named; none when it gives the cookie.
+    const char* trouble;
+};
+
+std::optional<std::string> WithItsCookie(const test::TempDir& dir, int number)
+{
+    const auto file = dir / "its-cookie";
+    if (!test::writeXAuthority(file, {{number, "0123456789abcdef"}})) return "";
+    return file.string();
+}
+
+std::optional<std::string> RandomBytes(const test::TempDir& dir, int)
+{
+    std::mt19937 random(7);
+    std::string bytes(50 << 20, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random());
+    dir.write("random", bytes);
+    return (dir / "random").string();
+}
+
+std::optional<std::string> Fifo(const test::TempDir& dir, int)
+{
+    const std::string fifo = (dir / "fifo").string();
+    return ::mkfifo(fifo.c_str(), 0600) == 0 ? fifo : "";
+}
+
+// The start on the display, in a process of its own: "reached", or the
+// line that says why not; none when it did not end.
+std::optional<std::string> StartApart()
+{
+    return test::runForked(
+        [] { return plat::initEvents() ? std::string("reached") : plat::eventsError(); });
+}
+
+TEST_F(DisplayConnect, TheAuthorityFileHoldsNoStartAndKeepsOnlyADisplayThatNeedsItsCookie)
+{
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    const std::string cookie = "0123456789abcdef";
+    const test::TempDir dir;
+    ASSERT_TRUE(test::writeXAuthority(dir / "server", {{-1, cookie}}));
+    test::OwnXServer needsCookie(std::nullopt, (dir / "server").string());
+    test::OwnXServer needsNone;
+    if (needsCookie.display().empty() || needsNone.display().empty())
+        GTEST_SKIP() << "Xvfb cannot be started";
+    const int number = std::stoi(needsCookie.display().substr(1));
+    const AuthorityFile files[] = {
+        {"its cookie", WithItsCookie, nullptr},
+        {"/dev/zero", [](const test::TempDir&, int) { return "/dev/zero"; },
+         "is not a regular file"},
+        {"a FIFO with no writer", Fifo, "is not a regular file"},
+        {"50 MB of random bytes", RandomBytes,
+         "is too large for an authority file (over 4194304 bytes)"},
+        {"not there", [](const test::TempDir& d, int) { return (d / "none").string(); },
+         "is not there"},
+        {"none named", [](const test::TempDir&, int) { return std::optional<std::string>(); },
+         "no authority file is named (neither XAUTHORITY nor HOME is set)"},
+    };
+    for (const AuthorityFile& f : files) {
+        const test::TempDir folder;
+        const std::optional<std::string> path = f.make(folder, number);
+        ASSERT_NE(path, "") << f.name << ": the file cannot be made";
+        const test::ScopedEnv authority("XAUTHORITY", path);
+        const test::ScopedEnv home("HOME",
+                                   path ? std::optional(folder.path().string()) : std::nullopt);
+        for (const test::OwnXServer* server : {&needsCookie, &needsNone}) {
+            const bool needs = server == &needsCookie;
+            SCOPED_TRACE(std::string(f.name) + (needs ? ", needs its cookie" : ", needs none"));
+            const test::ScopedEnv display("DISPLAY", server->display());
+            const test::ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+            const std::optional<std::string> said = StartApart();
+            ASSERT_TRUE(said) << "the start did not end";
+            if (!needs || !f.trouble) {
+                EXPECT_EQ(*said, "reached");
+                continue;
+            }
+            const std::string note =
+                path ? "the authority file \"" + *path + "\" " + f.trouble : f.trouble;
+            const std::string end =
+                std::string("; the last answered: ") + kNoCookieRefusal + "; " + note + ")";
+            EXPECT_TRUE(said->size() > end.size() &&
+                        said->compare(said->size() - end.size(), end.size(), end) == 0)
+                << *said;
+        }
+    }
+}
+
+// A connection of Xlib's own to the display that DISPLAY names, as a box of
+// SDL's makes one: whether the display took it.
+bool XlibConnects()
+{
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
+    if (!xlib) return false;
+    const auto open = reinterpret_cast<void* (*)(const char*)>(::dlsym(xlib, "XOpenDisplay"));
+    const auto close = reinterpret_cast<int (*)(void*)>(::dlsym(xlib, "XCloseDisplay"));
+    void* connection = open && close ? open(nullptr) : nullptr;
+    if (connection) close(connection);
+    return connection != nullptr;
+}
+
+TEST_F(DisplayConnect, LaterConnectionsCarryTheCookieTheStartFoundWithoutReadingTheFileAgain)
+{
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    const std::string cookie = "0123456789abcdef";
+    const test::TempDir dir;
+    ASSERT_TRUE(test::writeXAuthority(dir / "server", {{-1, cookie}}));
+    test::OwnXServer server(std::nullopt, (dir / "server").string());
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
+    const int number = std::stoi(server.display().substr(1));
+    const auto file = dir / "client";
+    ASSERT_TRUE(test::writeXAuthority(file, {{number, cookie}}));
+    const test::ScopedEnv authority("XAUTHORITY", file.string());
+    const test::ScopedEnv display("DISPLAY", server.display());
+    const test::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    const std::optional<std::string> said = test::runForked([&] {
+        if (!plat::initEvents()) return "not started: " + plat::eventsError();
+        // The file becomes one whose open waits for ever.
+        std::filesystem::remove(file);
+        if (::mkfifo(file.c_str(), 0600) != 0) return std::string("no FIFO");
+        std::string what = XlibConnects() ? "connected" : "refused";
+        plat::shutdownEvents();
+        // Started again, the program reads the file again, without waiting.
+        what += "; " + (plat::initEvents() ? std::string("started again") : plat::eventsError());
+        return what;
+    });
+    ASSERT_TRUE(said) << "a connection waited on the file";
+    const std::string end = std::string("; the last answered: ") + kNoCookieRefusal +
+                            "; the authority file \"" + file.string() + "\" is not a regular file)";
+    EXPECT_EQ(said->rfind("connected; there is no display", 0), 0u) << *said;
+    EXPECT_TRUE(said->size() > end.size() &&
+                said->compare(said->size() - end.size(), end.size(), end) == 0)
+        << *said;
 }
 
 // A socket file at a claimed display's place that nobody listens on.
@@ -252,7 +423,7 @@ private:
     bool made_ = false;
 };
 
-TEST(DisplayConnect, ADisplayThatIsNotThereEndsWithALineNamingWhatTheConnectionAnswered)
+TEST_F(DisplayConnect, ADisplayThatIsNotThereEndsWithALineNamingWhatTheConnectionAnswered)
 {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     const test::XDisplayClaim claim;

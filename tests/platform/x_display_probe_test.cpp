@@ -3,11 +3,14 @@
 // an end that comes before the question or leaves it unread, and of a
 // display that says nothing, or not all of its answer, within the wait; an
 // answer late within the wait is taken; a close signal ends the wait at
-// once. Asked by the display's name, the question carries the cookie that
-// the authority file holds for the display.
+// once. The question goes whole, however many sends it takes, to a display
+// that reads it, within the same wait. Asked by the display's name, the
+// question carries the cookie that the authority file holds for the
+// display.
 #include "platform/x_display_probe.h"
 
 #include "platform/close_signals.h"
+#include "platform/x_authority_copy.h"
 
 #include "support/fake_x_display_socket.h"
 #include "support/mute_x_server.h"
@@ -196,7 +199,7 @@ TEST(XDisplayProbe, ACloseSignalEndsTheWaitWithoutTakingTheDisplayForSilent)
         // Asked by name, it asks nothing.
         test::MuteXServer display(test::MuteXServer::Kind::Silent);
         ASSERT_TRUE(display.listening());
-        const plat::detail::XDisplayProbe probe(display.display());
+        const plat::detail::XDisplayProbe probe(display.display(), {});
         EXPECT_TRUE(probe.closed()) << probe.answer();
         EXPECT_FALSE(probe.silent());
         EXPECT_EQ(display.connections(), 0);
@@ -264,13 +267,75 @@ std::string Opening(const std::string& name, const std::string& data)
 {
     std::string bytes = {'l', '\0', 11, 0, 0, 0};
     for (const std::size_t size : {name.size(), data.size()})
-        bytes += {static_cast<char>(size), '\0'};
+        bytes += {static_cast<char>(size & 0xFF), static_cast<char>(size >> 8)};
     bytes += std::string(2, '\0');
     for (std::string part : {name, data}) {
         part.resize((part.size() + 3) / 4 * 4, '\0');
         bytes += part;
     }
     return bytes;
+}
+
+// How a probe carrying a large cookie went over one end of a socket pair
+// with little room for bytes in flight, whose other end plays a display
+// that reads the question (unless `reads` is false) and accepts it once it
+// has all of it; whether it accepted within the probe's wait.
+struct LargeQuestion {
+    bool accepted;
+    std::string answer, question;
+    bool inTime;
+};
+
+LargeQuestion AskWithLargeCookie(const std::string& name, const std::string& data, bool reads)
+{
+    int ends[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    constexpr int kRoomBytes = 4096;
+    EXPECT_EQ(::setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &kRoomBytes, sizeof kRoomBytes), 0);
+    const std::size_t size = Opening(name, data).size();
+    LargeQuestion round{};
+    std::optional<Clock::time_point> acceptedAt; // the display's, until it is joined
+    std::thread display([&] {
+        char bytes[4096];
+        pollfd ready{ends[1], POLLIN, 0};
+        while (reads && round.question.size() < size && ::poll(&ready, 1, 10000) > 0) {
+            const ssize_t n = ::recv(ends[1], bytes, sizeof bytes, 0);
+            if (n <= 0) return;
+            round.question.append(bytes, static_cast<std::size_t>(n));
+        }
+        if (round.question.size() < size) return;
+        Accept(ends[1]);
+        acceptedAt = Clock::now();
+    });
+    const auto began = Clock::now();
+    {
+        const plat::detail::XAuthEntry cookie{256, "host", "0", name, data};
+        const plat::detail::XDisplayProbe probe(ends[0], cookie);
+        round.accepted = probe.accepted();
+        round.answer = probe.answer();
+    }
+    display.join();
+    ::close(ends[1]);
+    round.inTime = acceptedAt && *acceptedAt < began + plat::detail::XDisplayProbe::kAnswerWait;
+    return round;
+}
+
+TEST(XDisplayProbe, AQuestionOfManySendsGoesWholeWithinTheWait)
+{
+    // Many times the connection's room.
+    const std::string name = "MIT-MAGIC-COOKIE-1", data(60000, 'c');
+    for (int round = 0;; ++round) {
+        ASSERT_LT(round, kRounds) << "the display never accepted within the wait";
+        const LargeQuestion r = AskWithLargeCookie(name, data, true);
+        if (!r.inTime) continue;
+        EXPECT_TRUE(r.accepted) << r.answer;
+        EXPECT_EQ(r.question, Opening(name, data));
+        break;
+    }
+    SCOPED_TRACE("a display that never reads it");
+    const LargeQuestion unread = AskWithLargeCookie(name, data, false);
+    EXPECT_FALSE(unread.accepted);
+    EXPECT_EQ(unread.answer, "no answer");
 }
 
 TEST(XDisplayProbe, AskedByNameTheQuestionCarriesTheCookieTheAuthorityFileHoldsForTheDisplay)
@@ -305,10 +370,13 @@ TEST(XDisplayProbe, AskedByNameTheQuestionCarriesTheCookieTheAuthorityFileHoldsF
         const test::ScopedEnv homeEnv("HOME", home.path().string());
         const test::ScopedEnv authority("XAUTHORITY",
                                         c.byHome ? std::nullopt : std::optional(file.string()));
-        const plat::detail::XDisplayProbe probe(display.display());
+        // The file that the start reads, found as it finds it.
+        const plat::detail::XDisplayProbe probe(
+            display.display(), plat::detail::readXAuthority(plat::detail::takeXAuthority()));
         EXPECT_TRUE(probe.accepted()) << probe.answer();
         EXPECT_EQ(display.question(),
                   c.carried ? Opening("MIT-MAGIC-COOKIE-1", cookie) : Opening("", ""));
+        EXPECT_EQ(probe.cookie().has_value(), c.carried);
     }
 }
 

@@ -4,8 +4,8 @@
 // last client leaves: it closes each one unread once the client has spoken,
 // so that the client reads a reset, or first answers it with given bytes.
 // The connections after those are handed on, byte for byte, to another
-// local display, each after a given delay (a display that answers late);
-// with none given, every connection is dropped.
+// local display, each a given delay after its client has spoken (a display
+// that answers late); with none given, every connection is dropped.
 
 #include "support/fake_x_display_socket.h"
 
@@ -86,7 +86,8 @@ private:
     void relay(int client) const
     {
         // The client's bytes wait in the connection meanwhile.
-        if (display_.wait(-1, static_cast<int>(handOnAfter_.count())) != Woken::Quiet) {
+        if (display_.wait(client, 10000) != Woken::Input ||
+            display_.wait(-1, static_cast<int>(handOnAfter_.count())) != Woken::Quiet) {
             ::close(client);
             return;
         }

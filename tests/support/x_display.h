@@ -29,13 +29,23 @@
 
 namespace test {
 
+// The authority file that the test program was started with, for that
+// display: a start of the events names a private copy in its place, holding
+// the cookie of the display that start was on, which a test may have made
+// of its own.
+inline const std::optional<std::string> kStartingXAuthority = [] {
+    const char* file = std::getenv("XAUTHORITY");
+    return file ? std::optional<std::string>(file) : std::nullopt;
+}();
+
 class XDisplay {
 public:
     // With a display: the X server's software GL driver, which SDL loads,
     // is kept loaded (unloaded at SDL's shutdown it leaves memory behind,
-    // which the leak check would blame on the test); SDL is sent to X; and
-    // the display is waited for until no other test holds it and the test's
-    // own connection is open. Other tests hold it in turns, each for as
+    // which the leak check would blame on the test); SDL is sent to X, with
+    // the authority file the program was started with; and the display is
+    // waited for until no other test holds it and the test's own
+    // connection is open. Other tests hold it in turns, each for as
     // long as a busy machine makes it take: the wait goes on while the
     // display changes hands, and gives up only when one holder keeps it
     // past `seconds` (a test process left running by an earlier run), or
@@ -49,6 +59,7 @@ public:
              {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
             if (dlopen(driver, RTLD_NOW | RTLD_NODELETE)) break;
         driver_.emplace("SDL_VIDEODRIVER", "x11");
+        authority_.emplace("XAUTHORITY", kStartingXAuthority);
         std::string name = "/tmp/rt-x-display";
         for (const char* c = display; *c; ++c)
             name += (*c >= '0' && *c <= '9') ? *c : '-';
@@ -115,6 +126,7 @@ private:
     void* xlib_ = nullptr;
     void* connection_ = nullptr; // the test's own, while it holds the display
     std::optional<ScopedEnv> driver_;
+    std::optional<ScopedEnv> authority_;
 };
 
 } // namespace test

@@ -1,0 +1,239 @@
+// The authority file, read before a display is asked: whole and within
+// bounds of its own, never waiting on the file's kind (a FIFO without a
+// writer, /dev/zero) nor reading more than an authority file can be, and
+// saying why it gave nothing; its entries as far as they are whole; and the
+// cookie chosen for a display as the X libraries choose it.
+#include "platform/x_authority.h"
+
+#include "support/forked_step.h"
+#include "support/temp_dir.h"
+#include "support/x_authority_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::detail::kXAuthorityMaxBytes;
+using plat::detail::XAuthEntry;
+using plat::detail::XAuthority;
+
+const std::string kCookieName = "MIT-MAGIC-COOKIE-1";
+const std::string kCookie = "0123456789abcdef";
+
+// The file's bytes as xauth writes them.
+std::string BytesOf(const test::TempDir& dir, const std::vector<test::XAuthRecord>& records)
+{
+    const fs::path file = dir / "bytes-of";
+    if (!test::writeXAuthorityRecords(file, records)) return "";
+    const std::string bytes = dir.read("bytes-of");
+    fs::remove(file);
+    return bytes;
+}
+
+// Entries that fill `size` bytes exactly (at least 20), with nothing of a
+// cookie in them.
+std::vector<test::XAuthRecord> Filler(std::size_t size)
+{
+    // An entry of empty strings but its data takes 10 bytes more than its data.
+    constexpr std::size_t kWhole = 10 + 0xFFFF;
+    std::vector<test::XAuthRecord> records;
+    while (size > 2 * kWhole) {
+        records.push_back({test::kXFamilyLocal, "", "", "", std::string(0xFFFF, 'f')});
+        size -= kWhole;
+    }
+    const std::size_t half = size / 2;
+    records.push_back({test::kXFamilyLocal, "", "", "", std::string(half - 10, 'f')});
+    records.push_back({test::kXFamilyLocal, "", "", "", std::string(size - half - 10, 'f')});
+    return records;
+}
+
+// The read of the file as a process of its own does it, so that a read
+// that waits fails the test instead of hanging it: what it said was wrong
+// and its entries; none when it did not end.
+std::optional<std::pair<std::string, std::vector<XAuthEntry>>>
+ReadApart(const std::optional<std::string>& path)
+{
+    const std::optional<std::string> said = test::runForked([&] {
+        const XAuthority authority = plat::detail::readXAuthority(path);
+        return authority.trouble + '\0' + authority.bytes;
+    });
+    if (!said) return std::nullopt;
+    const std::size_t end = said->find('\0');
+    return std::pair(said->substr(0, end), plat::detail::parseXAuthority(said->substr(end + 1)));
+}
+
+XAuthEntry Entry(const test::XAuthRecord& r)
+{
+    return {r.family, r.address, r.number, r.name, r.data};
+}
+
+std::vector<XAuthEntry> Entries(const std::vector<test::XAuthRecord>& records)
+{
+    std::vector<XAuthEntry> entries;
+    for (const test::XAuthRecord& r : records)
+        entries.push_back(Entry(r));
+    return entries;
+}
+
+// The bytes an entry takes in the file.
+std::size_t SizeOf(const test::XAuthRecord& r)
+{
+    return 10 + r.address.size() + r.number.size() + r.name.size() + r.data.size();
+}
+
+struct FileCase {
+    const char* name;
+    std::function<std::string(const test::TempDir& dir)> make; // the file's path
+    std::string trouble;
+    std::vector<XAuthEntry> entries;
+};
+
+TEST(XAuthority, TheFileIsReadWithinBoundsOrSaysWhyNot)
+{
+    const test::XAuthRecord first{test::kXFamilyLocal, test::hostName(), "3", kCookieName, kCookie};
+    const test::XAuthRecord second{test::kXFamilyWild, "", "", kCookieName, "fedcba9876543210"};
+    std::vector<test::XAuthRecord> atBound = Filler(kXAuthorityMaxBytes - SizeOf(first));
+    atBound.push_back(first);
+    const auto written = [](std::vector<test::XAuthRecord> records) {
+        return [records](const test::TempDir& dir) {
+            return test::writeXAuthorityRecords(dir / "authority", records)
+                       ? (dir / "authority").string()
+                       : "";
+        };
+    };
+    // A file of xauth's bytes for `records`, changed by `change`.
+    const auto changed = [](std::vector<test::XAuthRecord> records,
+                            std::function<std::string(std::string)> change) {
+        return [records, change](const test::TempDir& dir) {
+            dir.write("authority", change(BytesOf(dir, records)));
+            return (dir / "authority").string();
+        };
+    };
+    const FileCase cases[] = {
+        {"two entries", written({first, second}), "", Entries({first, second})},
+        {"an entry cut short after a whole one",
+         changed({first, second}, [](std::string b) { return b.substr(0, b.size() - 3); }), "",
+         Entries({first})},
+        {"a length past the end after a whole one",
+         changed({first}, [](std::string b) { return b + std::string("\1\0\0\xFF", 4); }), "",
+         Entries({first})},
+        {"empty", written({}), "", {}},
+        {"at the bound, its cookie the last entry", written(atBound), "", Entries(atBound)},
+        {"past the bound by a byte, a hole in the file",
+         [](const test::TempDir& dir) {
+             std::ofstream(dir / "sparse").close();
+             fs::resize_file(dir / "sparse", kXAuthorityMaxBytes + 1);
+             return (dir / "sparse").string();
+         },
+         "is too large for an authority file (over " + std::to_string(kXAuthorityMaxBytes) +
+             " bytes)",
+         {}},
+        {"not there",
+         [](const test::TempDir& dir) { return (dir / "none").string(); },
+         "is not there",
+         {}},
+        {"a folder",
+         [](const test::TempDir& dir) {
+             fs::create_directory(dir / "folder");
+             return (dir / "folder").string();
+         },
+         "is not a regular file",
+         {}},
+        {"/dev/zero",
+         [](const test::TempDir&) { return "/dev/zero"; },
+         "is not a regular file",
+         {}},
+        {"a FIFO with no writer",
+         [](const test::TempDir& dir) {
+             const std::string fifo = (dir / "fifo").string();
+             return ::mkfifo(fifo.c_str(), 0600) == 0 ? fifo : "";
+         },
+         "is not a regular file",
+         {}},
+        // The tests run as root, who may read every file: a path through a
+        // file is one that nobody can open.
+        {"unreadable",
+         [](const test::TempDir& dir) {
+             dir.write("file", "x");
+             return (dir / "file" / "authority").string();
+         },
+         "cannot be read: Not a directory",
+         {}},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempDir dir;
+        const std::string path = c.make(dir);
+        ASSERT_FALSE(path.empty()) << "the file cannot be made";
+        const auto read = ReadApart(path);
+        ASSERT_TRUE(read) << "the read did not end";
+        EXPECT_EQ(read->first, c.trouble);
+        EXPECT_EQ(read->second.size(), c.entries.size());
+        EXPECT_TRUE(read->second == c.entries);
+    }
+}
+
+struct Choice {
+    const char* name;
+    std::vector<test::XAuthRecord> records; // the file's entries
+    std::optional<std::size_t> chosen;      // which of them
+};
+
+TEST(XAuthority, TheCookieForTheDisplayIsTheFirstEntryForItsPlace)
+{
+    // Display 7 of this machine, over a local socket.
+    const std::string host = test::hostName();
+    ASSERT_FALSE(host.empty());
+    const test::XAuthRecord itsOwn{test::kXFamilyLocal, host, "7", kCookieName, kCookie};
+    const test::XAuthRecord anotherDisplay{test::kXFamilyLocal, host, "8", kCookieName, kCookie};
+    const test::XAuthRecord anotherHost{test::kXFamilyLocal, host + "x", "7", kCookieName, kCookie};
+    const test::XAuthRecord byAddress{test::kXFamilyInternet, "\x7F\0\0\1", "7", kCookieName,
+                                      kCookie};
+    const test::XAuthRecord anotherProtocol{test::kXFamilyLocal, host, "7", "XDM-AUTHORIZATION-1",
+                                            "0123456789abcdefghijklmnopqrstuv"};
+    const test::XAuthRecord everyDisplay{test::kXFamilyLocal, host, "", kCookieName, "every"};
+    const test::XAuthRecord wild{test::kXFamilyWild, "", "", kCookieName, "wild"};
+    const Choice cases[] = {
+        {"none for this display", {anotherDisplay, anotherHost, byAddress, anotherProtocol}, {}},
+        {"its own among many",
+         {anotherDisplay, anotherHost, byAddress, anotherProtocol, itsOwn, wild},
+         4},
+        {"a wild entry", {anotherDisplay, wild, itsOwn}, 1},
+        {"one for every display of the machine", {anotherProtocol, everyDisplay, itsOwn}, 1},
+    };
+    for (const Choice& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempDir dir;
+        ASSERT_TRUE(test::writeXAuthorityRecords(dir / "authority", c.records));
+        const XAuthority authority = plat::detail::readXAuthority((dir / "authority").string());
+        ASSERT_EQ(authority.trouble, "");
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        const std::optional<XAuthEntry> cookie = plat::detail::xCookieFor(authority, ends[0], 7);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        if (c.chosen) {
+            ASSERT_TRUE(cookie);
+            EXPECT_TRUE(*cookie == Entry(c.records[*c.chosen]));
+        } else {
+            EXPECT_FALSE(cookie);
+            EXPECT_EQ(plat::detail::xAuthorityNote(authority),
+                      "the authority file \"" + (dir / "authority").string() +
+                          "\" holds no cookie for this display");
+        }
+    }
+}
+
+} // namespace
