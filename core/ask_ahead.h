@@ -66,14 +66,17 @@ template <std::size_t N> struct ReadSet {
         for (std::size_t i = 1; i < N; ++i)
             for (std::size_t j = i; j > 0 && sorted[j].offset < sorted[j - 1].offset; --j)
                 std::swap(sorted[j], sorted[j - 1]);
+        // The last run is found by its index: a pointer to it would be
+        // tested against null by UBSan's checks, which gcc cannot evaluate
+        // at compile time.
         for (const FieldBytes& f : sorted) {
-            FieldBytes* last = count > 0 ? &runs[count - 1] : nullptr;
-            if (last && f.offset < last->offset + last->size + kCacheLine) {
-                const std::size_t end = std::max(last->offset + last->size, f.offset + f.size);
-                last->size = end - last->offset;
-            } else {
+            if (count == 0 ||
+                f.offset >= runs[count - 1].offset + runs[count - 1].size + kCacheLine) {
                 runs[count++] = f;
+                continue;
             }
+            FieldBytes& last = runs[count - 1];
+            last.size = std::max(last.offset + last.size, f.offset + f.size) - last.offset;
         }
     }
 

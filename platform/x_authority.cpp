@@ -203,12 +203,11 @@ std::optional<XAuthEntry> xCookieFor(const XAuthority& authority, int connection
     const std::optional<Address> address = addressOf(connection);
     if (!address) return std::nullopt;
     const std::string display = std::to_string(number);
-    Fields fields(authority.bytes);
-    while (std::optional<XAuthEntry> entry = fields.entry()) {
-        const bool atPlace = entry->family == kFamilyWild ||
-                             (entry->family == address->family && entry->address == address->bytes);
-        const bool forDisplay = entry->number.empty() || entry->number == display;
-        if (atPlace && forDisplay && entry->name == kCookie) return entry;
+    for (XAuthEntry& entry : parseXAuthority(authority.bytes)) {
+        const bool atPlace = entry.family == kFamilyWild ||
+                             (entry.family == address->family && entry.address == address->bytes);
+        const bool forDisplay = entry.number.empty() || entry.number == display;
+        if (atPlace && forDisplay && entry.name == kCookie) return std::move(entry);
     }
     return std::nullopt;
 }

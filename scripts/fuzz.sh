@@ -5,7 +5,8 @@
 # that a second worker plays the corpus in another order). Uses the test
 # build; findings are written to build/fuzz-findings.
 # Targets (fuzz/<name>.cmake): database, stage, player, rkg, code_lang,
-# bmp_decoder, wave, midi_file, ogg, game_path, system_ini, play_stage.
+# bmp_decoder, wave, midi_file, ogg, game_path, system_ini, x_authority,
+# play_stage.
 # Besides its seeds, a target plays the seeds of the long runs only
 # (fuzz/corpus/<name>-long in the build) when it has them.
 set -euo pipefail

@@ -1,9 +1,12 @@
 // The test program the shard judge's tests run: its first test ends the
-// program as told (ends_as_told.h), or fails when told `fail`; its second
+// program as told (ends_as_told.h), fails when told `fail`, or starts a
+// process that it leaves running when told `leave-a-process`; its second
 // says that the run went on.
 #include "judge/ends_as_told.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -13,6 +16,15 @@ TEST(EndsAsTold, First)
 {
     judge::endHereIfTold();
     if (judge::toldEnd() == "fail") ADD_FAILURE() << "failed as told";
+    if (judge::toldEnd() == "leave-a-process") {
+        const pid_t left = ::fork();
+        ASSERT_GE(left, 0);
+        if (left == 0) {
+            for (;;)
+                ::pause();
+        }
+        std::printf("left process %d running\n", static_cast<int>(left));
+    }
 }
 
 TEST(EndsAsTold, Second)

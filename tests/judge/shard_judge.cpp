@@ -12,6 +12,10 @@
 // before its run began fails too. The judge ends as the program did: with
 // its status, or by its signal (a crash is reported as a crash), or with
 // status 1 and a line saying so when the program ended early with status 0.
+// The program runs in a process group of its own, and whatever it started
+// and left running when it ended (an X server of a test cut short) is ended
+// with it: a process left behind would hold the test's output open, and
+// ctest would wait on it.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -32,7 +36,7 @@ volatile sig_atomic_t g_Child = 0;
 
 extern "C" void forward(int signal)
 {
-    if (g_Child > 0) ::kill(g_Child, signal);
+    if (g_Child > 0) ::kill(-g_Child, signal);
 }
 
 // The file the program's run removes at its end; empty when none could be
@@ -86,10 +90,14 @@ int main(int argc, char** argv)
         // the judge alone when a test runs past its time).
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != judge) ::_exit(2);
+        ::setpgid(0, 0);
         ::execv(argv[1], argv + 1);
         std::fprintf(stderr, "shard_judge: cannot run %s: %s\n", argv[1], std::strerror(errno));
         ::_exit(127);
     }
+    // Set on both sides: whichever comes first, the group exists before
+    // the judge signals it.
+    ::setpgid(child, child);
     g_Child = child;
     struct sigaction passOn {};
     passOn.sa_handler = forward;
@@ -100,6 +108,7 @@ int main(int argc, char** argv)
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    ::kill(-child, SIGKILL);
     const bool ranToItsEnd = ::access(runFile.c_str(), F_OK) != 0;
     ::unlink(runFile.c_str());
 

@@ -4,7 +4,8 @@
 // the middle of its run, or before its run began, fails its test, as a
 // crash, a failed test or a status of its own fail it; a program that runs
 // to its end passes. Each is played by a stand-in program that ends as
-// RT_JUDGE_END tells it.
+// RT_JUDGE_END tells it. A shard's program does not leave behind a process
+// it started.
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -125,10 +131,20 @@ fs::path ScriptNamed(const char* name)
     return fs::path(source ? source : ".") / "scripts" / name;
 }
 
+// Whether process `pid` runs (a process ended but not yet waited for does
+// not).
+bool Running(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidAgain, name, state;
+    return stat >> pidAgain >> name >> state && state != "Z" && state != "X";
+}
+
 TEST(TestRunJudges, AShardThatEndsBeforeTheEndOfItsRunFails)
 {
     const Case cases[] = {
         {"", Verdict::Passed},
+        {"leave-a-process", Verdict::Passed},
         {"_exit0", Verdict::EndedEarly},
         {"exit0", Verdict::EndedEarly},
         {"exit0-at-start", Verdict::EndedEarly},
@@ -146,6 +162,18 @@ TEST(TestRunJudges, AShardThatEndsBeforeTheEndOfItsRunFails)
         const bool wentOn = c.verdict == Verdict::Passed || std::string(c.end) == "fail";
         EXPECT_EQ(ended.output.find("the second test ran") != std::string::npos, wentOn)
             << ended.output;
+        // What the program left running has ended with it (at once, but
+        // not seen at once on a busy machine).
+        int left = 0;
+        if (std::sscanf(ended.output.c_str() +
+                            std::min(ended.output.find("left process "), ended.output.size()),
+                        "left process %d", &left) == 1) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (Running(left) && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_FALSE(Running(left)) << "process " << left << " left running";
+            if (Running(left)) ::kill(left, SIGKILL);
+        }
     }
 }
 

@@ -109,7 +109,9 @@ TEST(XDisplayProbe, TheAnswerOfTheDisplayIsReadWholeOrTheDisplayDoesNotAnswer)
                   static_cast<ssize_t>(c.bytes.size()));
         // A question of the client's that the display leaves unread as it
         // closes its end: the client reads a reset.
-        if (c.unread) ASSERT_EQ(::write(ends[0], "?", 1), 1);
+        if (c.unread) {
+            ASSERT_EQ(::write(ends[0], "?", 1), 1);
+        }
         if (c.closed) ::close(ends[1]);
         {
             const plat::detail::XDisplayProbe probe(ends[0]);

@@ -15,8 +15,11 @@
 #endif
 #endif
 
-#if defined(RT_HEAP_OF_SANITIZER)
+#if defined(RT_HEAP_OF_SANITIZER) && __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#elif defined(RT_HEAP_OF_SANITIZER)
+// gcc's sanitizers have the call without the header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
