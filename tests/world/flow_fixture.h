@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "data/ed_flow.h"
@@ -65,6 +66,17 @@ inline cEdCommand SummonFromStagePalette(int index)
     command.m_Shot->m_Count = 1;
     command.m_Shot->m_SummonPalette = 1;
     command.m_Shot->m_SummonIndex = static_cast<std::uint8_t>(index);
+    return command;
+}
+
+// A flow change of a command list: mode 0 adds, 1 changes the flows of an
+// ID, 2 removes them.
+inline cEdCommand FlowChange(int mode, int id, std::vector<cEdFlow> flows)
+{
+    constexpr int kListFlowChange = 1;
+    cEdCommand command = Command(kListFlowChange, 0, {mode, id});
+    command.m_ListKind = 1;
+    command.m_Flows = std::move(flows);
     return command;
 }
 

@@ -26,21 +26,11 @@ namespace {
 using test::Command;
 using test::ContactStage;
 using test::Flow;
+using test::FlowChange;
 
 constexpr int kWait = 1;
 constexpr int kFlowOperation = 16;
-constexpr int kListFlowChange = 1;
 constexpr int kTriggerOperated = 19;
-
-// A flow change of a command list: mode 1 changes the flows of an ID, 2
-// removes them.
-cEdCommand FlowChange(int mode, int id, std::vector<cEdFlow> flows)
-{
-    cEdCommand command = Command(kListFlowChange, 0, {mode, id});
-    command.m_ListKind = 1;
-    command.m_Flows = std::move(flows);
-    return command;
-}
 
 // A flow that waits a second once started.
 cEdFlow Waiting(int trigger, int id)
