@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "world/command_lists.h"
-#include "world/command_object.h"
 #include "world/contact_fixture.h"
 #include "world/flow_fixture.h"
 #include "world/flows.h"
@@ -29,7 +28,6 @@ using test::Flow;
 using test::FlowChange;
 
 constexpr int kWait = 1;
-constexpr int kFlowOperation = 16;
 constexpr int kTriggerOperated = 19;
 
 // A flow that waits a second once started.
@@ -69,15 +67,7 @@ public:
     // A flow operation run by a flow of the character (the current one).
     void Operate(cCharaObj& chara, int operation, int chosen, int id, std::size_t current)
     {
-        const cEdCommand command = Command(kFlowOperation, 0, {operation, chosen, id});
-        cCommandRun run;
-        run.Bind(command);
-        stage.m_CurChara = &chara;
-        stage.m_CurFlowRun =
-            current < chara.m_FlowRuns.size() ? &chara.m_FlowRuns[current] : nullptr;
-        ExecFlowOperation(chara, run);
-        stage.m_CurChara = nullptr;
-        stage.m_CurFlowRun = nullptr;
+        test::OperateFlows(stage, chara, operation, chosen, id, current);
     }
 
     // The flow work an action counts.
