@@ -2,7 +2,7 @@
 // for each flow or overlay they pass (work_meter.h), and the flow index a
 // step for each position it reads again and each word it clears or moves:
 // each event here runs on lists of known lengths and counts exactly what
-// its walks pass, so that a walk that stopped counting, or counted a part,
+// its walks pass, so that a walk that stopped counting, or counted less,
 // shows. The links an event makes are counted apart (flow_run.h).
 
 #include <gtest/gtest.h>
@@ -96,11 +96,10 @@ TEST_F(FlowWalkWork, AWalkOverTheFlowsCountsEachFlow)
     for (const int n : {3, 40}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << ", " << n << " flows");
-            cCharaObj& chara =
-                c.player ? static_cast<cCharaObj&>(Hero()) : AddChara(2, {600, 600});
-            chara.InstallFlows(std::vector<cEdFlow>(static_cast<std::size_t>(n),
-                                                    Waiting(kTriggerOperated, 1)),
-                               0, 0, -1);
+            cCharaObj& chara = c.player ? static_cast<cCharaObj&>(Hero()) : AddChara(2, {600, 600});
+            chara.InstallFlows(
+                std::vector<cEdFlow>(static_cast<std::size_t>(n), Waiting(kTriggerOperated, 1)), 0,
+                0, -1);
             for (std::size_t i = 0; i < chara.m_FlowRuns.size(); i += 3)
                 Start(chara, i);
             EXPECT_EQ(StepsOf([&] { c.event(chara); }), c.walks * n);
@@ -163,12 +162,13 @@ TEST_F(FlowWalkWork, TriggersAndOperationsCountTheFlowsTheyReach)
     };
     for (const Sizes s : {Sizes{4, 1}, Sizes{25, 6}}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.what << ", " << s.n << " flows, " << s.m
-                                            << " overlays");
+            SCOPED_TRACE(testing::Message()
+                         << c.what << ", " << s.n << " flows, " << s.m << " overlays");
             cNpcObj& chara = AddChara(2, {600, 600});
             std::vector<cEdFlow> flows;
             for (std::int64_t i = 0; i < s.n; ++i)
-                flows.push_back(i % 2 == 0 ? Waiting(kTriggerFive, 1) : Waiting(kTriggerOperated, 2));
+                flows.push_back(i % 2 == 0 ? Waiting(kTriggerFive, 1)
+                                           : Waiting(kTriggerOperated, 2));
             chara.InstallFlows(flows, 0, 0, -1);
             AddOverlays(chara, static_cast<int>(s.m));
             EXPECT_EQ(StepsOf([&] { c.event(chara); }), c.steps(s));
@@ -207,8 +207,9 @@ TEST_F(FlowWalkWork, ChangesOfTheListCountWhatTheyStopMoveAndReadAgain)
         std::function<std::int64_t(const Sizes&)> steps;
     };
     const Case cases[] = {
-        {"removing the flows of ID 1",
-         [](cNpcObj& c, const Sizes&) { c.RemoveFlowsById(1); },
+        // k stopped, the m overlays once, n - f closed up, n - k - f read
+        // again, the words of [f, n) cleared.
+        {"removing the flows of ID 1", [](cNpcObj& c, const Sizes&) { c.RemoveFlowsById(1); },
          [&](const Sizes& s) {
              return s.k + s.m + (s.n - s.f) + (s.n - s.k - s.f) + 3 * words(s.f, s.n);
          }},
@@ -217,19 +218,22 @@ TEST_F(FlowWalkWork, ChangesOfTheListCountWhatTheyStopMoveAndReadAgain)
          [&](const Sizes& s) {
              return 1 + s.m + (s.n - s.f) + (s.n - 1 - s.f) + 3 * words(s.f, s.n);
          }},
-        // The search for those asked to be deleted passes the whole list as
-        // they are stopped, and those after the first as the list closes up.
+        // The search for those asked to be deleted passes the n flows as
+        // they are stopped, and the n - f - 1 after the first as the list
+        // closes up; then as the removal by ID.
         {"removing the flows asked to be deleted",
          [](cNpcObj& c, const Sizes&) { FinishFlowRun(c, true); },
          [&](const Sizes& s) {
              return s.n + (s.n - s.f - 1) + s.k + s.m + (s.n - s.f) + (s.n - s.k - s.f) +
                     3 * words(s.f, s.n);
          }},
-        // Finding the k together, then stopping them.
+        // k found together, k stopped, the m overlays once, k read again,
+        // the words of [f, f + k) cleared.
         {"changing the flows of ID 1 in place",
          [](cNpcObj& c, const Sizes& s) {
              c.ReplaceFlowsById(
-                 1, std::vector<cEdFlow>(static_cast<std::size_t>(s.k), Waiting(kTriggerOperated, 1)),
+                 1,
+                 std::vector<cEdFlow>(static_cast<std::size_t>(s.k), Waiting(kTriggerOperated, 1)),
                  0);
          },
          [&](const Sizes& s) { return s.k + s.k + s.m + s.k + 3 * words(s.f, s.f + s.k); }},
@@ -239,6 +243,7 @@ TEST_F(FlowWalkWork, ChangesOfTheListCountWhatTheyStopMoveAndReadAgain)
                  std::vector<cEdFlow>(static_cast<std::size_t>(s.k), Waiting(kTriggerOperated, 2)),
                  0, 1, -1);
          },
+         // k read, and the sets moved if they grow.
          [&](const Sizes& s) { return s.k + grown(s.n, s.n + s.k); }},
         {"entering k flows at f",
          [](cNpcObj& c, const Sizes& s) {
@@ -246,6 +251,8 @@ TEST_F(FlowWalkWork, ChangesOfTheListCountWhatTheyStopMoveAndReadAgain)
                  std::vector<cEdFlow>(static_cast<std::size_t>(s.k), Waiting(kTriggerOperated, 2)),
                  0, 1, static_cast<int>(s.f));
          },
+         // n + k - f read again, the words of [f, n) cleared, the sets moved
+         // if they grow.
          [&](const Sizes& s) {
              return (s.n + s.k - s.f) + 3 * words(s.f, s.n) + grown(s.n, s.n + s.k);
          }},

@@ -400,8 +400,7 @@ TEST_F(SolidCharas, AScanCountsTheSlotsItPasses)
         };
         PlaceHero(1100, 800);
         EXPECT_EQ(steps([&] { EXPECT_EQ(IsOnAnySolidChara(Hero()), 0); }), slots);
-        EXPECT_EQ(steps([&] { EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), inside, -1), 1); }),
-                  upTo);
+        EXPECT_EQ(steps([&] { EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), inside, -1), 1); }), upTo);
         // Each corner of the box is held by the same solid.
         EXPECT_EQ(steps([&] { EXPECT_EQ(CornersInSolidCharas(Hero(), inside), 1); }), 4 * upTo);
         EXPECT_EQ(steps([&] { EXPECT_EQ(OverlapsSolidChara(Hero()), 0); }), count - 1);

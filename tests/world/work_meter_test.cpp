@@ -117,7 +117,7 @@ TEST_F(WorkMeter, TheBoundTripsOnFlowChangesThatWalkTheWholeList)
 
 // A walk over a chain grid (the follow-up's indexes, the summon volleys'
 // places, the shots' spots) counts each cell it visits and each item it
-// passes, those met in an earlier cell too, up to the item it stops at.
+// passes, those met in an earlier cell too, up to the one it stops at.
 TEST(ChainGridWork, AWalkCountsItsCellsAndItems)
 {
     cChainGrid grid;
@@ -130,7 +130,7 @@ TEST(ChainGridWork, AWalkCountsItsCellsAndItems)
     struct Case {
         const char* what;
         DRect box;
-        int stopAt; // the item met whose step answers Stop (none: 0)
+        int stopAt; // the one met whose step answers Stop (none: 0)
         int met;
         std::int64_t steps; // cells, and items in them
     };
