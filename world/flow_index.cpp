@@ -183,27 +183,33 @@ bool cFlowIndex::Empty(std::ptrdiff_t set) const
 void cFlowIndex::Truncate(std::size_t from, std::size_t positions)
 {
     if (from == 0) Clear();
-    const std::uint32_t words = std::max(m_Words, WordsFor(positions));
-    const std::uint32_t summaries = WordsFor(words);
-    if (words != m_Words) {
-        // Each set takes the room of the longer list, its summary first.
-        const std::size_t stride = summaries + words;
-        Words grown(m_Keys.size() * stride, 0);
-        for (std::size_t k = 0; k < m_Keys.size(); ++k) {
-            const auto old =
-                m_Bits.begin() + static_cast<std::ptrdiff_t>(k * (m_Summary + m_Words));
-            std::copy(old, old + m_Summary,
-                      grown.begin() + static_cast<std::ptrdiff_t>(k * stride));
-            std::copy(old + m_Summary, old + m_Summary + m_Words,
-                      grown.begin() + static_cast<std::ptrdiff_t>(k * stride + summaries));
-        }
-        CountFlowSteps(static_cast<std::int64_t>(grown.size()));
-        m_Bits = std::move(grown);
-        m_Words = words;
-        m_Summary = summaries;
-    }
+    // Nothing is held past the old length.
+    ClearRange(from, m_Positions);
+    const std::uint32_t words = WordsFor(positions);
+    if (words > m_Words || 4 * words <= m_Words) Resize(words);
     m_Positions = static_cast<std::uint32_t>(positions);
-    ClearRange(from, std::size_t{m_Words} * kBits);
+}
+
+void cFlowIndex::Resize(std::uint32_t words)
+{
+    if (words == m_Words) return;
+    // Each set keeps its first words and summary words: those past the
+    // shorter of the two lengths hold nothing.
+    const std::uint32_t summaries = WordsFor(words);
+    const std::size_t stride = summaries + words;
+    const std::uint32_t keptSummaries = std::min(summaries, m_Summary);
+    const std::uint32_t keptWords = std::min(words, m_Words);
+    Words resized(m_Keys.size() * stride, 0);
+    for (std::size_t k = 0; k < m_Keys.size(); ++k) {
+        const auto old = m_Bits.begin() + static_cast<std::ptrdiff_t>(k * (m_Summary + m_Words));
+        const auto to = resized.begin() + static_cast<std::ptrdiff_t>(k * stride);
+        std::copy(old, old + keptSummaries, to);
+        std::copy(old + m_Summary, old + m_Summary + keptWords, to + summaries);
+    }
+    CountFlowSteps(static_cast<std::int64_t>(resized.size()));
+    m_Bits = std::move(resized);
+    m_Words = words;
+    m_Summary = summaries;
 }
 
 void cFlowIndex::ClearRange(std::size_t from, std::size_t to)

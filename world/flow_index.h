@@ -6,7 +6,10 @@
 // each flow ID the flows that carry it. Both are sets of positions in the
 // list, each a bit per position with a summary bit per word of them, so
 // that the next position of a set is found in a few word reads however
-// long the list is (up to kMaxCharaFlows).
+// long the list is (up to kMaxCharaFlows). The sets take the room of the
+// list as it is: they grow with it, and give their words back once it
+// needs a quarter of them or fewer, so that a list going to and fro about
+// one length is not resized each time.
 //
 // Positions are the list's own: a copy of a character holds a valid index
 // of its copied list. After the list changes shape from a position on,
@@ -65,6 +68,8 @@ private:
     bool Empty(std::ptrdiff_t set) const;
     // Clears every set from `from` on and makes room for `positions`.
     void Truncate(std::size_t from, std::size_t positions);
+    // Gives each set room for `words` words of positions.
+    void Resize(std::uint32_t words);
     // Clears positions [from, to) of every set.
     void ClearRange(std::size_t from, std::size_t to);
     void Enter(const cFlowRun& run, std::size_t position);

@@ -41,11 +41,14 @@ public:
         ++m_Count;
     }
 
-    // Takes out an object entered in this list.
+    // Takes out an object entered in this list. A copy of one carries its
+    // slot, which does not hold the copy: nothing is taken out for it.
     void Remove(T& object)
     {
-        m_Slots[static_cast<std::size_t>(object.*Slot)] = nullptr;
+        const auto slot = static_cast<std::size_t>(object.*Slot);
         object.*Slot = -1;
+        if (slot >= m_Slots.size() || m_Slots[slot] != &object) return;
+        m_Slots[slot] = nullptr;
         --m_Count;
         TrimHoles(m_Slots);
     }

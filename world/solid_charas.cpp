@@ -540,11 +540,9 @@ int OverlapsSolidChara(cCharaObj& chara)
     if (chara.m_BlockMode == 0) return 0;
     cRunningStage& stage = RunStage();
     const DRect box = chara.Box();
-    std::int64_t looked = 0;
+    // The volley counts the solids it looks at, walking them or by place.
     const bool any = stage.m_VolleySolids.Any(stage.Solids(), box, [&](cNpcObj& s) {
-        ++looked;
         return ActsAsSolid(s, chara) && box.Intersects(s.Box());
     });
-    CountObjectSteps(looked);
     return any ? 1 : 0;
 }

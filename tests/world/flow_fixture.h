@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "data/ed_flow.h"
@@ -26,6 +27,7 @@
 #include "data/ed_stage.h"
 #include "data/ed_system.h"
 #include "scenes/game_play.h"
+#include "world/command_object.h"
 #include "world/database_tables.h"
 #include "world/input_state.h"
 #include "world/running_stage.h"
@@ -68,6 +70,17 @@ inline cEdCommand SummonFromStagePalette(int index)
     return command;
 }
 
+// A flow change of a command list: mode 0 adds, 1 changes the flows of an
+// ID, 2 removes them.
+inline cEdCommand FlowChange(int mode, int id, std::vector<cEdFlow> flows)
+{
+    constexpr int kListFlowChange = 1;
+    cEdCommand command = Command(kListFlowChange, 0, {mode, id});
+    command.m_ListKind = 1;
+    command.m_Flows = std::move(flows);
+    return command;
+}
+
 inline cEdFlow Flow(int trigger, std::vector<cEdCommand> commands, int group = 0, int id = 0)
 {
     cEdFlow flow;
@@ -94,6 +107,24 @@ inline cEdKeyCond Key(std::initializer_list<std::pair<int, int>> states, int mod
     key.m_HoldMax = static_cast<std::int16_t>(maxHold);
     key.m_Relative = static_cast<std::uint8_t>(relative);
     return key;
+}
+
+// Runs a flow operation command as the character's flow at `current` runs
+// it (none past the list): operation 0 starts, 1 ends, 2 pauses, 3
+// resumes, 4 deletes, 5 stops for good the current flow (chosen 0), every
+// other one (1) or those of an ID (2).
+inline void OperateFlows(cRunningStage& stage, cCharaObj& chara, int operation, int chosen, int id,
+                         std::size_t current)
+{
+    constexpr int kFlowOperation = 16;
+    const cEdCommand command = Command(kFlowOperation, 0, {operation, chosen, id});
+    cCommandRun run;
+    run.Bind(command);
+    stage.m_CurChara = &chara;
+    stage.m_CurFlowRun = current < chara.m_FlowRuns.size() ? &chara.m_FlowRuns[current] : nullptr;
+    ExecFlowOperation(chara, run);
+    stage.m_CurChara = nullptr;
+    stage.m_CurFlowRun = nullptr;
 }
 
 // Key slots of the input record's lists.

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "world/command_lists.h"
-#include "world/command_object.h"
 #include "world/contact_fixture.h"
 #include "world/flow_fixture.h"
 #include "world/flows.h"
@@ -26,21 +25,10 @@ namespace {
 using test::Command;
 using test::ContactStage;
 using test::Flow;
+using test::FlowChange;
 
 constexpr int kWait = 1;
-constexpr int kFlowOperation = 16;
-constexpr int kListFlowChange = 1;
 constexpr int kTriggerOperated = 19;
-
-// A flow change of a command list: mode 1 changes the flows of an ID, 2
-// removes them.
-cEdCommand FlowChange(int mode, int id, std::vector<cEdFlow> flows)
-{
-    cEdCommand command = Command(kListFlowChange, 0, {mode, id});
-    command.m_ListKind = 1;
-    command.m_Flows = std::move(flows);
-    return command;
-}
 
 // A flow that waits a second once started.
 cEdFlow Waiting(int trigger, int id)
@@ -79,15 +67,7 @@ public:
     // A flow operation run by a flow of the character (the current one).
     void Operate(cCharaObj& chara, int operation, int chosen, int id, std::size_t current)
     {
-        const cEdCommand command = Command(kFlowOperation, 0, {operation, chosen, id});
-        cCommandRun run;
-        run.Bind(command);
-        stage.m_CurChara = &chara;
-        stage.m_CurFlowRun =
-            current < chara.m_FlowRuns.size() ? &chara.m_FlowRuns[current] : nullptr;
-        ExecFlowOperation(chara, run);
-        stage.m_CurChara = nullptr;
-        stage.m_CurFlowRun = nullptr;
+        test::OperateFlows(stage, chara, operation, chosen, id, current);
     }
 
     // The flow work an action counts.
@@ -279,6 +259,77 @@ TEST_F(FlowIndex, EventsCostTheFlowsTheyFind)
             }
             EXPECT_TRUE(chara.m_FlowIndex.Matches(chara.m_FlowRuns));
         }
+    }
+}
+
+// After a long list shrank, an event that reads the list again from a
+// position counts what it counts on a list that was never longer: the
+// positions from there to the new end, not to the old one. Removing flow 5
+// of `kept` counts one flow stopped, the kept - 5 after it moved, the
+// kept - 6 read again, and the words of positions 5 to the old end
+// cleared in each of the three sets (the idle flows of the trigger, IDs 1
+// and 2).
+TEST_F(FlowIndex, ARebuildAfterTheListShrankCountsItsNewLength)
+{
+    const test::NoTrace quiet;
+    struct Case {
+        std::size_t longest;
+        std::size_t kept;
+    };
+    for (const Case c : {Case{2000, 10}, Case{kMaxCharaFlows, 10}, Case{3000, 100}}) {
+        SCOPED_TRACE(testing::Message() << c.longest << " down to " << c.kept);
+        auto removeFifth = [](cNpcObj& chara) {
+            const std::int64_t links = FlowLinkWork();
+            const std::int64_t work = FlowWorkOf([&] { chara.RemoveFlow(5); });
+            EXPECT_TRUE(chara.m_FlowIndex.Matches(chara.m_FlowRuns));
+            return work - (FlowLinkWork() - links);
+        };
+        const std::vector<cEdFlow> kept(c.kept, Waiting(kTriggerOperated, 2));
+        cNpcObj& shrunk = AddChara(2, {600, 600});
+        shrunk.InstallFlows(kept, 0, 0, -1);
+        shrunk.InstallFlows(std::vector<cEdFlow>(c.longest - c.kept, Waiting(kTriggerOperated, 1)),
+                            0, 1, -1);
+        shrunk.RemoveFlowsById(1);
+        ASSERT_EQ(shrunk.m_FlowRuns.size(), c.kept);
+        // Its twin held one flow of ID 1 beside them, so that it keeps the same sets.
+        cNpcObj& twin = AddChara(2, {600, 600});
+        twin.InstallFlows(kept, 0, 0, -1);
+        twin.InstallFlows({Waiting(kTriggerOperated, 1)}, 0, 1, -1);
+        twin.RemoveFlowsById(1);
+        const auto words = static_cast<std::int64_t>((c.kept - 1) / 64 + 1);
+        const auto n = static_cast<std::int64_t>(c.kept);
+        const std::int64_t steps = 1 + (n - 5) + (n - 6) + 3 * words;
+        EXPECT_EQ(removeFifth(twin), steps);
+        EXPECT_EQ(removeFifth(shrunk), steps);
+    }
+}
+
+// A list that grows and shrinks by one flow across the edge of a word of
+// its index pays for a new size once, not at every change: each later
+// cycle counts what one within a word counts. An entry at the end reads
+// the new flow; the removal stops it, moves none and clears its word in
+// the one set (the idle flows of the trigger).
+TEST_F(FlowIndex, ALengthGoingToAndFroAcrossAWordsEdgeIsResizedOnce)
+{
+    const test::NoTrace quiet;
+    for (const std::size_t length : {std::size_t{64}, std::size_t{192}, std::size_t{100}}) {
+        SCOPED_TRACE(length);
+        cNpcObj& chara = AddChara(2, {600, 600});
+        chara.InstallFlows(std::vector<cEdFlow>(length, Waiting(kTriggerOperated, 0)), 0, 0, -1);
+        std::vector<std::int64_t> cycles;
+        for (int cycle = 0; cycle < 6; ++cycle) {
+            const std::int64_t links = FlowLinkWork();
+            const std::int64_t work = FlowWorkOf([&] {
+                chara.InstallFlows({Waiting(kTriggerOperated, 0)}, 0, 1, -1);
+                chara.RemoveFlow(static_cast<int>(length));
+            });
+            cycles.push_back(work - (FlowLinkWork() - links));
+        }
+        ASSERT_EQ(chara.m_FlowRuns.size(), length);
+        EXPECT_TRUE(chara.m_FlowIndex.Matches(chara.m_FlowRuns));
+        // Read 1; stop 1, move 1, clear 1 word of 1 set.
+        const std::vector<std::int64_t> steady(cycles.size() - 1, 1 + 1 + 1 + 1);
+        EXPECT_EQ(std::vector<std::int64_t>(cycles.begin() + 1, cycles.end()), steady);
     }
 }
 

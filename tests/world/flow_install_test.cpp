@@ -19,22 +19,12 @@ namespace {
 using test::Command;
 using test::ExpectLinked;
 using test::Flow;
+using test::FlowChange;
 
 constexpr int kWait = 1;
 constexpr int kStraight = 2;
 constexpr int kJump = 10;
 constexpr int kTriggerOperated = 19;
-constexpr int kListFlowChange = 1;
-
-// A flow change of a command list: mode 0 adds, 1 changes the flows of an
-// ID in place, 2 removes them.
-cEdCommand FlowChange(int mode, int id, std::vector<cEdFlow> flows)
-{
-    cEdCommand command = Command(kListFlowChange, 0, {mode, id});
-    command.m_ListKind = 1;
-    command.m_Flows = std::move(flows);
-    return command;
-}
 
 class FlowInstall : public test::FlowFixture {
 protected:

@@ -123,4 +123,40 @@ TEST(GroupList, TidyingClosesUpOnlyPastHalfHoles)
     ExpectConsistent(list);
 }
 
+// A copy of a member carries its slot but is not in the list: taking the
+// copy out takes nothing out, whether its slot holds the member, another
+// one after the member left and the holes closed up, or lies past the end.
+TEST(GroupList, RemovingACopyTakesNothingOut)
+{
+    std::array<Member, 40> members;
+    cGroupList<Member> list;
+    for (int i = 0; i < 40; ++i) {
+        members[static_cast<std::size_t>(i)].number = i;
+        list.Add(members[static_cast<std::size_t>(i)]);
+    }
+    Member atFive = members[5];
+    Member atThirty = members[30];
+    Member last = members[39];
+    list.Remove(atFive);
+    std::vector<int> expected(40);
+    for (int i = 0; i < 40; ++i)
+        expected[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(Walk(list), expected) << "the member the copy was made of stays";
+    EXPECT_EQ(atFive.m_GroupSlot, -1);
+    // The first 25 leave; the holes close up at the next entry, and member
+    // 30 moves to slot 5, where the copy of member 5 still points.
+    for (int i = 0; i < 25; ++i)
+        list.Remove(members[static_cast<std::size_t>(i)]);
+    list.Add(members[0]);
+    ASSERT_EQ(list.Slots()[5], &members[30]);
+    Member stale = members[5];
+    stale.m_GroupSlot = 5;
+    list.Remove(stale);
+    list.Remove(atThirty);
+    list.Remove(last);
+    expected.assign({25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 0});
+    EXPECT_EQ(Walk(list), expected);
+    ExpectConsistent(list);
+}
+
 } // namespace

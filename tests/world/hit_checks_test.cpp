@@ -778,6 +778,53 @@ TEST_F(Contacts, ACrowdPassingItselfCostsWhatItMeets)
     EXPECT_LT(CheckInNestedOrder(), 64 * kMany);
 }
 
+// The contact pass's sorts count their steps beside the check's own work:
+// the insertion into the order kept from the check before a step for each
+// swap, and past 2n + 64 swaps the stable sort that takes over one for
+// each of the n characters; the threading of the contacts onto the chains
+// of their first characters a step for each link passed, and past 2p + 64
+// steps the sort of the keys that takes over one for each of the p
+// contacts.
+TEST_F(Contacts, TheSortsCountTheirSteps)
+{
+    auto sortSteps = [] {
+        const std::int64_t before = WorldWork().objects;
+        EXPECT_EQ(CheckHits(), 0);
+        return WorldWork().objects - before - HitCheckWork();
+    };
+    struct Case {
+        int count;
+        std::int64_t steps;
+    };
+    // A row of characters apart, reversed between two checks (the first
+    // sorts anew). Of 20, the insertion of characters 1 to 16 makes
+    // 1 + 2 + ... + 15 = 120 swaps, past 2 x 21 + 64 with the hero.
+    for (const Case c : {Case{12, 12 * 11 / 2}, Case{20, 120 + 21}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " reversed");
+        Build(1);
+        PlaceHero(100, 100);
+        std::vector<cNpcObj*> row;
+        for (int i = 0; i < c.count; ++i)
+            row.push_back(&AddChara(1 + i % 7, {300.0 + 40 * i, 300}));
+        EXPECT_EQ(sortSteps(), 0);
+        for (int i = 0; i < c.count; ++i)
+            MoveChara(*row[static_cast<std::size_t>(i)], 300.0 + 40 * (c.count - 1 - i), 300);
+        EXPECT_EQ(sortSteps(), c.steps);
+    }
+    // One character meeting many of a later group entered left to right:
+    // each contact passes the chain of those before it. Of 16, contact 14
+    // takes the steps to 1 + 2 + ... + 14 = 105, past 2 x 16 + 64.
+    for (const Case c : {Case{10, 10 * 9 / 2}, Case{16, 105 + 16}}) {
+        SCOPED_TRACE(testing::Message() << "one meeting " << c.count);
+        Build(1);
+        PlaceHero(100, 100);
+        AddChara(1, {300, 300, 20 * c.count + 40, 16});
+        for (int i = 0; i < c.count; ++i)
+            AddChara(2, {310.0 + 20 * i, 300});
+        EXPECT_EQ(sortSteps(), c.steps);
+    }
+}
+
 // The left-to-right order kept from the check before comes out as the
 // stable sort of the order before by the new left edges, those that take
 // no part last: equal edges keep the order they had, whether the

@@ -295,4 +295,37 @@ TEST_F(LifeCheck, AFrameOfChainedDeathsCostsTheDeathsNotTheCrowdForEach)
                                   << kCount * kCount * 3 / 8;
 }
 
+// The check's walk over the watch counts each watched character it passes:
+// each taken out of life and brought back before the check (it leaves the
+// watch as the walk passes it), and each out of life, at which it stops.
+TEST_F(LifeCheck, TheCheckCountsTheWatchedCharactersItPasses)
+{
+    struct Case {
+        int out;
+        int back;
+    };
+    for (const Case c : {Case{1, 0}, Case{3, 2}, Case{6, 9}}) {
+        SCOPED_TRACE(testing::Message() << c.out << " out of life, " << c.back << " back");
+        g_Stage.PlacedCharas.resize(1);
+        for (int i = 0; i < 40; ++i)
+            AddChara(8 + i % 20, 10).nMaxHP = 5;
+        Fresh();
+        cGamePlay& play = Play();
+        std::vector<cNpcObj*> charas;
+        for (cNpcObj& chara : play.m_CharaList)
+            charas.push_back(&chara);
+        // Every other character leaves life: left there and brought back in
+        // turn, and brought back once `out` are left.
+        for (int i = 0; i < c.out + c.back; ++i) {
+            cNpcObj& chara = *charas[static_cast<std::size_t>(2 * i + 1)];
+            chara.ChangeHp(-5, 1, 0);
+            if (i % 2 == 1 || i >= 2 * c.out) chara.ChangeHp(2, 1, 0);
+        }
+        const WorldWorkCount before = WorldWork();
+        EXPECT_EQ(play.CheckPlayerLife(), 0);
+        EXPECT_EQ((WorldWork() - before).objects, c.out + c.back);
+        EXPECT_EQ(play.m_CharaList.size(), static_cast<std::size_t>(40 - c.out));
+    }
+}
+
 } // namespace

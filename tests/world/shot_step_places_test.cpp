@@ -13,6 +13,7 @@
 #include "world/contact_fixture.h"
 #include "world/shot_step_places.h"
 #include "world/steering.h"
+#include "world/work_meter.h"
 
 namespace {
 
@@ -168,6 +169,53 @@ TEST_F(ShotStepPlaces, TiesGoToTheFirstOfTheGroupAndNothingIsFoundOutOfReach)
     mirror.m_ScrTop = 0;
     const cShotStepPlaces places;
     EXPECT_EQ(NearestInGroup(from, 2), nullptr);
+}
+
+// A tree of places counts, as it is made, a step for each slot of the group
+// and each entry at each level; a search a step, one for each box and
+// entry it reads, and one for each candidate that moved since. The
+// candidates stand in a row in two halves far apart: a search from the
+// left end reads the boxes of both halves and the entries of the first.
+TEST_F(ShotStepPlaces, TheTreeCountsWhatItReads)
+{
+    struct Case {
+        int candidates;
+        std::int64_t made;   // beyond a step for each slot
+        std::int64_t search; // beyond the one step
+    };
+    // One leaf of up to 8; or a root of 16 and two leaves of 8, read from the root.
+    for (const Case c : {Case{6, 6, 6}, Case{16, 16 + 8 + 8, 2 + 8}}) {
+        SCOPED_TRACE(c.candidates);
+        Build(1);
+        std::vector<cNpcObj*> group;
+        for (int i = 0; i < c.candidates + 3; ++i) {
+            cNpcObj& chara = AddChara(1, {0, 0, 16, 16});
+            const int half = i < 3 + c.candidates / 2 ? 0 : 1;
+            chara.m_ScrLeft = 100 + 20 * i + 5000 * half;
+            chara.m_ScrTop = 100;
+            group.push_back(&chara);
+        }
+        // One off the screen, one absent, one erased (a hole): no candidates.
+        group[0]->m_OnScreen = 0;
+        group[1]->m_Present = 0;
+        stage.EraseChara(stage.CharaNode(*group[2]));
+        const auto slots = stage.m_CharaGroups[1].Slots();
+        const auto slotCount = static_cast<std::int64_t>(slots.size());
+        cPlaceTree tree;
+        std::int64_t before = WorldWork().objects;
+        tree.Make(slots, true);
+        EXPECT_EQ(WorldWork().objects - before, slotCount + c.made);
+        before = WorldWork().objects;
+        EXPECT_EQ(tree.Nearest(slots, 90, 100), group[3]->m_GroupSlot);
+        EXPECT_EQ(WorldWork().objects - before, 1 + c.search);
+        // A candidate of the far half moves next to the search.
+        cNpcObj& moved = *group.back();
+        moved.m_ScrLeft = 80;
+        tree.Refreshed(moved);
+        before = WorldWork().objects;
+        EXPECT_EQ(tree.Nearest(slots, 90, 100), moved.m_GroupSlot);
+        EXPECT_EQ(WorldWork().objects - before, 1 + c.search + 1);
+    }
 }
 
 } // namespace

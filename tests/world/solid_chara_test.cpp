@@ -374,4 +374,40 @@ TEST_F(SolidCharas, WithoutSolidsOnlyTheCrushByContactsAndTheNudgeRemain)
     EXPECT_NEAR(Hero().m_Y, 586.5, 1e-9);
 }
 
+// Each scan of the solid characters counts a step for each slot it passes
+// up to the solid that answers, the hole one erased left too; the place
+// test asks the volley's places, which outside a volley walk the solids
+// (not the holes) and count each one looked at.
+TEST_F(SolidCharas, AScanCountsTheSlotsItPasses)
+{
+    for (const int count : {4, 30}) {
+        SCOPED_TRACE(count);
+        Build(1);
+        std::vector<cNpcObj*> solids;
+        for (int i = 0; i < count; ++i)
+            solids.push_back(&Solid({100.0 + 40 * i, 300, 32, 32}));
+        stage.EraseChara(stage.CharaNode(*solids[1]));
+        // The solid in slot j answers.
+        const auto j = static_cast<std::size_t>(count / 2);
+        const cNpcObj& answering = *solids[j];
+        const DRect inside = {answering.m_X + 8, 308, answering.m_X + 20, 320};
+        const auto slots = static_cast<std::int64_t>(count);
+        const auto upTo = static_cast<std::int64_t>(j + 1);
+        auto steps = [](auto&& scan) {
+            const std::int64_t before = WorldWork().objects;
+            scan();
+            return WorldWork().objects - before;
+        };
+        PlaceHero(1100, 800);
+        EXPECT_EQ(steps([&] { EXPECT_EQ(IsOnAnySolidChara(Hero()), 0); }), slots);
+        EXPECT_EQ(steps([&] { EXPECT_EQ(OverlapsSolidCharaExcept(Hero(), inside, -1), 1); }), upTo);
+        // Each corner of the box is held by the same solid.
+        EXPECT_EQ(steps([&] { EXPECT_EQ(CornersInSolidCharas(Hero(), inside), 1); }), 4 * upTo);
+        EXPECT_EQ(steps([&] { EXPECT_EQ(OverlapsSolidChara(Hero()), 0); }), count - 1);
+        PlaceHero(inside.x1, inside.y1);
+        // The solids of slots 0 and 2 to j.
+        EXPECT_EQ(steps([&] { EXPECT_EQ(OverlapsSolidChara(Hero()), 1); }), upTo - 1);
+    }
+}
+
 } // namespace

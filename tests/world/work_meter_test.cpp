@@ -117,7 +117,7 @@ TEST_F(WorkMeter, TheBoundTripsOnFlowChangesThatWalkTheWholeList)
 
 // A walk over a chain grid (the follow-up's indexes, the summon volleys'
 // places, the shots' spots) counts each cell it visits and each item it
-// passes, those met in an earlier cell too.
+// passes, those met in an earlier cell too, up to the one it stops at.
 TEST(ChainGridWork, AWalkCountsItsCellsAndItems)
 {
     cChainGrid grid;
@@ -130,19 +130,27 @@ TEST(ChainGridWork, AWalkCountsItsCellsAndItems)
     struct Case {
         const char* what;
         DRect box;
+        int stopAt; // the one met whose step answers Stop (none: 0)
         int met;
         std::int64_t steps; // cells, and items in them
     };
-    // Box i lies in cells i and i + 1 of a row of 101.
-    for (const Case& c : {Case{"every cell", {0, 0, 3200, 8}, 100, 101 + 200},
-                          Case{"the first ten", {0, 0, 300, 8}, 10, 10 + 19}}) {
+    // Box i lies in cells i and i + 1 of a row of 101; a cell holds the box
+    // that begins in it first, then the one met in the cell before.
+    const Case cases[] = {
+        {"every cell", {0, 0, 3200, 8}, 0, 100, 101 + 200},
+        {"the first ten", {0, 0, 300, 8}, 0, 10, 10 + 19},
+        {"every cell, stopped at the tenth met", {0, 0, 3200, 8}, 10, 10, 10 + 1 + 2 * 8 + 1},
+        {"every cell, stopped at the fiftieth met", {0, 0, 3200, 8}, 50, 50, 50 + 1 + 2 * 48 + 1},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int met = 0;
         const WorldWorkCount before = WorldWork();
-        grid.Walk(c.box, [&](int) {
+        const bool stopped = grid.Walk(c.box, [&](int) {
             ++met;
-            return cChainGrid::Step::Next;
+            return met == c.stopAt ? cChainGrid::Step::Stop : cChainGrid::Step::Next;
         });
+        EXPECT_EQ(stopped, c.stopAt != 0);
         EXPECT_EQ(met, c.met);
         EXPECT_EQ((WorldWork() - before).objects, c.steps);
     }
