@@ -64,7 +64,9 @@ TEST_F(SolidCharas, TheSolidCharactersKeepTheListsOrderThroughEntriesAndErasures
                 const std::vector<cNpcObj*> solids = SolidsInList();
                 if (!solids.empty()) stage.EraseChara(stage.CharaNode(*solids.back()));
             }
-            if (pick(0, 2) == 0) ASSERT_EQ(Solids(), SolidsInList()) << "after " << op;
+            if (pick(0, 2) == 0) {
+                ASSERT_EQ(Solids(), SolidsInList()) << "after " << op;
+            }
         }
         ASSERT_EQ(Solids(), SolidsInList());
     }
