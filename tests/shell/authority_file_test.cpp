@@ -12,8 +12,8 @@
 #include "shell/child_program.h"
 #include "support/close_bound.h"
 #include "support/dropping_x_server.h"
-#include "support/generated_game.h"
 #include "support/own_x_server.h"
+#include "support/program_folder.h"
 #include "support/temp_dir.h"
 #include "support/x_authority_file.h"
 
@@ -35,18 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A game folder that has its data\ already.
-class ProgramFolder {
-public:
-    ProgramFolder()
-    {
-        test::copyGeneratedGame(dir.path());
-        fs::copy(dir / "default", dir / "data", fs::copy_options::recursive);
-    }
-    std::string report() const { return dir.read("Report_Game.txt"); }
-
-    test::TempDir dir;
-};
+using test::ProgramFolder;
 
 // How long each open of the slow file takes: longer than the display's
 // whole wait for an answer. And how long a display takes to answer.

@@ -14,9 +14,9 @@
 #include "support/dropping_x_server.h"
 #include "support/fake_x_display_socket.h"
 #include "support/folder_watch.h"
-#include "support/generated_game.h"
 #include "support/mute_x_server.h"
 #include "support/own_x_server.h"
+#include "support/program_folder.h"
 #include "support/temp_dir.h"
 #include "support/x_display_claim.h"
 
@@ -48,21 +48,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A game folder that has its data\ already.
-class ProgramFolder {
-public:
-    ProgramFolder()
-    {
-        test::copyGeneratedGame(dir.path());
-        fs::copy(dir / "default", dir / "data", fs::copy_options::recursive);
-    }
-    bool reported(const std::string& line) const
-    {
-        return dir.read("Report_Game.txt").find(line + "\n") != std::string::npos;
-    }
-
-    test::TempDir dir;
-};
+using test::ProgramFolder;
 
 struct CloseSignal {
     const char* name;
