@@ -33,6 +33,7 @@
 #include "world/hit_pairs.h"
 #include "world/items_blocks.h"
 #include "world/running_stage.h"
+#include "world/work_meter.h"
 #include "world/world_services.h"
 
 namespace {
@@ -343,7 +344,8 @@ void PlaceEntriesAgain(const HitLooks& l)
 // flows left a pass to visit with those a whole look gives: the same pairs
 // that act, in the same order. One follow-up in 64, or in as many as the
 // look holds entries and pairs when more: a check looks at all of them, and
-// spread over that many follow-ups it costs each about one.
+// spread over that many follow-ups it costs each about one. Its sorts are
+// not the world's work.
 template <class Pass, class A, class B>
 void CheckFollowUp(cRunningStage& stage, HitLooks& l, const PairCursor& cursor, const A* a,
                    const B* b)
@@ -352,6 +354,7 @@ void CheckFollowUp(cRunningStage& stage, HitLooks& l, const PairCursor& cursor, 
     if (!check.Due(std::max<std::int64_t>(64, std::ssize(l.shots) + std::ssize(l.charas) +
                                                   std::ssize(l.pairs))))
         return;
+    const cUncountedWork uncounted;
     std::vector<HitPair> later = l.later;
     const PairNumbers kept = ActingPairs<Pass>(l, cursor.Over(later));
     HitLooks& whole = LooksForACheck();

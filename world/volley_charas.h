@@ -321,13 +321,14 @@ template <class Charas> void cVolleyCharas::CheckNear(Charas& charas, const DRec
     for (auto&& each : charas)
         if (meets(CharaOf(each))) standing.push_back(&CharaOf(each));
     // A check is not the world's work, nor the volley's looks.
-    const std::int64_t counted = t_ObjectSteps;
-    const std::int64_t looked = m_Looked;
     std::vector<const cNpcObj*> filed;
-    for (const cNpcObj* chara : Near(rect))
-        if (meets(*chara)) filed.push_back(chara);
-    t_ObjectSteps = counted;
-    m_Looked = looked;
+    {
+        const cUncountedWork uncounted;
+        const std::int64_t looked = m_Looked;
+        for (const cNpcObj* chara : Near(rect))
+            if (meets(*chara)) filed.push_back(chara);
+        m_Looked = looked;
+    }
     if (standing != filed)
         cSampledCheck::Fail("A character moved unseen by the summon volleys' places");
 }

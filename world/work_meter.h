@@ -47,6 +47,24 @@ inline void CountObjectSteps(std::int64_t steps)
     t_ObjectSteps += steps;
 }
 
+// While one lives, the walks on its thread are not the world's work (a
+// cross-check's): what they count is taken back when it goes.
+class cUncountedWork {
+public:
+    cUncountedWork() = default;
+    ~cUncountedWork()
+    {
+        t_FlowSteps = m_Flows;
+        t_ObjectSteps = m_Objects;
+    }
+    cUncountedWork(const cUncountedWork&) = delete;
+    cUncountedWork& operator=(const cUncountedWork&) = delete;
+
+private:
+    std::int64_t m_Flows = t_FlowSteps;
+    std::int64_t m_Objects = t_ObjectSteps;
+};
+
 // While one lives on a thread, what was alive at the start of each
 // sub-step played there, and at the end: a thing made and gone within one
 // sub-step (a summon erased at once, a flow installed and removed) is in

@@ -15,6 +15,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -550,6 +551,26 @@ TEST_F(CrowdDeaths, CrossChecksSpreadOverTheCrowd)
     const std::int64_t before = checkReads();
     WorkOfDeaths(kDeaths, false);
     EXPECT_LT(checkReads() - before, 2 * (kPile + 4 * kDeaths));
+}
+
+
+// The cross-checks of builds with assertions are not the world's work: a
+// crowd's sub-steps count the same whether a check fell in them or not
+// (one follow-up in 64 or more is checked, over the whole program).
+TEST_F(HitFollowUp, CrossChecksCountNoWorldWork)
+{
+    const Scene& crowd = kScenes[1];
+    std::set<std::int64_t> counted;
+    const std::int64_t checkReads = LooksForACheck().looked;
+    for (int run = 0; run < 40; ++run) {
+        const WorldWorkCount before = WorldWork();
+        PlayScene(crowd, 1, false, false);
+        counted.insert((WorldWork() - before).objects);
+    }
+    if (cSampledCheck::kMade) {
+        EXPECT_GT(LooksForACheck().looked, checkReads) << "no check fell in the runs";
+    }
+    EXPECT_EQ(counted.size(), 1u);
 }
 
 } // namespace
