@@ -4,8 +4,18 @@
 # program through the shard judge, a fuzz run through fuzz-run.sh, a
 # benchmark run through bench-run.sh, and this check itself.
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND "${CTEST}" --show-only=json-v1 WORKING_DIRECTORY "${BUILD}"
+# Listed from a copy of the build's test files: ctest run in the build
+# itself would write its log over that of the run this check is part of.
+string(RANDOM LENGTH 8 suffix)
+set(listing "${BUILD}/every-test-judged-${suffix}")
+file(GLOB_RECURSE test_files RELATIVE "${BUILD}" "${BUILD}/*CTestTestfile.cmake")
+foreach(test_file ${test_files})
+  get_filename_component(folder "${listing}/${test_file}" DIRECTORY)
+  file(COPY "${BUILD}/${test_file}" DESTINATION "${folder}")
+endforeach()
+execute_process(COMMAND "${CTEST}" --show-only=json-v1 WORKING_DIRECTORY "${listing}"
                 OUTPUT_VARIABLE json RESULT_VARIABLE failed)
+file(REMOVE_RECURSE "${listing}")
 if(failed)
   message(FATAL_ERROR "ctest could not list the tests: ${failed}")
 endif()
