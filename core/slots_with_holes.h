@@ -5,6 +5,7 @@
 // tells each entry its new place.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Walks the entries of such a vector in order, stepping over the holes.
@@ -50,6 +51,14 @@ private:
     T* const* m_At = nullptr;
     T* const* m_End = nullptr;
 };
+
+// Whether `slot`, the place an entry keeps (-1: none), holds `entry`: a
+// copy of an entry carries its original's place without being held there.
+template <class T> bool HeldAt(const std::vector<T*>& slots, std::int64_t slot, const T* entry)
+{
+    return slot >= 0 && static_cast<std::uint64_t>(slot) < slots.size() &&
+           slots[static_cast<std::size_t>(slot)] == entry;
+}
 
 // Whether the holes are worth closing up: they outnumber the `count`
 // entries, and the vector is long enough that stepping over them costs

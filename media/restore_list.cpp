@@ -22,9 +22,8 @@ void cRestoreList::push_back(DDSURFACEDATA* surface)
 void cRestoreList::Remove(DDSURFACEDATA* surface)
 {
     if (surface->restoreEntries == 0) return;
-    const auto slot = static_cast<std::size_t>(surface->restoreSlot);
-    if (surface->restoreEntries == 1 && slot < m_Slots.size() && m_Slots[slot] == surface) {
-        m_Slots[slot] = nullptr;
+    if (surface->restoreEntries == 1 && HeldAt(m_Slots, surface->restoreSlot, surface)) {
+        m_Slots[static_cast<std::size_t>(surface->restoreSlot)] = nullptr;
         --m_Count;
     } else {
         m_Searched += std::ssize(m_Slots);
@@ -42,9 +41,8 @@ void cRestoreList::Remove(DDSURFACEDATA* surface)
 void cRestoreList::Repoint(DDSURFACEDATA* from, DDSURFACEDATA* to)
 {
     if (from->restoreEntries == 0) return;
-    const auto slot = static_cast<std::size_t>(from->restoreSlot);
-    if (from->restoreEntries == 1 && slot < m_Slots.size() && m_Slots[slot] == from) {
-        m_Slots[slot] = to;
+    if (from->restoreEntries == 1 && HeldAt(m_Slots, from->restoreSlot, from)) {
+        m_Slots[static_cast<std::size_t>(from->restoreSlot)] = to;
     } else {
         m_Searched += std::ssize(m_Slots);
         for (DDSURFACEDATA*& entry : m_Slots)

@@ -163,8 +163,8 @@ bool reachDisplay(const std::string& x, const std::optional<std::string>& author
                 if (!pauseUntil(began + kDisplayTryInterval)) return false;
                 continue;
             }
+            detail::fillXAuthorityCopy(probe->cookie());
         }
-        if (!x.empty()) detail::fillXAuthorityCopy(probe->cookie());
         const Start start = startSubsystems();
         if (start == Start::Reached) return true;
         if (closeSignalled()) return false;

@@ -74,20 +74,19 @@ std::string tooLarge()
            " bytes)";
 }
 
-// The file's bytes, or why they cannot be had.
-struct Contents {
-    std::string bytes;
-    std::string trouble;
-};
-
-Contents contentsOf(const std::string& path)
+// The file at `path` read, or why it cannot be.
+XAuthority contentsOf(const std::string& path)
 {
     // Without waiting: a FIFO opens at once without a writer, and is then
     // refused for its kind, as a device is.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {{}, errno == ENOENT ? "is not there" : "cannot be read: " + errorText(errno)};
-    Contents contents;
+    const int openError = errno;
+    XAuthority contents{path, {}, {}};
+    if (fd < 0) {
+        contents.trouble =
+            openError == ENOENT ? "is not there" : "cannot be read: " + errorText(openError);
+        return contents;
+    }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         contents.trouble = "cannot be read: " + errorText(errno);
@@ -169,12 +168,7 @@ void appendNumber(std::string& bytes, std::size_t value)
 
 XAuthority readXAuthority(const std::optional<std::string>& path)
 {
-    XAuthority authority{path, {}, {}};
-    if (!path) return authority;
-    Contents contents = contentsOf(*path);
-    authority.bytes = std::move(contents.bytes);
-    authority.trouble = std::move(contents.trouble);
-    return authority;
+    return path ? contentsOf(*path) : XAuthority{};
 }
 
 std::vector<XAuthEntry> parseXAuthority(std::string_view bytes)
@@ -203,11 +197,12 @@ std::optional<XAuthEntry> xCookieFor(const XAuthority& authority, int connection
     const std::optional<Address> address = addressOf(connection);
     if (!address) return std::nullopt;
     const std::string display = std::to_string(number);
-    for (XAuthEntry& entry : parseXAuthority(authority.bytes)) {
-        const bool atPlace = entry.family == kFamilyWild ||
-                             (entry.family == address->family && entry.address == address->bytes);
-        const bool forDisplay = entry.number.empty() || entry.number == display;
-        if (atPlace && forDisplay && entry.name == kCookie) return std::move(entry);
+    Fields fields(authority.bytes);
+    while (std::optional<XAuthEntry> entry = fields.entry()) {
+        const bool atPlace = entry->family == kFamilyWild ||
+                             (entry->family == address->family && entry->address == address->bytes);
+        const bool forDisplay = entry->number.empty() || entry->number == display;
+        if (atPlace && forDisplay && entry->name == kCookie) return entry;
     }
     return std::nullopt;
 }

@@ -45,10 +45,10 @@ public:
     // slot, which does not hold the copy: nothing is taken out for it.
     void Remove(T& object)
     {
-        const auto slot = static_cast<std::size_t>(object.*Slot);
+        const auto slot = object.*Slot;
         object.*Slot = -1;
-        if (slot >= m_Slots.size() || m_Slots[slot] != &object) return;
-        m_Slots[slot] = nullptr;
+        if (!HeldAt(m_Slots, slot, &object)) return;
+        m_Slots[static_cast<std::size_t>(slot)] = nullptr;
         --m_Count;
         TrimHoles(m_Slots);
     }

@@ -33,10 +33,10 @@ const std::string kCookieName = "MIT-MAGIC-COOKIE-1";
 const std::string kCookie = "0123456789abcdef";
 
 // The file's bytes as xauth writes them.
-std::string BytesOf(const test::TempDir& dir, const std::vector<test::XAuthRecord>& records)
+std::string BytesOf(const test::TempDir& dir, const std::vector<XAuthEntry>& records)
 {
     const fs::path file = dir / "bytes-of";
-    if (!test::writeXAuthorityRecords(file, records)) return "";
+    if (!test::writeXAuthorityEntries(file, records)) return "";
     const std::string bytes = dir.read("bytes-of");
     fs::remove(file);
     return bytes;
@@ -44,11 +44,11 @@ std::string BytesOf(const test::TempDir& dir, const std::vector<test::XAuthRecor
 
 // Entries that fill `size` bytes exactly (at least 20), with nothing of a
 // cookie in them.
-std::vector<test::XAuthRecord> Filler(std::size_t size)
+std::vector<XAuthEntry> Filler(std::size_t size)
 {
     // An entry of empty strings but its data takes 10 bytes more than its data.
     constexpr std::size_t kWhole = 10 + 0xFFFF;
-    std::vector<test::XAuthRecord> records;
+    std::vector<XAuthEntry> records;
     while (size > 2 * kWhole) {
         records.push_back({test::kXFamilyLocal, "", "", "", std::string(0xFFFF, 'f')});
         size -= kWhole;
@@ -74,21 +74,8 @@ ReadApart(const std::optional<std::string>& path)
     return std::pair(said->substr(0, end), plat::detail::parseXAuthority(said->substr(end + 1)));
 }
 
-XAuthEntry Entry(const test::XAuthRecord& r)
-{
-    return {r.family, r.address, r.number, r.name, r.data};
-}
-
-std::vector<XAuthEntry> Entries(const std::vector<test::XAuthRecord>& records)
-{
-    std::vector<XAuthEntry> entries;
-    for (const test::XAuthRecord& r : records)
-        entries.push_back(Entry(r));
-    return entries;
-}
-
 // The bytes an entry takes in the file.
-std::size_t SizeOf(const test::XAuthRecord& r)
+std::size_t SizeOf(const XAuthEntry& r)
 {
     return 10 + r.address.size() + r.number.size() + r.name.size() + r.data.size();
 }
@@ -102,19 +89,19 @@ struct FileCase {
 
 TEST(XAuthority, TheFileIsReadWithinBoundsOrSaysWhyNot)
 {
-    const test::XAuthRecord first{test::kXFamilyLocal, test::hostName(), "3", kCookieName, kCookie};
-    const test::XAuthRecord second{test::kXFamilyWild, "", "", kCookieName, "fedcba9876543210"};
-    std::vector<test::XAuthRecord> atBound = Filler(kXAuthorityMaxBytes - SizeOf(first));
+    const XAuthEntry first{test::kXFamilyLocal, test::hostName(), "3", kCookieName, kCookie};
+    const XAuthEntry second{test::kXFamilyWild, "", "", kCookieName, "fedcba9876543210"};
+    std::vector<XAuthEntry> atBound = Filler(kXAuthorityMaxBytes - SizeOf(first));
     atBound.push_back(first);
-    const auto written = [](std::vector<test::XAuthRecord> records) {
+    const auto written = [](std::vector<XAuthEntry> records) {
         return [records](const test::TempDir& dir) {
-            return test::writeXAuthorityRecords(dir / "authority", records)
+            return test::writeXAuthorityEntries(dir / "authority", records)
                        ? (dir / "authority").string()
                        : "";
         };
     };
     // A file of xauth's bytes for `records`, changed by `change`.
-    const auto changed = [](std::vector<test::XAuthRecord> records,
+    const auto changed = [](std::vector<XAuthEntry> records,
                             std::function<std::string(std::string)> change) {
         return [records, change](const test::TempDir& dir) {
             dir.write("authority", change(BytesOf(dir, records)));
@@ -122,15 +109,15 @@ TEST(XAuthority, TheFileIsReadWithinBoundsOrSaysWhyNot)
         };
     };
     const FileCase cases[] = {
-        {"two entries", written({first, second}), "", Entries({first, second})},
+        {"two entries", written({first, second}), "", {first, second}},
         {"an entry cut short after a whole one",
          changed({first, second}, [](std::string b) { return b.substr(0, b.size() - 3); }), "",
-         Entries({first})},
+         {first}},
         {"a length past the end after a whole one",
          changed({first}, [](std::string b) { return b + std::string("\1\0\0\xFF", 4); }), "",
-         Entries({first})},
+         {first}},
         {"empty", written({}), "", {}},
-        {"at the bound, its cookie the last entry", written(atBound), "", Entries(atBound)},
+        {"at the bound, its cookie the last entry", written(atBound), "", atBound},
         {"past the bound by a byte, a hole in the file",
          [](const test::TempDir& dir) {
              std::ofstream(dir / "sparse").close();
@@ -187,7 +174,7 @@ TEST(XAuthority, TheFileIsReadWithinBoundsOrSaysWhyNot)
 
 struct Choice {
     const char* name;
-    std::vector<test::XAuthRecord> records; // the file's entries
+    std::vector<XAuthEntry> records; // the file's entries
     std::optional<std::size_t> chosen;      // which of them
 };
 
@@ -196,15 +183,15 @@ TEST(XAuthority, TheCookieForTheDisplayIsTheFirstEntryForItsPlace)
     // Display 7 of this machine, over a local socket.
     const std::string host = test::hostName();
     ASSERT_FALSE(host.empty());
-    const test::XAuthRecord itsOwn{test::kXFamilyLocal, host, "7", kCookieName, kCookie};
-    const test::XAuthRecord anotherDisplay{test::kXFamilyLocal, host, "8", kCookieName, kCookie};
-    const test::XAuthRecord anotherHost{test::kXFamilyLocal, host + "x", "7", kCookieName, kCookie};
-    const test::XAuthRecord byAddress{test::kXFamilyInternet, "\x7F\0\0\1", "7", kCookieName,
+    const XAuthEntry itsOwn{test::kXFamilyLocal, host, "7", kCookieName, kCookie};
+    const XAuthEntry anotherDisplay{test::kXFamilyLocal, host, "8", kCookieName, kCookie};
+    const XAuthEntry anotherHost{test::kXFamilyLocal, host + "x", "7", kCookieName, kCookie};
+    const XAuthEntry byAddress{test::kXFamilyInternet, "\x7F\0\0\1", "7", kCookieName,
                                       kCookie};
-    const test::XAuthRecord anotherProtocol{test::kXFamilyLocal, host, "7", "XDM-AUTHORIZATION-1",
+    const XAuthEntry anotherProtocol{test::kXFamilyLocal, host, "7", "XDM-AUTHORIZATION-1",
                                             "0123456789abcdefghijklmnopqrstuv"};
-    const test::XAuthRecord everyDisplay{test::kXFamilyLocal, host, "", kCookieName, "every"};
-    const test::XAuthRecord wild{test::kXFamilyWild, "", "", kCookieName, "wild"};
+    const XAuthEntry everyDisplay{test::kXFamilyLocal, host, "", kCookieName, "every"};
+    const XAuthEntry wild{test::kXFamilyWild, "", "", kCookieName, "wild"};
     const Choice cases[] = {
         {"none for this display", {anotherDisplay, anotherHost, byAddress, anotherProtocol}, {}},
         {"its own among many",
@@ -216,7 +203,7 @@ TEST(XAuthority, TheCookieForTheDisplayIsTheFirstEntryForItsPlace)
     for (const Choice& c : cases) {
         SCOPED_TRACE(c.name);
         const test::TempDir dir;
-        ASSERT_TRUE(test::writeXAuthorityRecords(dir / "authority", c.records));
+        ASSERT_TRUE(test::writeXAuthorityEntries(dir / "authority", c.records));
         const XAuthority authority = plat::detail::readXAuthority((dir / "authority").string());
         ASSERT_EQ(authority.trouble, "");
         int ends[2];
@@ -226,7 +213,7 @@ TEST(XAuthority, TheCookieForTheDisplayIsTheFirstEntryForItsPlace)
         ::close(ends[1]);
         if (c.chosen) {
             ASSERT_TRUE(cookie);
-            EXPECT_TRUE(*cookie == Entry(c.records[*c.chosen]));
+            EXPECT_TRUE(*cookie == c.records[*c.chosen]);
         } else {
             EXPECT_FALSE(cookie);
             EXPECT_EQ(plat::detail::xAuthorityNote(authority),

@@ -25,6 +25,7 @@
 #include "support/x_display_claim.h"
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -39,7 +40,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -246,9 +246,7 @@ TEST_F(DisplayConnect, ADisplayThatRefusesTheCookieEndsWithALineNamingTheRefusal
                 end += "; the authority file \"" + (dir / "client").string() + "\" " + c.note;
             end += ")";
             const std::string line = plat::eventsError();
-            EXPECT_TRUE(line.size() > end.size() &&
-                        line.compare(line.size() - end.size(), end.size(), end) == 0)
-                << line;
+            EXPECT_THAT(line, ::testing::EndsWith(end));
         }
     }
 }
@@ -277,11 +275,7 @@ std::optional<std::string> WithItsCookie(const test::TempDir& dir, int number)
 
 std::optional<std::string> RandomBytes(const test::TempDir& dir, int)
 {
-    std::mt19937 random(7);
-    std::string bytes(50 << 20, '\0');
-    for (char& b : bytes)
-        b = static_cast<char>(random());
-    dir.write("random", bytes);
+    dir.write("random", test::tooLargeAuthorityBytes());
     return (dir / "random").string();
 }
 
@@ -344,9 +338,7 @@ TEST_F(DisplayConnect, TheAuthorityFileHoldsNoStartAndKeepsOnlyADisplayThatNeeds
                 path ? "the authority file \"" + *path + "\" " + f.trouble : f.trouble;
             const std::string end =
                 std::string("; the last answered: ") + kNoCookieRefusal + "; " + note + ")";
-            EXPECT_TRUE(said->size() > end.size() &&
-                        said->compare(said->size() - end.size(), end.size(), end) == 0)
-                << *said;
+            EXPECT_THAT(*said, ::testing::EndsWith(end));
         }
     }
 }
@@ -393,9 +385,7 @@ TEST_F(DisplayConnect, LaterConnectionsCarryTheCookieTheStartFoundWithoutReading
     const std::string end = std::string("; the last answered: ") + kNoCookieRefusal +
                             "; the authority file \"" + file.string() + "\" is not a regular file)";
     EXPECT_EQ(said->rfind("connected; there is no display", 0), 0u) << *said;
-    EXPECT_TRUE(said->size() > end.size() &&
-                said->compare(said->size() - end.size(), end.size(), end) == 0)
-        << *said;
+    EXPECT_THAT(*said, ::testing::EndsWith(end));
 }
 
 // A socket file at a claimed display's place that nobody listens on.

@@ -27,7 +27,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -70,11 +69,7 @@ Made SlowToOpen(const test::TempDir& dir, int number)
 
 Made RandomBytes(const test::TempDir& dir, int)
 {
-    std::mt19937 random(11);
-    std::string bytes(50 << 20, '\0');
-    for (char& b : bytes)
-        b = static_cast<char>(random());
-    dir.write("random", bytes);
+    dir.write("random", test::tooLargeAuthorityBytes());
     return {(dir / "random").string(), {}};
 }
 

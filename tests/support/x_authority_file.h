@@ -3,11 +3,14 @@
 // X server started with it takes clients with (OwnXServer), and the one a
 // client finds there for its display (XAUTHORITY).
 
+#include "platform/x_authority.h"
+
 #include <X11/Xauth.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,12 +18,6 @@ namespace test {
 
 // The families of the file's addresses, as the X protocol numbers them.
 inline constexpr unsigned short kXFamilyInternet = 0, kXFamilyLocal = 256, kXFamilyWild = 65535;
-
-// An entry of any kind.
-struct XAuthRecord {
-    unsigned short family;
-    std::string address, number, name, data;
-};
 
 struct XCookie {
     // The display it is for: this machine's display of that number, or,
@@ -37,13 +34,13 @@ inline std::string hostName()
 }
 
 // Writes the file anew with the entries given; false when it cannot.
-inline bool writeXAuthorityRecords(const std::filesystem::path& file,
-                                   const std::vector<XAuthRecord>& records)
+inline bool writeXAuthorityEntries(const std::filesystem::path& file,
+                                   const std::vector<plat::detail::XAuthEntry>& entries)
 {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) return false;
     bool written = true;
-    for (XAuthRecord r : records) {
+    for (plat::detail::XAuthEntry r : entries) {
         Xauth entry{};
         entry.family = r.family;
         entry.address_length = static_cast<unsigned short>(r.address.size());
@@ -60,7 +57,7 @@ inline bool writeXAuthorityRecords(const std::filesystem::path& file,
 }
 
 // The MIT-MAGIC-COOKIE-1 entry of a cookie.
-inline XAuthRecord cookieRecord(const XCookie& c)
+inline plat::detail::XAuthEntry cookieEntry(const XCookie& c)
 {
     if (c.display < 0) return {kXFamilyWild, "", "", "MIT-MAGIC-COOKIE-1", c.cookie};
     return {kXFamilyLocal, hostName(), std::to_string(c.display), "MIT-MAGIC-COOKIE-1", c.cookie};
@@ -71,10 +68,20 @@ inline XAuthRecord cookieRecord(const XCookie& c)
 inline bool writeXAuthority(const std::filesystem::path& file, const std::vector<XCookie>& cookies)
 {
     if (hostName().empty()) return false;
-    std::vector<XAuthRecord> records;
+    std::vector<plat::detail::XAuthEntry> entries;
     for (const XCookie& c : cookies)
-        records.push_back(cookieRecord(c));
-    return writeXAuthorityRecords(file, records);
+        entries.push_back(cookieEntry(c));
+    return writeXAuthorityEntries(file, entries);
+}
+
+// 50 MB of random bytes, far larger than an authority file can be.
+inline std::string tooLargeAuthorityBytes()
+{
+    std::mt19937 random(7);
+    std::string bytes(50 << 20, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random());
+    return bytes;
 }
 
 } // namespace test
