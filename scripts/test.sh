@@ -14,7 +14,10 @@ bash scripts/install-deps.sh
 
 build=build/test
 sanitizers=(-DRT_SANITIZE=ON -DRT_FUZZ=ON)
-timeout=600
+# A test's time limit ends one that hangs; it measures nothing. The display
+# tests run one after another in one shard, which on a busy machine (a load
+# average of 25 on eight cores) takes nine minutes.
+timeout=1500
 if [[ "${1:-}" == --tsan ]]; then
   shift
   build=build/tsan

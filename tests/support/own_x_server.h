@@ -1,6 +1,10 @@
 #pragma once
 // An X server (Xvfb) of the test's own, for what the shared one cannot show:
-// a display that goes away, or one that comes up late.
+// a display that goes away, or one that comes up late. It does not reset
+// when its last client leaves: a server that does resets also after each
+// client it refuses, and on a busy machine a reset takes longer than a
+// start waits for the display's answer, so that a test expecting the
+// refusal would meet a display that does not answer.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -31,8 +35,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-nolisten",
-                                         "tcp",  "-screen",    "0", "1024x768x24"};
+        std::vector<std::string> args = {"Xvfb",    "-displayfd", "3",           "-nolisten", "tcp",
+                                         "-screen", "0",          "1024x768x24", "-noreset"};
         if (number) args.insert(args.begin() + 1, ":" + std::to_string(*number));
         if (!authority.empty()) args.insert(args.end(), {"-auth", authority});
         std::vector<char*> argv;

@@ -8,7 +8,9 @@
 #include <X11/Xauth.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -74,13 +76,16 @@ inline bool writeXAuthority(const std::filesystem::path& file, const std::vector
     return writeXAuthorityEntries(file, entries);
 }
 
-// 50 MB of random bytes, far larger than an authority file can be.
+// 50 MB of random bytes, far larger than an authority file can be; made
+// eight at a draw, which takes a fraction of the time in a sanitized build.
 inline std::string tooLargeAuthorityBytes()
 {
-    std::mt19937 random(7);
+    std::mt19937_64 random(7);
     std::string bytes(50 << 20, '\0');
-    for (char& b : bytes)
-        b = static_cast<char>(random());
+    for (std::size_t at = 0; at < bytes.size(); at += sizeof(std::uint64_t)) {
+        const std::uint64_t drawn = random();
+        std::memcpy(bytes.data() + at, &drawn, sizeof drawn);
+    }
     return bytes;
 }
 
