@@ -4,16 +4,18 @@
 #include "platform/display_loss.h"
 #include "platform/game_window.h"
 #include "platform/x_authority.h"
-#include "platform/x_authority_copy.h"
+#include "platform/x_authorization.h"
 #include "platform/x_display_probe.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace plat {
@@ -48,6 +50,31 @@ std::string noDisplay()
     return "there is no display (DISPLAY is not set)";
 }
 
+// Whether SDL_VIDEODRIVER asks for the driver `name`: it names one driver,
+// or a list of them to try in turn (separated by commas), in any case.
+bool driverAskedFor(const char* name)
+{
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked) return false;
+    const std::string_view list = asked;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const std::string_view driver = list.substr(start, end - start);
+        if (driver.size() == std::strlen(name) &&
+            SDL_strncasecmp(driver.data(), name, driver.size()) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Whether a driver is asked for at all.
+bool anyDriverAsked()
+{
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && *asked;
+}
+
 // Whether SDL found a display to show windows on: when it has none, it
 // falls back on drivers that show nothing, which only count when asked for.
 bool displayReached()
@@ -56,8 +83,7 @@ bool displayReached()
     if (!driver) return false;
     const std::string name = driver;
     if (name != "offscreen" && name != "dummy") return true;
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return asked && name == asked;
+    return driverAskedFor(driver);
 }
 
 // How a start of SDL's subsystems went.
@@ -74,12 +100,11 @@ Start startSubsystems()
     return Start::NoDisplay;
 }
 
-// The X display that SDL goes to, as DISPLAY names it; empty when none is
-// named or SDL is sent to another driver.
+// The X display that SDL may go to, as DISPLAY names it; empty when none
+// is named or SDL is sent to other drivers only.
 std::string xDisplay()
 {
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (asked && *asked && SDL_strcasecmp(asked, "x11") != 0) return "";
+    if (anyDriverAsked() && !driverAskedFor("x11")) return "";
     const char* display = std::getenv("DISPLAY");
     return display ? display : "";
 }
@@ -88,11 +113,18 @@ std::string xDisplay()
 // words and what the display answered the program's own connection before
 // the last, which carried the authorization that SDL's carried; and, when
 // the display refused it and the authority file gave no cookie, why not.
+// A display that accepted the program's own connection took it: SDL's
+// failed on its own.
 std::string xNotReached(const std::string& name, int tries, const detail::XDisplayProbe& probe,
                         const std::string& sdlError, const detail::XAuthority& authority)
 {
     std::string line = "there is no display (the display \"" + name + "\" ";
     if (!probe.reached()) return line + "cannot be reached: " + probe.answer() + ")";
+    if (probe.accepted()) {
+        line += "accepted the program's own connection, but SDL's failed in " +
+                std::to_string(tries) + " tries";
+        return line + (sdlError.empty() ? "" : "; SDL: " + sdlError) + ")";
+    }
     line += "did not take the connection in " + std::to_string(tries) + " tries";
     if (!sdlError.empty()) line += "; SDL: " + sdlError;
     line += "; the last answered: " + probe.answer();
@@ -137,8 +169,8 @@ bool reachDisplay(const std::string& x, const std::optional<std::string>& author
 {
     // The file first, whole, within bounds of its own (a file slow to open
     // takes nothing from the display's time), and only once: the question
-    // takes the cookie for the display from it, and SDL's connection the
-    // same from the copy (x_authority_copy.h), never the file itself.
+    // takes the cookie for the display from it, and SDL's connection is
+    // handed the same (x_authorization.h), never reading the file itself.
     const detail::XAuthority authority =
         x.empty() ? detail::XAuthority{} : detail::readXAuthority(authorityFile);
     // Before each try, what the display answers a connection of the
@@ -163,7 +195,7 @@ bool reachDisplay(const std::string& x, const std::optional<std::string>& author
                 if (!pauseUntil(began + kDisplayTryInterval)) return false;
                 continue;
             }
-            detail::fillXAuthorityCopy(probe->cookie());
+            detail::authorizeXConnections(probe->cookie());
         }
         const Start start = startSubsystems();
         if (start == Start::Reached) return true;
@@ -199,12 +231,12 @@ bool startOnDisplay()
     // hands errors on to them), and again once it has.
     guardDisplayConnection();
     const std::string x = xDisplay();
-    // XAUTHORITY names the copy before the close watch's thread starts: the
-    // environment changes while no other thread of the program reads it
-    // (the game's threads start after the events; a later start finds it
-    // naming the copy already, and changes nothing).
+    // The environment may change during the start (XAUTHORITY, see
+    // x_authorization.h): no other thread of the program reads it then
+    // (the game's threads start after the events, and the close watch's
+    // reads nothing of it).
     std::optional<std::string> authorityFile;
-    if (!x.empty()) authorityFile = takeXAuthority();
+    if (!x.empty()) authorityFile = xAuthorityFile();
     bool reached;
     {
         // A close ends the program even while SDL's connection waits

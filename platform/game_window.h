@@ -42,10 +42,10 @@ namespace plat {
 // as CloseWatch says (close_signals.h). The boxes and dialogs of a display
 // that failed so take it for none (they would ask it again). The X
 // authority file is read before the display is asked, within bounds of its
-// own, and SDL's connections read a private copy of the cookie found there
-// (x_authority_copy.h); where the file gave none and the display refused
-// the connection, the line names the file and what is wrong with it. The
-// start itself: display_start.h.
+// own, and SDL's connections carry the cookie found there without reading
+// the file (x_authorization.h); where the file gave none and the display
+// refused the connection, the line names the file and what is wrong with
+// it. The start itself: display_start.h.
 bool initEvents();
 const std::string& eventsError();
 // Main thread: closes the controllers and the window, and stops SDL's

@@ -1,13 +1,16 @@
 #pragma once
-// The authorization an X client sends a display as it connects: the
+// The authorization the program's X connections send a display: the
 // MIT-MAGIC-COOKIE-1 cookie that the authority file (XAUTHORITY, or
-// .Xauthority in the home folder) holds for the display, chosen as the X
-// libraries choose it, so that a display answers the program's own
-// connection as it answers SDL's. The file is read whole into memory,
-// within bounds of its own, before any display is asked: the kind of file
-// is checked on the opened descriptor (a FIFO, opened without waiting for
-// a writer, or /dev/zero is not read), and so is its size. Not for use
-// outside platform/.
+// .Xauthority in the home folder) holds for the display, found by the
+// display's place as the X libraries find it. Only that kind is taken:
+// where the file also holds an XDM-AUTHORIZATION-1 entry for the display,
+// which the X libraries would prefer, the program still sends the cookie
+// (or nothing). SDL's connections are handed the same (x_authorization.h),
+// so that a display answers the program's own question as it answers
+// SDL's. The file is read whole into memory, within bounds of its own,
+// before any display is asked: the kind of file is checked on the opened
+// descriptor (a FIFO, opened without waiting for a writer, or /dev/zero is
+// not read), and so is its size. Not for use outside platform/.
 
 #include <cstddef>
 #include <cstdint>

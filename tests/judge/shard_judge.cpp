@@ -15,7 +15,9 @@
 // The program runs in a process group of its own, and whatever it started
 // and left running when it ended (an X server of a test cut short) is ended
 // with it: a process left behind would hold the test's output open, and
-// ctest would wait on it.
+// ctest would wait on it. An interrupt or another close signal that reaches
+// the judge (a Ctrl-C at the terminal reaches ctest and the judges, not the
+// program's group) is handed on to that group.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -78,6 +80,13 @@ int main(int argc, char** argv)
     }
     ::setenv("TEST_PREMATURE_EXIT_FILE", runFile.c_str(), 1);
 
+    // The close signals wait until the judge can hand them on: one that
+    // comes as the program starts reaches it all the same.
+    sigset_t forwarded, previous;
+    sigemptyset(&forwarded);
+    for (const int signal : kForwarded)
+        sigaddset(&forwarded, signal);
+    ::sigprocmask(SIG_BLOCK, &forwarded, &previous);
     const pid_t judge = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
@@ -91,6 +100,7 @@ int main(int argc, char** argv)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != judge) ::_exit(2);
         ::setpgid(0, 0);
+        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
         ::execv(argv[1], argv + 1);
         std::fprintf(stderr, "shard_judge: cannot run %s: %s\n", argv[1], std::strerror(errno));
         ::_exit(127);
@@ -104,6 +114,7 @@ int main(int argc, char** argv)
     sigemptyset(&passOn.sa_mask);
     for (const int signal : kForwarded)
         ::sigaction(signal, &passOn, nullptr);
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

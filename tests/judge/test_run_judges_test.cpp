@@ -5,7 +5,7 @@
 // crash, a failed test or a status of its own fail it; a program that runs
 // to its end passes. Each is played by a stand-in program that ends as
 // RT_JUDGE_END tells it. A shard's program does not leave behind a process
-// it started.
+// it started, even when the shard is interrupted.
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,9 +39,10 @@ struct Ended {
     std::string output;
 };
 
-// Runs `args` with RT_JUDGE_END=`end`, its output and errors gathered.
-Ended RunTold(const std::vector<std::string>& args, const std::string& end,
-              const test::TempDir& dir)
+// Starts `args` with RT_JUDGE_END=`end`, its output and errors gathered
+// in `dir`: its process, or -1.
+pid_t StartTold(const std::vector<std::string>& args, const std::string& end,
+                const test::TempDir& dir)
 {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e)
@@ -64,8 +66,14 @@ Ended RunTold(const std::vector<std::string>& args, const std::string& end,
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// How the program that StartTold started ended.
+Ended EndOf(pid_t pid, const test::TempDir& dir)
+{
     Ended ended;
-    if (spawned != 0) {
+    if (pid < 0) {
         ended.output = "could not be started";
         return ended;
     }
@@ -76,6 +84,13 @@ Ended RunTold(const std::vector<std::string>& args, const std::string& end,
     if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
     ended.output = dir.read("output.txt");
     return ended;
+}
+
+// Runs `args` with RT_JUDGE_END=`end`, its output and errors gathered.
+Ended RunTold(const std::vector<std::string>& args, const std::string& end,
+              const test::TempDir& dir)
+{
+    return EndOf(StartTold(args, end, dir), dir);
 }
 
 enum class Verdict {
@@ -140,6 +155,26 @@ bool Running(int pid)
     return stat >> pidAgain >> name >> state && state != "Z" && state != "X";
 }
 
+// The process that the stand-in says it left running, or 0.
+int LeftProcess(const std::string& output)
+{
+    int left = 0;
+    const std::size_t at = std::min(output.find("left process "), output.size());
+    return std::sscanf(output.c_str() + at, "left process %d", &left) == 1 ? left : 0;
+}
+
+// Whether process `pid` ends within a generous time (at once, but not seen
+// at once on a busy machine); one that does not is ended.
+bool Ends(int pid)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Running(pid) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!Running(pid)) return true;
+    ::kill(pid, SIGKILL);
+    return false;
+}
+
 TEST(TestRunJudges, AShardThatEndsBeforeTheEndOfItsRunFails)
 {
     const Case cases[] = {
@@ -162,18 +197,34 @@ TEST(TestRunJudges, AShardThatEndsBeforeTheEndOfItsRunFails)
         const bool wentOn = c.verdict == Verdict::Passed || std::string(c.end) == "fail";
         EXPECT_EQ(ended.output.find("the second test ran") != std::string::npos, wentOn)
             << ended.output;
-        // What the program left running has ended with it (at once, but
-        // not seen at once on a busy machine).
-        int left = 0;
-        if (std::sscanf(ended.output.c_str() +
-                            std::min(ended.output.find("left process "), ended.output.size()),
-                        "left process %d", &left) == 1) {
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (Running(left) && std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            EXPECT_FALSE(Running(left)) << "process " << left << " left running";
-            if (Running(left)) ::kill(left, SIGKILL);
-        }
+        // What the program left running has ended with it.
+        if (const int left = LeftProcess(ended.output))
+            EXPECT_TRUE(Ends(left)) << "process " << left << " left running";
+    }
+}
+
+TEST(TestRunJudges, AShardInterruptedEndsWithWhatItsProgramStarted)
+{
+    // A Ctrl-C at the terminal reaches ctest and the judges, not the
+    // programs in groups of their own: the judge hands it on to the
+    // program's group, and ends by it as they did.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        const test::TempDir dir;
+        const pid_t judge = StartTold({RT_SHARD_JUDGE, RT_GTEST_STAND_IN, "--gtest_brief=1"},
+                                      "wait-beside-a-process", dir);
+        ASSERT_GT(judge, 0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int beside = 0;
+        while (!(beside = LeftProcess(dir.read("output.txt"))) &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!beside) ::kill(judge, SIGKILL);
+        ASSERT_NE(beside, 0) << "the stand-in did not start its process";
+        ASSERT_EQ(::kill(judge, signal), 0);
+        const Ended ended = EndOf(judge, dir);
+        EXPECT_EQ(ended.signal, signal) << ended.output;
+        EXPECT_TRUE(Ends(beside)) << "process " << beside << " left running";
     }
 }
 

@@ -2,7 +2,8 @@
 // bounds of its own, never waiting on the file's kind (a FIFO without a
 // writer, /dev/zero) nor reading more than an authority file can be, and
 // saying why it gave nothing; its entries as far as they are whole; and the
-// cookie chosen for a display as the X libraries choose it.
+// cookie chosen for a display by its place as the X libraries find it, a
+// display of this machine by the machine's name however it is reached.
 #include "platform/x_authority.h"
 
 #include "support/forked_step.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,10 +114,12 @@ TEST(XAuthority, TheFileIsReadWithinBoundsOrSaysWhyNot)
     const FileCase cases[] = {
         {"two entries", written({first, second}), "", {first, second}},
         {"an entry cut short after a whole one",
-         changed({first, second}, [](std::string b) { return b.substr(0, b.size() - 3); }), "",
+         changed({first, second}, [](std::string b) { return b.substr(0, b.size() - 3); }),
+         "",
          {first}},
         {"a length past the end after a whole one",
-         changed({first}, [](std::string b) { return b + std::string("\1\0\0\xFF", 4); }), "",
+         changed({first}, [](std::string b) { return b + std::string("\1\0\0\xFF", 4); }),
+         "",
          {first}},
         {"empty", written({}), "", {}},
         {"at the bound, its cookie the last entry", written(atBound), "", atBound},
@@ -174,22 +179,86 @@ TEST(XAuthority, TheFileIsReadWithinBoundsOrSaysWhyNot)
 
 struct Choice {
     const char* name;
-    std::vector<XAuthEntry> records; // the file's entries
-    std::optional<std::size_t> chosen;      // which of them
+    std::vector<XAuthEntry> records;   // the file's entries
+    std::optional<std::size_t> chosen; // which of them
+};
+
+// Both ends of a connection to a server of this machine.
+struct Ends {
+    int client = -1, server = -1;
+
+    Ends() = default;
+    Ends(const Ends&) = delete;
+    Ends& operator=(const Ends&) = delete;
+    ~Ends()
+    {
+        for (const int fd : {client, server})
+            if (fd >= 0) ::close(fd);
+    }
+};
+
+// A connection over TCP to `address` of this machine's loopback, as a
+// display named "localhost:n" is reached (ssh's forwarded displays are);
+// no ends where the machine has no such address.
+void ConnectOverLoopback(int family, const char* address, Ends& ends)
+{
+    sockaddr_storage place{};
+    socklen_t size = 0;
+    if (family == AF_INET) {
+        auto& in = reinterpret_cast<sockaddr_in&>(place);
+        in.sin_family = AF_INET;
+        size = sizeof in;
+        if (::inet_pton(AF_INET, address, &in.sin_addr) != 1) return;
+    } else {
+        auto& in6 = reinterpret_cast<sockaddr_in6&>(place);
+        in6.sin6_family = AF_INET6;
+        size = sizeof in6;
+        if (::inet_pton(AF_INET6, address, &in6.sin6_addr) != 1) return;
+    }
+    const int listener = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) return;
+    auto* at = reinterpret_cast<sockaddr*>(&place);
+    if (::bind(listener, at, size) == 0 && ::listen(listener, 1) == 0 &&
+        ::getsockname(listener, at, &size) == 0) {
+        ends.client = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (ends.client >= 0 && ::connect(ends.client, at, size) == 0)
+            ends.server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    ::close(listener);
+}
+
+// The ways a client reaches a display of this machine, which the file
+// names by the machine's name: a local socket, or TCP to a loopback address.
+struct Way {
+    const char* name;
+    std::function<void(Ends&)> connect;
+};
+
+const Way kWaysToThisMachine[] = {
+    {"a local socket",
+     [](Ends& ends) {
+         int pair[2];
+         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+         ends.client = pair[0];
+         ends.server = pair[1];
+     }},
+    {"TCP to 127.0.0.1", [](Ends& ends) { ConnectOverLoopback(AF_INET, "127.0.0.1", ends); }},
+    {"TCP to ::1", [](Ends& ends) { ConnectOverLoopback(AF_INET6, "::1", ends); }},
+    {"TCP to 127.0.0.1 written as IPv6",
+     [](Ends& ends) { ConnectOverLoopback(AF_INET6, "::ffff:127.0.0.1", ends); }},
 };
 
 TEST(XAuthority, TheCookieForTheDisplayIsTheFirstEntryForItsPlace)
 {
-    // Display 7 of this machine, over a local socket.
+    // Display 7 of this machine.
     const std::string host = test::hostName();
     ASSERT_FALSE(host.empty());
     const XAuthEntry itsOwn{test::kXFamilyLocal, host, "7", kCookieName, kCookie};
     const XAuthEntry anotherDisplay{test::kXFamilyLocal, host, "8", kCookieName, kCookie};
     const XAuthEntry anotherHost{test::kXFamilyLocal, host + "x", "7", kCookieName, kCookie};
-    const XAuthEntry byAddress{test::kXFamilyInternet, "\x7F\0\0\1", "7", kCookieName,
-                                      kCookie};
+    const XAuthEntry byAddress{test::kXFamilyInternet, "\x7F\0\0\1", "7", kCookieName, kCookie};
     const XAuthEntry anotherProtocol{test::kXFamilyLocal, host, "7", "XDM-AUTHORIZATION-1",
-                                            "0123456789abcdefghijklmnopqrstuv"};
+                                     "0123456789abcdefghijklmnopqrstuv"};
     const XAuthEntry everyDisplay{test::kXFamilyLocal, host, "", kCookieName, "every"};
     const XAuthEntry wild{test::kXFamilyWild, "", "", kCookieName, "wild"};
     const Choice cases[] = {
@@ -200,25 +269,29 @@ TEST(XAuthority, TheCookieForTheDisplayIsTheFirstEntryForItsPlace)
         {"a wild entry", {anotherDisplay, wild, itsOwn}, 1},
         {"one for every display of the machine", {anotherProtocol, everyDisplay, itsOwn}, 1},
     };
-    for (const Choice& c : cases) {
-        SCOPED_TRACE(c.name);
-        const test::TempDir dir;
-        ASSERT_TRUE(test::writeXAuthorityEntries(dir / "authority", c.records));
-        const XAuthority authority = plat::detail::readXAuthority((dir / "authority").string());
-        ASSERT_EQ(authority.trouble, "");
-        int ends[2];
-        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-        const std::optional<XAuthEntry> cookie = plat::detail::xCookieFor(authority, ends[0], 7);
-        ::close(ends[0]);
-        ::close(ends[1]);
-        if (c.chosen) {
-            ASSERT_TRUE(cookie);
-            EXPECT_TRUE(*cookie == c.records[*c.chosen]);
-        } else {
-            EXPECT_FALSE(cookie);
-            EXPECT_EQ(plat::detail::xAuthorityNote(authority),
-                      "the authority file \"" + (dir / "authority").string() +
-                          "\" holds no cookie for this display");
+    for (const Way& way : kWaysToThisMachine) {
+        Ends ends;
+        way.connect(ends);
+        // A machine without IPv6 has no such way.
+        if (ends.server < 0 && std::string(way.name).find("::") != std::string::npos) continue;
+        ASSERT_GE(ends.server, 0) << way.name;
+        for (const Choice& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            const test::TempDir dir;
+            ASSERT_TRUE(test::writeXAuthorityEntries(dir / "authority", c.records));
+            const XAuthority authority = plat::detail::readXAuthority((dir / "authority").string());
+            ASSERT_EQ(authority.trouble, "");
+            const std::optional<XAuthEntry> cookie =
+                plat::detail::xCookieFor(authority, ends.client, 7);
+            if (c.chosen) {
+                ASSERT_TRUE(cookie);
+                EXPECT_TRUE(*cookie == c.records[*c.chosen]);
+            } else {
+                EXPECT_FALSE(cookie);
+                EXPECT_EQ(plat::detail::xAuthorityNote(authority),
+                          "the authority file \"" + (dir / "authority").string() +
+                              "\" holds no cookie for this display");
+            }
         }
     }
 }

@@ -2,15 +2,18 @@
 // server resetting as its last client left) is tried again before the
 // program concludes that there is no display, and the line that says there
 // is none names what the connection answered, SDL's own words first, and a
-// refusal of the cookie that SDL's connection carried; a display that
+// refusal of the cookie that SDL's connection carried, or that SDL's
+// connection failed where the program's own was accepted; a display that
 // takes the connection and never answers is found out within a bounded
 // wait, without SDL's connection, which would wait for ever, and the box
-// that says so does not ask it again. The authority file is read before
-// the display is asked, and no connection of SDL's reads it: one that
-// would hold a reader for ever (/dev/zero, a FIFO with no writer) or is
-// larger than an authority file can be fails the start on a display that
-// needs a cookie, with a line that names the file, and leaves a display
-// that needs none to start.
+// that says so does not ask it again. So with SDL_VIDEODRIVER naming x11
+// alone or in a list. The authority file is read before the display is
+// asked, and no connection of the program reads it: each carries the one
+// cookie found there. One that would hold a reader for ever (/dev/zero, a
+// FIFO with no writer) or is larger than an authority file can be fails
+// the start on a display that needs a cookie, with a line that names the
+// file, and leaves a display that needs none to start. A program started
+// from the running program reads the authority file itself.
 #include "platform/game_window.h"
 #include "platform/message_box.h"
 
@@ -29,9 +32,13 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -43,13 +50,16 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
 // Each test begins with the authority file the test program was started
 // with, whatever a start before it named in its place, and leaves what it
-// found.
+// found; SDL finds no Wayland display.
 class DisplayConnect : public ::testing::Test {
     const test::ScopedEnv authority_{"XAUTHORITY", test::kStartingXAuthority};
+    const test::ScopedEnv wayland_{"WAYLAND_DISPLAY", std::nullopt};
 };
 
 struct Driver {
@@ -57,7 +67,36 @@ struct Driver {
     std::optional<std::string> asked; // SDL_VIDEODRIVER
 };
 
-const Driver kDrivers[] = {{"no driver asked for", std::nullopt}, {"x11 asked for", "x11"}};
+// SDL tries the drivers of a list in turn: one that names x11 may go to X.
+const Driver kDrivers[] = {{"no driver asked for", std::nullopt},
+                           {"x11 asked for", "x11"},
+                           {"a list naming x11 asked for", "wayland,X11"}};
+
+// The cookie that CookieDisplay takes.
+const std::string kCookie = "0123456789abcdef";
+
+// An X server of the test's own that takes only the clients sending kCookie.
+class CookieDisplay {
+public:
+    CookieDisplay() : server_(std::nullopt, authority(dir_)) {}
+
+    // Whether the server could be started.
+    bool started() const { return !server_.display().empty(); }
+    // ":n"
+    const std::string& display() const { return server_.display(); }
+    int number() const { return std::stoi(display().substr(1)); }
+
+private:
+    // Where the server's cookie is, for it to read.
+    static std::string authority(const test::TempDir& dir)
+    {
+        const auto file = dir / "server";
+        return test::writeXAuthority(file, {{-1, kCookie}}) ? file.string() : "";
+    }
+
+    const test::TempDir dir_;
+    test::OwnXServer server_;
+};
 
 TEST_F(DisplayConnect, AConnectionTheDisplayDroppedIsTriedAgainAndTheStartGoesOn)
 {
@@ -204,15 +243,39 @@ TEST_F(DisplayConnect, ADisplayThatDropsEveryConnectionEndsWithALineNamingWhatIt
     }
 }
 
+TEST_F(DisplayConnect, ADisplayThatAcceptsTheQuestionButNotSdlsConnectionEndsWithALineSayingSo)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (the test script runs Xvfb)";
+    test::OwnXServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    for (const Driver& d : kDrivers) {
+        SCOPED_TRACE(d.name);
+        // Each try is the program's own question, handed on to the server,
+        // then SDL's connection, dropped.
+        test::DroppingXServer halfway([](int count) { return count % 2 == 0; }, server.display());
+        ASSERT_TRUE(halfway.listening());
+        test::ScopedEnv display("DISPLAY", halfway.display());
+        test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
+        ASSERT_FALSE(plat::initEvents());
+        const std::string line = plat::eventsError();
+        const std::string head = "there is no display (the display \"" + halfway.display() +
+                                 "\" accepted the program's own connection, but SDL's failed in " +
+                                 std::to_string(plat::detail::kDisplayTries) + " tries";
+        EXPECT_EQ(line.rfind(head, 0), 0u) << line;
+        EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+        EXPECT_EQ(halfway.connections(), 2 * plat::detail::kDisplayTries);
+    }
+}
+
 TEST_F(DisplayConnect, ADisplayThatRefusesTheCookieEndsWithALineNamingTheRefusal)
 {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (the test script runs Xvfb)";
-    const std::string cookie = "0123456789abcdef", wrong = "fedcba9876543210";
+    const std::string wrong = "fedcba9876543210";
     const test::TempDir dir;
-    ASSERT_TRUE(test::writeXAuthority(dir / "server", {{-1, cookie}}));
-    test::OwnXServer server(std::nullopt, (dir / "server").string());
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
-    const int number = std::stoi(server.display().substr(1));
+    const CookieDisplay server;
+    if (!server.started()) GTEST_SKIP() << "Xvfb cannot be started";
+    const int number = server.number();
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     struct Authority {
         const char* name;
@@ -221,10 +284,10 @@ TEST_F(DisplayConnect, ADisplayThatRefusesTheCookieEndsWithALineNamingTheRefusal
         const char* note;                   // what the line says of the file, if anything
     };
     const Authority cases[] = {
-        {"its cookie", {{number, cookie}}, nullptr, nullptr},
+        {"its cookie", {{number, kCookie}}, nullptr, nullptr},
         {"a wrong cookie", {{number, wrong}}, "Invalid MIT-MAGIC-COOKIE-1 key", nullptr},
         {"no cookie for it",
-         {{number + 1, cookie}},
+         {{number + 1, kCookie}},
          "Authorization required, but no authorization protocol specified",
          "holds no cookie for this display"},
     };
@@ -269,7 +332,7 @@ struct AuthorityFile {
 std::optional<std::string> WithItsCookie(const test::TempDir& dir, int number)
 {
     const auto file = dir / "its-cookie";
-    if (!test::writeXAuthority(file, {{number, "0123456789abcdef"}})) return "";
+    if (!test::writeXAuthority(file, {{number, kCookie}})) return "";
     return file.string();
 }
 
@@ -296,14 +359,11 @@ std::optional<std::string> StartApart()
 TEST_F(DisplayConnect, TheAuthorityFileHoldsNoStartAndKeepsOnlyADisplayThatNeedsItsCookie)
 {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    const std::string cookie = "0123456789abcdef";
-    const test::TempDir dir;
-    ASSERT_TRUE(test::writeXAuthority(dir / "server", {{-1, cookie}}));
-    test::OwnXServer needsCookie(std::nullopt, (dir / "server").string());
-    test::OwnXServer needsNone;
-    if (needsCookie.display().empty() || needsNone.display().empty())
+    const CookieDisplay needsCookie;
+    const test::OwnXServer needsNone;
+    if (!needsCookie.started() || needsNone.display().empty())
         GTEST_SKIP() << "Xvfb cannot be started";
-    const int number = std::stoi(needsCookie.display().substr(1));
+    const int number = needsCookie.number();
     const AuthorityFile files[] = {
         {"its cookie", WithItsCookie, nullptr},
         {"/dev/zero", [](const test::TempDir&, int) { return "/dev/zero"; },
@@ -323,10 +383,10 @@ TEST_F(DisplayConnect, TheAuthorityFileHoldsNoStartAndKeepsOnlyADisplayThatNeeds
         const test::ScopedEnv authority("XAUTHORITY", path);
         const test::ScopedEnv home("HOME",
                                    path ? std::optional(folder.path().string()) : std::nullopt);
-        for (const test::OwnXServer* server : {&needsCookie, &needsNone}) {
-            const bool needs = server == &needsCookie;
+        for (const std::string& server : {needsCookie.display(), needsNone.display()}) {
+            const bool needs = server == needsCookie.display();
             SCOPED_TRACE(std::string(f.name) + (needs ? ", needs its cookie" : ", needs none"));
-            const test::ScopedEnv display("DISPLAY", server->display());
+            const test::ScopedEnv display("DISPLAY", server);
             const test::ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
             const std::optional<std::string> said = StartApart();
             ASSERT_TRUE(said) << "the start did not end";
@@ -359,14 +419,11 @@ bool XlibConnects()
 TEST_F(DisplayConnect, LaterConnectionsCarryTheCookieTheStartFoundWithoutReadingTheFileAgain)
 {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    const std::string cookie = "0123456789abcdef";
     const test::TempDir dir;
-    ASSERT_TRUE(test::writeXAuthority(dir / "server", {{-1, cookie}}));
-    test::OwnXServer server(std::nullopt, (dir / "server").string());
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started";
-    const int number = std::stoi(server.display().substr(1));
+    const CookieDisplay server;
+    if (!server.started()) GTEST_SKIP() << "Xvfb cannot be started";
     const auto file = dir / "client";
-    ASSERT_TRUE(test::writeXAuthority(file, {{number, cookie}}));
+    ASSERT_TRUE(test::writeXAuthority(file, {{server.number(), kCookie}}));
     const test::ScopedEnv authority("XAUTHORITY", file.string());
     const test::ScopedEnv display("DISPLAY", server.display());
     const test::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
@@ -386,6 +443,105 @@ TEST_F(DisplayConnect, LaterConnectionsCarryTheCookieTheStartFoundWithoutReading
                             "; the authority file \"" + file.string() + "\" is not a regular file)";
     EXPECT_EQ(said->rfind("connected; there is no display", 0), 0u) << *said;
     EXPECT_THAT(*said, ::testing::EndsWith(end));
+}
+
+TEST_F(DisplayConnect, EveryConnectionCarriesTheOneCookieFoundAndNoneReadsTheFile)
+{
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    const test::TempDir dir;
+    const CookieDisplay server;
+    if (!server.started()) GTEST_SKIP() << "Xvfb cannot be started";
+    test::DroppingXServer relay(0, server.display());
+    ASSERT_TRUE(relay.listening());
+    const int number = std::stoi(relay.display().substr(1));
+    // Around the display's cookie, entries that a client reading the file
+    // itself could take instead: one of the kind the X libraries prefer,
+    // first, and another cookie for every display, last.
+    const plat::detail::XAuthEntry preferred{test::kXFamilyLocal, test::hostName(),
+                                             std::to_string(number), "XDM-AUTHORIZATION-1",
+                                             "0123456789abcdefghijklmnopqrstuv"};
+    const auto file = dir / "client";
+    ASSERT_TRUE(test::writeXAuthorityEntries(file, {preferred, test::cookieEntry({number, kCookie}),
+                                                    test::cookieEntry({-1, "fedcba9876543210"})}));
+    const test::ScopedEnv authority("XAUTHORITY", file.string());
+    const test::ScopedEnv display("DISPLAY", relay.display());
+    for (const Driver& d : kDrivers) {
+        SCOPED_TRACE(d.name);
+        const test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
+        ASSERT_TRUE(plat::initEvents()) << plat::eventsError();
+        // A box's connection, made later, carries the same.
+        EXPECT_TRUE(XlibConnects());
+        plat::shutdownEvents();
+    }
+    // The program's own questions, SDL's connections (one or more a start)
+    // and the boxes'.
+    const std::vector<std::string> openings = relay.openings();
+    EXPECT_GE(openings.size(), 3 * std::size(kDrivers));
+    for (const std::string& opening : openings)
+        EXPECT_EQ(opening, test::xOpeningRequest("MIT-MAGIC-COOKIE-1", kCookie));
+}
+
+// What a program started from the running program (as a library's helper
+// is) found: where XAUTHORITY pointed it, and whether it reached the display
+// (see x_client.cpp); the line that says why the start failed, if it did.
+std::optional<std::string> StartAndStartAClient()
+{
+    return test::runForked([] {
+        if (!plat::initEvents()) return "not started: " + plat::eventsError();
+        char* argv[] = {const_cast<char*>(RT_X_CLIENT), nullptr};
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return std::string("no pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        pid_t client = 0;
+        const int spawned = posix_spawn(&client, RT_X_CLIENT, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        std::string said;
+        char bytes[256];
+        for (ssize_t n; spawned == 0 && (n = ::read(out[0], bytes, sizeof bytes)) != 0;)
+            if (n > 0) said.append(bytes, static_cast<std::size_t>(n));
+        ::close(out[0]);
+        if (spawned == 0) ::waitpid(client, nullptr, 0);
+        return spawned == 0 ? said : std::string("the client cannot be started");
+    });
+}
+
+TEST_F(DisplayConnect, AProgramStartedFromTheRunningProgramReadsTheAuthorityFileOfItsOwn)
+{
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    const CookieDisplay needsCookie;
+    const test::OwnXServer needsNone;
+    if (!needsCookie.started() || needsNone.display().empty())
+        GTEST_SKIP() << "Xvfb cannot be started";
+    const test::TempDir dir, home;
+    const int number = needsCookie.number();
+    ASSERT_TRUE(test::writeXAuthority(dir / "client", {{number, kCookie}}));
+    ASSERT_TRUE(test::writeXAuthority(home / ".Xauthority", {{number, kCookie}}));
+    const test::ScopedEnv homeEnv("HOME", home.path().string());
+    const test::ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+    struct Case {
+        const char* name;
+        std::string display;
+        std::optional<std::string> authority; // XAUTHORITY
+        std::string found;                    // what the client said
+    };
+    const Case cases[] = {
+        {"the file XAUTHORITY names", needsCookie.display(), (dir / "client").string(),
+         "XAUTHORITY " + (dir / "client").string() + " readable; connected\n"},
+        {"the file in the home folder", needsCookie.display(), std::nullopt,
+         "XAUTHORITY unset; connected\n"},
+        // A file that gave no cookie is one that no connection reads again.
+        {"a file that would hold its reader for ever", needsNone.display(), "/dev/zero",
+         "XAUTHORITY /dev/null readable; connected\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ScopedEnv authority("XAUTHORITY", c.authority);
+        const test::ScopedEnv display("DISPLAY", c.display);
+        EXPECT_EQ(StartAndStartAClient(), c.found);
+    }
 }
 
 // A socket file at a claimed display's place that nobody listens on.
@@ -438,7 +594,6 @@ TEST_F(DisplayConnect, ADisplayThatIsNotThereEndsWithALineNamingWhatTheConnectio
             }
             test::ScopedEnv display("DISPLAY", c.display);
             test::ScopedEnv driver("SDL_VIDEODRIVER", d.asked);
-            test::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
             ASSERT_FALSE(plat::initEvents());
             EXPECT_EQ(plat::eventsError(), "there is no display (the display \"" + c.display +
                                                "\" cannot be reached: " + c.said + ")");

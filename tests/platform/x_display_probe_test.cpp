@@ -10,7 +10,7 @@
 #include "platform/x_display_probe.h"
 
 #include "platform/close_signals.h"
-#include "platform/x_authority_copy.h"
+#include "platform/x_authorization.h"
 
 #include "support/fake_x_display_socket.h"
 #include "support/mute_x_server.h"
@@ -262,22 +262,6 @@ private:
     test::FakeXDisplaySocket display_; // last: its thread serves with the members above
 };
 
-// The opening request of an X client: its head (byte order, protocol 11.0,
-// the sizes of the authorization's name and data), then both, each padded
-// to 4 bytes.
-std::string Opening(const std::string& name, const std::string& data)
-{
-    std::string bytes = {'l', '\0', 11, 0, 0, 0};
-    for (const std::size_t size : {name.size(), data.size()})
-        bytes += {static_cast<char>(size & 0xFF), static_cast<char>(size >> 8)};
-    bytes += std::string(2, '\0');
-    for (std::string part : {name, data}) {
-        part.resize((part.size() + 3) / 4 * 4, '\0');
-        bytes += part;
-    }
-    return bytes;
-}
-
 // How a probe carrying a large cookie went over one end of a socket pair
 // with little room for bytes in flight, whose other end plays a display
 // that reads the question (unless `reads` is false) and accepts it once it
@@ -294,7 +278,7 @@ LargeQuestion AskWithLargeCookie(const std::string& name, const std::string& dat
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     constexpr int kRoomBytes = 4096;
     EXPECT_EQ(::setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &kRoomBytes, sizeof kRoomBytes), 0);
-    const std::size_t size = Opening(name, data).size();
+    const std::size_t size = test::xOpeningRequest(name, data).size();
     LargeQuestion round{};
     std::optional<Clock::time_point> acceptedAt; // the display's, until it is joined
     std::thread display([&] {
@@ -331,7 +315,7 @@ TEST(XDisplayProbe, AQuestionOfManySendsGoesWholeWithinTheWait)
         const LargeQuestion r = AskWithLargeCookie(name, data, true);
         if (!r.inTime) continue;
         EXPECT_TRUE(r.accepted) << r.answer;
-        EXPECT_EQ(r.question, Opening(name, data));
+        EXPECT_EQ(r.question, test::xOpeningRequest(name, data));
         break;
     }
     SCOPED_TRACE("a display that never reads it");
@@ -374,10 +358,11 @@ TEST(XDisplayProbe, AskedByNameTheQuestionCarriesTheCookieTheAuthorityFileHoldsF
                                         c.byHome ? std::nullopt : std::optional(file.string()));
         // The file that the start reads, found as it finds it.
         const plat::detail::XDisplayProbe probe(
-            display.display(), plat::detail::readXAuthority(plat::detail::takeXAuthority()));
+            display.display(), plat::detail::readXAuthority(plat::detail::xAuthorityFile()));
         EXPECT_TRUE(probe.accepted()) << probe.answer();
-        EXPECT_EQ(display.question(),
-                  c.carried ? Opening("MIT-MAGIC-COOKIE-1", cookie) : Opening("", ""));
+        EXPECT_EQ(display.question(), c.carried
+                                          ? test::xOpeningRequest("MIT-MAGIC-COOKIE-1", cookie)
+                                          : test::xOpeningRequest("", ""));
         EXPECT_EQ(probe.cookie().has_value(), c.carried);
     }
 }

@@ -7,7 +7,8 @@
 // one that would hold a reader for ever (/dev/zero, a FIFO with no writer)
 // or is far larger than an authority file can be ends the start on the
 // first with a line naming the file, in the run report too, and keeps the
-// second from nothing.
+// second from nothing. The program reaches its window on both without
+// /proc and without memfd_create, as in some containers.
 #include "shell/app_state.h"
 #include "shell/child_program.h"
 #include "support/close_bound.h"
@@ -67,6 +68,31 @@ Made SlowToOpen(const test::TempDir& dir, int number)
              {"RT_SLOW_OPEN_MS", std::to_string(kSlowOpenMs)}}};
 }
 
+// The cookie's file, with the program restricted as RT_RESTRICT says
+// (restrict.cpp): the restriction comes before anything of the program's.
+std::function<Made(const test::TempDir&, int)> Restricted(const std::string& what)
+{
+    return [what](const test::TempDir& dir, int number) {
+        const std::string library =
+            (test::programPath().parent_path() / "tests" / "librestrict.so").string();
+        const auto file = dir / "its-cookie";
+        if (!fs::exists(library) || !test::writeXAuthority(file, {{number, "0123456789abcdef"}}))
+            return Made{};
+        Made made{
+            file.string(),
+            {{"LD_PRELOAD", library + " " + test::softwareGlDriver()}, {"RT_RESTRICT", what}}};
+        // The leak check at the end needs /proc.
+        if (what == "hide-proc") {
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            made.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":detect_leaks=0";
+        }
+        return made;
+    };
+}
+
+// The status of a program that its restriction could not be made for.
+constexpr int kCannotRestrict = 97;
+
 Made RandomBytes(const test::TempDir& dir, int)
 {
     dir.write("random", test::tooLargeAuthorityBytes());
@@ -113,6 +139,9 @@ TEST(ProgramAuthority, TheAuthorityFileNeitherHoldsTheStartNorKeepsADisplayThatN
         {"a FIFO with no writer", Fifo, "is not a regular file"},
         {"50 MB of random bytes", RandomBytes,
          "is too large for an authority file (over 4194304 bytes)"},
+        // Last: a machine where the restriction cannot be made skips them.
+        {"its cookie, /proc not mounted", Restricted("hide-proc"), nullptr},
+        {"its cookie, memfd_create refused", Restricted("refuse-memfd"), nullptr},
     };
     for (const Kind& k : kinds) {
         const test::TempDir files;
@@ -134,7 +163,10 @@ TEST(ProgramAuthority, TheAuthorityFileNeitherHoldsTheStartNorKeepsADisplayThatN
             test::ChildProgram program(game.dir.path(), env);
             ASSERT_TRUE(program.started());
             if (!needs || !k.trouble) {
-                ASSERT_TRUE(ReachesItsWindow(program, game)) << program.errors();
+                const bool reached = ReachesItsWindow(program, game);
+                if (!reached && program.wait(0).status == kCannotRestrict)
+                    GTEST_SKIP() << program.errors();
+                ASSERT_TRUE(reached) << program.errors();
                 ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
                 const test::ChildEnd end = program.wait(test::kCloseEndLimitS);
                 ASSERT_TRUE(end.ended) << "the program ran on after the close";

@@ -1,11 +1,12 @@
 #pragma once
 // A listening socket in the place of a local X display's that drops the
 // first connections it is given, as an X server does that resets when its
-// last client leaves: it closes each one unread once the client has spoken,
-// so that the client reads a reset, or first answers it with given bytes.
-// The connections after those are handed on, byte for byte, to another
-// local display, each a given delay after its client has spoken (a display
-// that answers late); with none given, every connection is dropped.
+// last client leaves, or others that it picks: it closes each one unread
+// once the client has spoken, so that the client reads a reset, or first
+// answers it with given bytes. The other connections are handed on, byte
+// for byte, to another local display, each a given delay after its client
+// has spoken (a display that answers late), and their opening requests are
+// kept; with no display given, every connection is dropped.
 
 #include "support/fake_x_display_socket.h"
 
@@ -16,6 +17,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,10 +27,18 @@ namespace test {
 
 class DroppingXServer {
 public:
-    // On a display number of its own.
+    // On a display number of its own, dropping the first `drops` connections.
     DroppingXServer(int drops, std::string handOnTo = {}, std::string answer = {},
                     std::chrono::milliseconds handOnAfter = {})
-        : drops_(drops), handOnTo_(std::move(handOnTo)), answer_(std::move(answer)),
+        : DroppingXServer([drops](int count) { return count <= drops; }, std::move(handOnTo),
+                          std::move(answer), handOnAfter)
+    {
+    }
+    // The same, dropping the connections that `drops` picks by their count
+    // (from 1).
+    DroppingXServer(std::function<bool(int)> drops, std::string handOnTo, std::string answer = {},
+                    std::chrono::milliseconds handOnAfter = {})
+        : drops_(std::move(drops)), handOnTo_(std::move(handOnTo)), answer_(std::move(answer)),
           handOnAfter_(handOnAfter), display_([this] { serve(); })
     {
     }
@@ -37,6 +48,12 @@ public:
     std::string display() const { return display_.display(); }
     // The connections it was given so far.
     int connections() const { return connections_; }
+    // The opening requests of the connections handed on so far, whole.
+    std::vector<std::string> openings() const
+    {
+        std::lock_guard lock(openingsLock_);
+        return openings_;
+    }
 
     // The answer of an X server that refuses a client, with its reason.
     static std::string refusal(const std::string& reason)
@@ -61,7 +78,7 @@ private:
             const int client = display_.accept();
             if (client < 0) continue;
             const int count = ++connections_;
-            if (count <= drops_ || handOnTo_.empty()) {
+            if (drops_(count) || handOnTo_.empty()) {
                 drop(client);
             } else {
                 relays.emplace_back([this, client] { relay(client); });
@@ -96,6 +113,8 @@ private:
         if (server >= 0 &&
             ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             char bytes[65536];
+            std::string opening;
+            bool kept = false;
             for (bool open = true; open;) {
                 pollfd ready[3] = {
                     {client, POLLIN, 0}, {server, POLLIN, 0}, {display_.stopPipe(), POLLIN, 0}};
@@ -105,6 +124,10 @@ private:
                     const ssize_t n = ::recv(ready[from].fd, bytes, sizeof bytes, 0);
                     open = n > 0 && ::send(ready[1 - from].fd, bytes, static_cast<std::size_t>(n),
                                            MSG_NOSIGNAL) == n;
+                    if (n > 0 && from == 0 && !kept) {
+                        opening.append(bytes, static_cast<std::size_t>(n));
+                        kept = keepIfWhole(opening);
+                    }
                 }
             }
         }
@@ -112,12 +135,32 @@ private:
         ::close(client);
     }
 
-    int drops_;
+    // Keeps the opening request that `bytes` begins with once it is whole:
+    // its head says how long its authorization's name and data are.
+    bool keepIfWhole(const std::string& bytes) const
+    {
+        if (bytes.size() < 12) return false;
+        const auto size = [&](std::size_t at) {
+            const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+            const std::size_t n =
+                bytes[0] == 'B' ? byte(at) << 8 | byte(at + 1) : byte(at) | byte(at + 1) << 8;
+            return (n + 3) / 4 * 4;
+        };
+        const std::size_t whole = 12 + size(6) + size(8);
+        if (bytes.size() < whole) return false;
+        std::lock_guard lock(openingsLock_);
+        openings_.push_back(bytes.substr(0, whole));
+        return true;
+    }
+
+    std::function<bool(int)> drops_;
     std::string handOnTo_; // ":n"
     std::string answer_;
     std::chrono::milliseconds handOnAfter_;
     std::atomic<int> connections_{0};
-    FakeXDisplaySocket display_; // last: its thread serves with the members above
+    mutable std::mutex openingsLock_;
+    mutable std::vector<std::string> openings_; // kept by the relays
+    FakeXDisplaySocket display_;                // last: its thread serves with the members above
 };
 
 } // namespace test

@@ -21,6 +21,22 @@
 
 namespace test {
 
+// The opening request of an X client (least significant byte first): its
+// head (byte order, protocol 11.0, the sizes of the authorization's name
+// and data), then both, each padded to 4 bytes.
+inline std::string xOpeningRequest(const std::string& name, const std::string& data)
+{
+    std::string bytes = {'l', '\0', 11, 0, 0, 0};
+    for (const std::size_t size : {name.size(), data.size()})
+        bytes += {static_cast<char>(size & 0xFF), static_cast<char>(size >> 8)};
+    bytes += std::string(2, '\0');
+    for (std::string part : {name, data}) {
+        part.resize((part.size() + 3) / 4 * 4, '\0');
+        bytes += part;
+    }
+    return bytes;
+}
+
 class FakeXDisplaySocket {
 public:
     // What a wait of the serving routine ended with.

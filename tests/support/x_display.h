@@ -30,13 +30,22 @@
 namespace test {
 
 // The authority file that the test program was started with, for that
-// display: a start of the events names a private copy in its place, holding
-// the cookie of the display that start was on, which a test may have made
-// of its own.
+// display: a start of the events that found no cookie names an empty one in
+// its place, and a test may have named one of its own.
 inline const std::optional<std::string> kStartingXAuthority = [] {
     const char* file = std::getenv("XAUTHORITY");
     return file ? std::optional<std::string>(file) : std::nullopt;
 }();
+
+// Xlib's next connections in the test program read the authority file as
+// any X client's do, whatever cookie a start of the events handed Xlib for
+// the display it was on (XSetAuthorization, held by the whole process).
+inline void forgetStartsXAuthorization(void* xlib)
+{
+    using Set = void (*)(char*, int, char*, int);
+    if (const auto set = reinterpret_cast<Set>(dlsym(xlib, "XSetAuthorization")))
+        set(nullptr, 0, nullptr, 0);
+}
 
 class XDisplay {
 public:
@@ -90,6 +99,7 @@ public:
         if (!xlib_) return;
         const auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(xlib_, "XOpenDisplay"));
         if (!open) return;
+        forgetStartsXAuthorization(xlib_);
         while (!(connection_ = open(nullptr))) {
             if (std::chrono::steady_clock::now() > limit) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

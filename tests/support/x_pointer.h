@@ -5,6 +5,8 @@
 // tell SDL itself where the pointer went. Through a connection of the
 // test's own and Xlib found at run time, as SDL finds it.
 
+#include "support/x_display.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -23,7 +25,9 @@ public:
         root_ = reinterpret_cast<unsigned long (*)(void*)>(dlsym(xlib_, "XDefaultRootWindow"));
         warp_ = reinterpret_cast<Warp>(dlsym(xlib_, "XWarpPointer"));
         sync_ = reinterpret_cast<int (*)(void*, int)>(dlsym(xlib_, "XSync"));
-        if (open && close_ && root_ && warp_ && sync_) display_ = open(name);
+        if (!open || !close_ || !root_ || !warp_ || !sync_) return;
+        forgetStartsXAuthorization(xlib_);
+        display_ = open(name);
     }
     ~XPointer()
     {
