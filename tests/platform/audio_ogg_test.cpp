@@ -156,12 +156,13 @@ TEST(OggPlayer, DamagedAudioEndsWithoutAHang)
     }
 }
 
-// The pages of a tone: 0 and 1 carry the headers, the rest the sound.
-std::vector<test::OggPage> tonePages(const char* file)
+// The pages of a tone: 0 and 1 carry the headers, the rest the sound. A
+// test stops where a tone has fewer than three (the build did not write
+// it): it would take pages that are not there.
+void tonePages(const char* file, std::vector<test::OggPage>& pages)
 {
-    auto pages = test::oggPages(toneBytes(file));
-    EXPECT_GE(pages.size(), 3u) << file;
-    return pages;
+    pages = test::oggPages(toneBytes(file));
+    ASSERT_GE(pages.size(), 3u) << file;
 }
 
 // Files that decode to no sound at all are refused, so that the music
@@ -169,7 +170,8 @@ std::vector<test::OggPage> tonePages(const char* file)
 // load and are heard.
 TEST(OggPlayer, AFileThatYieldsNoSoundIsRefused)
 {
-    const auto tone = tonePages("tone_stereo_44100.ogg");
+    std::vector<test::OggPage> tone;
+    ASSERT_NO_FATAL_FAILURE(tonePages("tone_stereo_44100.ogg", tone));
     test::OggPage emptyLastPage(tone[2].begin(), tone[2].begin() + 27);
     emptyLastPage[26] = 0;                                               // no segments
     std::fill(emptyLastPage.begin() + 6, emptyLastPage.begin() + 14, 0); // granule 0
@@ -193,9 +195,10 @@ TEST(OggPlayer, ALoadedFileIsHeard)
 {
     // Another stream's pages between the tone's, and junk before the first
     // page: the tone is still what plays.
-    const auto tone = tonePages("tone_stereo_44100.ogg");
-    std::vector<test::OggPage> other;
-    for (const auto& page : tonePages("tone_mono_22050.ogg")) {
+    std::vector<test::OggPage> tone, mono, other;
+    ASSERT_NO_FATAL_FAILURE(tonePages("tone_stereo_44100.ogg", tone));
+    ASSERT_NO_FATAL_FAILURE(tonePages("tone_mono_22050.ogg", mono));
+    for (const auto& page : mono) {
         other.push_back(test::changedOggPage(page, {.serial = 2}));
     }
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> heard = {
@@ -220,7 +223,8 @@ TEST(OggPlayer, ALoadedFileIsHeard)
 // their buffers when they seek in it, loops by being opened again.
 TEST(OggPlayer, ALoopOfADamagedStreamOpensItAgain)
 {
-    const auto tone = tonePages("tone_stereo_44100_10s.ogg");
+    std::vector<test::OggPage> tone;
+    ASSERT_NO_FATAL_FAILURE(tonePages("tone_stereo_44100_10s.ogg", tone));
     ASSERT_GE(tone.size(), 6u);
     const auto damaged = test::joinOgg(
         {tone[0], tone[1], test::changedOggPage(tone[5], {.serial = 2, .sequence = 33}),
@@ -239,8 +243,9 @@ TEST(OggPlayer, ALoopOfADamagedStreamOpensItAgain)
 // read again, but a loop or the next play opens the file again.
 TEST(OggPlayer, ADecodeErrorEndsThePass)
 {
-    const auto tone = tonePages("tone_stereo_44100.ogg");
-    const auto other = tonePages("tone_mono_22050.ogg");
+    std::vector<test::OggPage> tone, other;
+    ASSERT_NO_FATAL_FAILURE(tonePages("tone_stereo_44100.ogg", tone));
+    ASSERT_NO_FATAL_FAILURE(tonePages("tone_mono_22050.ogg", other));
     // The tone, then a second stream whose first header is damaged.
     const auto chained =
         test::joinOgg({tone[0], tone[1], tone[2],
