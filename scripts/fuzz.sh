@@ -21,7 +21,9 @@ if [[ ! -x "$build/fuzz/fuzz_$name" ]]; then
     -DRT_TESTS=ON -DRT_WERROR=ON -DRT_SANITIZE=ON -DRT_FUZZ=ON
 fi
 cmake --build "$build" --target "fuzz_$name"
-export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan-suppressions.txt
+# As in the tests' environment (CMakeLists.txt): a leak check that follows
+# __tls_get_addr can crash at the end of a run that went well.
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan-suppressions.txt:intercept_tls_get_addr=0
 mkdir -p build/fuzz-findings "build/fuzz-corpus/$name"
 dict=()
 if [[ -f "fuzz/$name.dict" ]]; then

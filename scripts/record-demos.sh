@@ -17,7 +17,9 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DRT_TESTS=ON -DRT_SANITIZE=ON -DRT_FUZZ=ON
 cmake --build "$build" --target record_demos record_session
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan-suppressions.txt
+# As in the tests' environment (CMakeLists.txt): a leak check that follows
+# __tls_get_addr can crash at the end of a run that went well.
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan-suppressions.txt:intercept_tls_get_addr=0
 recorded=$(mktemp -d)
 trap 'rm -rf "$recorded"' EXIT
 "$build/tests/record_demos" "$build/game" "$recorded"

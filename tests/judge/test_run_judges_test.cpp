@@ -5,7 +5,9 @@
 // crash, a failed test or a status of its own fail it; a program that runs
 // to its end passes. Each is played by a stand-in program that ends as
 // RT_JUDGE_END tells it. A shard's program does not leave behind a process
-// it started, even when the shard is interrupted.
+// it started, even when the shard is interrupted. In the tests' environment,
+// the leak check at the end of a sanitized program does not crash over the
+// thread-local blocks of a library it loaded.
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +228,17 @@ TEST(TestRunJudges, AShardInterruptedEndsWithWhatItsProgramStarted)
         EXPECT_EQ(ended.signal, signal) << ended.output;
         EXPECT_TRUE(Ends(beside)) << "process " << beside << " left running";
     }
+}
+
+TEST(TestRunJudges, ALeakCheckGoesThroughTheBlocksOfALoadedLibraryWithoutCrashing)
+{
+    // Each thread's block lands 16 bytes past a page boundary, where the
+    // sanitizer runtime, when it follows the library's lookups, takes it for
+    // an old C library's block and reads a range from the bytes before it.
+    const test::TempDir dir;
+    const Ended ended = RunTold({RT_THREADS_HOLDING_BLOCKS}, "", dir);
+    EXPECT_EQ(ended.status, 0) << ended.output;
+    EXPECT_EQ(ended.signal, 0) << ended.output;
 }
 
 TEST(TestRunJudges, ABenchmarkRunThatEndsBeforeItsEndFails)
