@@ -54,8 +54,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-using test::kCloseBoundMs;
-
 enum class CloseBy { Box, Escape, Term, Interrupt, Destroy };
 constexpr int kCloseWays = 5;
 
@@ -425,7 +423,8 @@ public:
         const test::ChildEnd end = program_.wait(test::kCloseEndLimitS);
         ASSERT_TRUE(end.ended) << "the program ran on after the close\n"
                                << Errors() << folder_.dir.read("Report_Game.txt");
-        EXPECT_LT(end.cpuMs - cpuAtClose_, kCloseBoundMs) << "processor time after the close";
+        EXPECT_LT(end.cpuMs - cpuAtClose_, test::closeBoundMs())
+            << "processor time after the close";
         EXPECT_EQ(end.signal, 0) << "ended by a signal\n" << Errors();
         EXPECT_EQ(end.status, 0) << Errors() << folder_.dir.read("Report_Game.txt");
         EXPECT_EQ(Errors().find("Sanitizer"), std::string::npos) << Errors();

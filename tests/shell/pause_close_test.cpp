@@ -60,7 +60,7 @@ TEST_F(PauseClose, ClosingWhilePausedStopsThePauseAndEndsTheProgram)
     EXPECT_TRUE(run.ran);
     EXPECT_TRUE(paused) << "the pause thread held the frame loop";
     EXPECT_EQ(run.status, 0);
-    EXPECT_LT(run.closeCpuMs, test::kCloseBoundMs);
+    EXPECT_LT(run.closeCpuMs, test::closeBoundMs());
     EXPECT_LT(run.closeToEndMs, test::kCloseEndLimitS * 1000L);
     EXPECT_EQ(g_PausesEnded.load(), g_PausesStarted.load()) << "the game thread went on after it";
     EXPECT_EQ(thPause.m_hThread.load(), nullptr);

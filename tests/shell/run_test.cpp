@@ -74,7 +74,6 @@ struct _XDisplay;
 namespace {
 
 namespace fs = std::filesystem;
-using test::kCloseBoundMs;
 
 // What the game-play scene saw: the frames it ran and the player's input.
 std::atomic<int> g_PlayFrames{0};
@@ -745,7 +744,7 @@ TEST_P(RunClosing, AtAnyMomentEndsTheProgramWithinASecond)
             [delay] { std::this_thread::sleep_for(std::chrono::milliseconds(delay)); },
             moment == CloseMoment::StartUp);
         ASSERT_EQ(run.status, 0) << game.dir.read("Report_Game.txt");
-        ASSERT_LT(run.closeCpuMs, kCloseBoundMs);
+        ASSERT_LT(run.closeCpuMs, test::closeBoundMs());
         ASSERT_LT(run.closeToEndMs, test::kCloseEndLimitS * 1000L);
     }
 }
